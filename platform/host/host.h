@@ -1,0 +1,323 @@
+// The stand-in host runtime: the embedding API for host applications (plughost) and tests.
+//
+// A Host loads plug-in libraries, answers their resolver, keeps the registered classes and the
+// built-in ones (Dictionary, Date, MemoryBlock, FolderItem, RuntimeException and subclasses,
+// Variants), and calls members by class and member name, choosing the overload by the
+// arguments' types and calling the registered C function through libffi.
+//
+// One Host is live at a time; several may be made one after another in one process. Values
+// hold references into the live host; make them while the host lives and drop them before it
+// goes (a Value that outlives its host does nothing when destroyed).
+//
+// The C entry points that the resolver hands to plug-ins are listed at the end of this file.
+#ifndef QZX_HOST_H
+#define QZX_HOST_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "REALplugin.h"
+
+namespace qzxhost {
+
+// Size of the object header; instance data starts right after it.
+constexpr uint32_t kObjectHeaderSize = 24;
+
+// Variant type codes (VarType). An array's code is kVarArray + its element's code.
+enum VarTypeCode : int32_t {
+  kVarNil = 0,
+  kVarInteger = 2,
+  kVarInt64 = 3,
+  kVarSingle = 4,
+  kVarDouble = 5,
+  kVarDate = 7,
+  kVarString = 8,
+  kVarObject = 9,
+  kVarBoolean = 11,
+  kVarColor = 16,
+  kVarArray = 0x1000
+};
+
+// Array element type codes, as "RuntimeArrayCreateSingleDimBoundedArray" takes them.
+enum ArrayType : int32_t {
+  kArrayInteger = 1,  // int32 elements
+  kArrayString = 2,   // REALstring elements (32-bit refs)
+  kArraySingle = 3,   // float elements
+  kArrayObject = 4,   // REALobject elements (32-bit refs); REALArrayTypeObject
+  kArrayDouble = 5,   // double elements
+  kArrayBoolean = 6,  // one byte per element
+  kArrayColor = 7,    // uint32 elements
+  kArrayInt64 = 8     // int64 elements
+};
+
+// Text encodings (CFStringEncoding numbers) the host tags strings with.
+constexpr uint32_t kEncodingMacRoman = 0;
+constexpr uint32_t kEncodingUTF16 = 0x0100;
+constexpr uint32_t kEncodingISOLatin1 = 0x0201;
+constexpr uint32_t kEncodingWindowsLatin1 = 0x0500;
+constexpr uint32_t kEncodingASCII = 0x0600;
+constexpr uint32_t kEncodingUTF8 = 0x08000100;
+constexpr uint32_t kEncodingUTF16BE = 0x10000100;
+constexpr uint32_t kEncodingUTF16LE = 0x14000100;
+constexpr uint32_t kEncodingNone = 0xFFFF;  // bytes without a text encoding
+
+struct Config {
+  std::optional<double> version = 2013.03;  // nullopt: the host has no "REALGetRBVersion"
+  std::set<std::string> withheld;           // resolver names that answer null
+  bool inRuntime = true;                    // built application (true) or development environment
+};
+
+// A host value held by a variable. Copying locks strings and objects, destruction unlocks.
+class Value {
+ public:
+  enum class Kind { Nil, Integer, UInt32, Int64, Single, Double, Boolean, Color, Ptr, String, Object };
+
+  Value() = default;  // Nil
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
+
+  static Value Int32(int32_t v);
+  static Value UInt32(uint32_t v);
+  static Value Int64(int64_t v);
+  static Value Single(float v);
+  static Value Double(double v);
+  static Value Boolean(bool v);
+  static Value Color(uint32_t rgb);
+  static Value Ptr(void* p);
+  static Value Str(const std::string& utf8);                // a new UTF-8 host string
+  static Value Bytes(const std::string& bytes, uint32_t encoding);  // bytes tagged as given
+  static Value AdoptString(REALstring s);  // takes over one reference (nil gives Nil)
+  static Value RetainString(REALstring s); // locks s
+  static Value AdoptObject(REALobject o);  // takes over one reference (nil gives Nil)
+  static Value RetainObject(REALobject o); // locks o
+
+  Kind kind() const { return kind_; }
+  bool IsNil() const;        // Nil, or a nil string/object
+  bool IsNumber() const;     // Integer, UInt32, Int64, Single, Double, Color
+  // Numeric reads convert as the host does (Double to Integer truncates, Boolean gives 0/1).
+  int32_t AsInt32() const;
+  uint32_t AsUInt32() const;
+  int64_t AsInt64() const;
+  float AsSingle() const;
+  double AsDouble() const;
+  bool AsBoolean() const;
+  uint32_t AsColor() const;
+  void* AsPtr() const;
+  REALstring String() const;   // borrowed; nil unless a String
+  REALobject Object() const;   // borrowed; nil unless an Object
+  std::string ToUTF8() const;  // a string's text in UTF-8; numbers and booleans as text
+  std::string TypeName() const;  // "Nil", "Integer", "String", ..., or the object's class name
+
+ private:
+  void Release();
+  void Retain();
+  Kind kind_ = Kind::Nil;
+  union {
+    int64_t i64;
+    double d;
+    float f;
+    void* p;
+  } u_{};
+  uint64_t generation_ = 0;  // the host that owns the reference
+};
+
+// Kinds of class members, for introspection.
+enum class MemberKind { Method, SharedMethod, Property, SharedProperty, Constant, Event };
+
+struct ParamInfo {
+  std::string name;
+  std::string type;  // as declared, e.g. "Integer", "CGDisplayQZX", "String()"
+  bool byRef = false;
+  bool assigns = false;
+};
+
+struct MemberInfo {
+  MemberKind kind;
+  std::string name;
+  std::string declaration;  // the declaration string as registered
+  std::vector<ParamInfo> params;
+  std::string returnType;   // "" for none; the property's type for properties
+  bool readable = true, writable = true;  // properties
+};
+
+class Host {
+ public:
+  explicit Host(Config config = {});
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  static Host* Current();  // the live host, or null
+  const Config& config() const;
+
+  // Loads a plug-in library and runs its REALPluginMain once.
+  bool LoadPlugin(const std::string& path, std::string* error, bool freshCopy = false);
+  // Registers a class from C++ (for host applications that add classes of their own).
+  bool RegisterClass(REALclassDefinition* definition, std::string* error);
+
+  bool HasClass(const std::string& cls) const;
+  bool IsA(const Value& v, const std::string& cls) const;  // false for Nil or unknown class
+  std::string ClassName(const Value& v) const;             // "" for Nil and non-objects
+  std::string SuperclassName(const std::string& cls) const;
+  std::vector<MemberInfo> Members(const std::string& cls) const;  // own members, not inherited
+  std::vector<std::string> ClassNames() const;
+
+  // Calls by class and member name. args are pointers so byref parameters write back.
+  // false + error text when the member is unknown, the arguments don't fit, the receiver is
+  // Nil, ... An exception raised by the plug-in during the call is kept for TakeException
+  // (the call itself still returns true).
+  bool New(const std::string& cls, const std::vector<Value*>& args, Value* out, std::string* err);
+  bool Call(const Value& self, const std::string& member, const std::vector<Value*>& args,
+            Value* out, std::string* err);
+  // obj.Member(args) = value: the overload whose last parameter is Assigns.
+  bool CallAssigns(const Value& self, const std::string& member, const std::vector<Value*>& args,
+                   const Value& value, std::string* err);
+  bool CallShared(const std::string& cls, const std::string& member,
+                  const std::vector<Value*>& args, Value* out, std::string* err);
+  // Global functions ("GetFolderItem") and framework methods ("VarType").
+  bool CallGlobal(const std::string& name, const std::vector<Value*>& args, Value* out,
+                  std::string* err);
+  bool GetProperty(const Value& self, const std::string& name, Value* out, std::string* err);
+  bool SetProperty(const Value& self, const std::string& name, const Value& v, std::string* err);
+  bool GetSharedProperty(const std::string& cls, const std::string& name, Value* out,
+                         std::string* err);
+  bool SetSharedProperty(const std::string& cls, const std::string& name, const Value& v,
+                         std::string* err);
+  bool Constant(const std::string& cls, const std::string& name, Value* out);  // class constants
+  // What a name on an object or class is: a method, property, ... (searching superclasses).
+  std::optional<MemberKind> FindMember(const std::string& cls, const std::string& name) const;
+
+  // Exceptions.
+  Value TakeException();  // the pending exception, or Nil when none is pending
+  bool ExceptionPending() const;
+  Value NewException(const std::string& cls, const std::string& message);
+  void Raise(const Value& exception);  // marks it pending, as REALRaiseException does
+  std::string ExceptionMessage(const Value& exception);
+
+  // Events: the handler gets the instance first, then the event's parameters in order.
+  using EventHandler = std::function<void(std::vector<Value>&)>;
+  using EventFunction = std::function<Value(std::vector<Value>&)>;  // for events with a result
+  int AddHandler(const Value& obj, const std::string& event, EventHandler handler);
+  int AddHandlerWithResult(const Value& obj, const std::string& event, EventFunction handler);
+  void RemoveHandler(int id);
+
+  // Arrays.
+  Value NewArray(ArrayType type, int32_t ubound);  // elements zero / nil
+  bool IsArray(const Value& v) const;
+  ArrayType ArrayElementType(const Value& array) const;  // 0 when not an array
+  int32_t ArrayUBound(const Value& array) const;         // -1 when empty or not an array
+  bool ArrayGet(const Value& array, int32_t index, Value* out) const;
+  bool ArraySet(const Value& array, int32_t index, const Value& v);
+  bool ArrayInsert(const Value& array, int32_t index, const Value& v);
+  bool ArrayAppend(const Value& array, const Value& v);
+
+  // Variants.
+  Value Box(const Value& v);    // a Variant object; objects (and Nil) stay as they are
+  Value Unbox(const Value& v);  // the value inside a boxed Variant; others as they are
+  int32_t VarType(const Value& v) const;
+
+  // Strings.
+  std::string StringBytes(const Value& s) const;  // raw bytes
+  uint32_t StringEncoding(const Value& s) const;  // kEncodingNone for Nil
+
+  // Built-in helpers.
+  Value NewDictionary();
+  Value NewMemoryBlock(int32_t size);
+  void* MemoryBlockPtr(const Value& mb) const;
+  int32_t MemoryBlockSize(const Value& mb) const;
+  Value FolderItemForPath(const std::string& path);  // as GetFolderItem
+  std::string FolderItemPath(const Value& f) const;
+
+  // Instrumentation for tests.
+  struct Registration {
+    std::string name;
+    uint32_t version, dataSize, propertyCount, methodCount, eventCount, constantCount,
+        sharedMethodCount, sharedPropertyCount;
+    const void* definition;  // the record the plug-in handed over
+    std::string superName;
+    bool legacyLayout;       // read as the 25-word layout
+    bool refused;            // refused as a whole (see Log)
+  };
+  const std::vector<Registration>& Registrations() const;  // plug-in registrations, in order
+  const std::vector<std::string>& Log() const;             // refused declarations etc.
+  long LiveObjects() const;
+  long LiveStrings() const;
+  long RefCount(const Value& v) const;  // the object's or string's reference count, 0 for Nil
+  long LookupCount(const std::string& nameOrDeclaration) const;  // resolver names and declarations
+  void ResetLookupCounts();
+  // The resolver handed to plug-ins (for tests that drive entry points directly).
+  REALresolver Resolver() const;
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qzxhost
+
+/*
+ * Entry points the resolver answers (C signatures on the 32-bit target; bool is one byte):
+ *
+ *  "PluginRegisterClass"            void (REALclassDefinition *)
+ *  "RegisterPluginVersion"          void (int32_t level)
+ *  "REALGetRBVersion"               double (void)
+ *  "REALinRuntime"                  bool (void)
+ *  "PluginNewInstance"              REALobject (const char *className)       +1 or nil
+ *  "REALLockObject"/"REALUnlockObject"  void (REALobject)                     nil ignored
+ *  "pluginObjectType"               void *classRef (const char *className)   nil if unknown
+ *  "RuntimeObjectIsa"               bool (REALobject, void *classRef)
+ *  "RuntimeRaiseException"          void (REALobject exception)
+ *  "REALLoadObjectMethod"           void *(REALobject, const char *declaration)
+ *  "REALLoadGlobalMethod"           void *(const char *declaration)   framework methods
+ *  "REALGetPropValueInt"            bool (REALobject, const char *name, int32_t *out)
+ *  "REALGetPropValueInt64"          bool (REALobject, const char *name, int64_t *out)
+ *  "REALGetPropValueSingle"         bool (REALobject, const char *name, float *out)
+ *  "REALGetPropValueDouble"         bool (REALobject, const char *name, double *out)
+ *  "REALGetPropValueString"         bool (REALobject, const char *name, REALstring *out) +1
+ *  "REALSetPropValueInt"            bool (REALobject, const char *name, int32_t value)
+ *  "REALSetPropValueString"         bool (REALobject, const char *name, REALstring value)
+ *  "REALBuildString"                REALstring (const char *bytes, int32_t length)  +1, tag 0xFFFF
+ *  "REALLockString"/"REALUnlockString"  void (REALstring)
+ *  "REALGetStringEncoding"          uint32_t (REALstring)                    0xFFFF for nil
+ *  "REALSetStringEncoding"          void (REALstring, uint32_t encoding)
+ *  "REALConvertString"              REALstring (REALstring, uint32_t encoding)  +1 or nil
+ *  "REALGetStringCFString"          CFStringRef (REALstring, bool stripAmpersands)  +1 or null
+ *  "PluginGetStringData"            bool (REALstring, uint32_t encoding, REALstringData *out)
+ *  "PluginDisposeStringData"        void (REALstringData *)
+ *  "StringToVariant"                REALobject (REALstring)       likewise "Int32ToVariant"
+ *                                   (int32_t), "Int64ToVariant" (int64_t), "SingleToVariant"
+ *                                   (float), "DoubleToVariant" (double), "BooleanToVariant"
+ *                                   (bool), "ColorToVariant" (uint32_t); each +1
+ *  "VariantToString"                REALstring (REALobject) +1;  "VariantToInt32" int32_t,
+ *                                   "VariantToInt64" int64_t, "VariantToSingle" float,
+ *                                   "VariantToDouble" double, "VariantToBoolean" bool (REALobject)
+ *  "RuntimeArrayCreateSingleDimBoundedArray"  REALarray (int32_t elementType, int32_t ubound) +1
+ *  "RuntimeUBound"                  int32_t (REALarray)                      -1 for nil
+ *  "RuntimeArrayDirectGetGetProc"   proc (REALarray): T (*)(REALarray, int32_t index)
+ *                                   objects and strings come back +1
+ *  "RuntimeArrayDirectGetSetProc"   proc (REALarray): void (*)(REALarray, T value, int32_t index)
+ *  "RuntimeArrayDirectGetInsertProc" proc (REALarray): void (*)(REALarray, int32_t index, T value)
+ *  "memoryBlockGetPtr"              void *(REALmemoryBlock)
+ *  "memoryBlockGetSize"             int32_t (REALmemoryBlock)
+ *  "FolderItemFromFSSpec"           REALfolderItem (const FSSpec *)          +1 or nil
+ *  "REALFSSpecFromFolderItem"       bool (FSSpec *out, REALfolderItem)
+ *  "REALFSRefFromFolderItem"        bool (REALfolderItem, FSRef *out, HFSUniStr255 *outName)
+ *                                   outName null: the item's own FSRef (it must exist);
+ *                                   else the parent's FSRef and the item's name
+ *  "REALFolderItemFromParentFSRef"  REALfolderItem (const FSRef *parent, const HFSUniStr255 *name)
+ *  "GetEventInstance"               REALproc (REALobject, uint32_t eventForSystemUse)  or null
+ *
+ * Object header (24 bytes): word 0 the class, word 1 the reference count, word 2 an array's
+ * element store (null for other objects), words 3 to 5 the host's own.
+ */
+
+#endif
