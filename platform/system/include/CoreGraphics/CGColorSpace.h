@@ -1,0 +1,20 @@
+/* Colour spaces (CF type). */
+#ifndef CGCOLORSPACE_H_
+#define CGCOLORSPACE_H_
+
+#include <CoreGraphics/CGBase.h>
+
+CG_EXTERN_C_BEGIN
+
+typedef struct CGColorSpace *CGColorSpaceRef;
+
+CG_EXTERN CFTypeID CGColorSpaceGetTypeID(void);
+CG_EXTERN CGColorSpaceRef CGColorSpaceCreateDeviceRGB(void);
+CG_EXTERN CGColorSpaceRef CGColorSpaceRetain(CGColorSpaceRef space);  /* null accepted */
+CG_EXTERN void CGColorSpaceRelease(CGColorSpaceRef space);            /* null accepted */
+CG_EXTERN size_t CGColorSpaceGetNumberOfComponents(CGColorSpaceRef space);
+CG_EXTERN CFStringRef CGColorSpaceCopyName(CGColorSpaceRef space);    /* caller releases */
+
+CG_EXTERN_C_END
+
+#endif

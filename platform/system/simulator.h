@@ -1,0 +1,75 @@
+/* Control interface of the display simulator, for tests and plughost. Not part of any real
+ * system API. Every function is exported by every release. Text results are valid until the
+ * next Sim call from any thread. */
+#ifndef QZX_SIMULATOR_H_
+#define QZX_SIMULATOR_H_
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Layouts. Each load resets the whole simulated system: displays, capture, cursor, gamma,
+ * modes, configuration levels, callbacks, the call log and pending faults. */
+int SimLoadDefaultLayout(void);              /* the embedded default layout; 0 */
+int SimLoadLayoutFile(const char *path);     /* JSON layout; 0 ok, -1 error (SimLastError) */
+int SimLoadLayoutJSON(const char *json);     /* same, from text */
+const char *SimLastError(void);              /* text of the last failed load, "" if none */
+
+/* Hot plug, with the reconfiguration notifications the system gives. 0 ok, -1 unknown
+ * display or nothing to do. */
+int SimUnplug(uint32_t displayID);
+int SimPlug(uint32_t displayID);
+
+/* Mouse: the next CGGetLastMouseDelta reports the sum of the moves since the last read. */
+void SimMoveMouse(int32_t dx, int32_t dy);
+
+/* Fault injection: the next call of the named function fails with code (CGError or IOReturn)
+ * or, for a function that gives a reference or a value, gives null / 0. One fault a name. */
+void SimFailNext(const char *function, int32_t code);
+void SimClearFaults(void);
+
+/* Call log of every exported Quartz and IOKit function. */
+int SimCallCount(const char *function);       /* calls since the last SimResetCallLog */
+const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal ints, floats in
+                                                 shortest form, pointers as 0x..., ", " between;
+                                                 null when never called */
+void SimResetCallLog(void);
+
+/* Runs the registered reconfiguration callbacks on another thread and joins it. 0 ok. */
+int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags);
+
+const char *SimSystemVersion(void);           /* the loaded release: "10.4" ... "10.8" */
+long SimLiveCFObjects(void);                  /* every live CF object */
+long SimLiveCFObjectsOfType(unsigned long typeID);
+
+/* State reads. */
+int SimCursorHideCount(void);                 /* hides minus shows, never below 0 */
+int SimCursorPosition(int32_t *x, int32_t *y);/* global position in points; 0 */
+int SimIsCaptured(uint32_t displayID);        /* 1 captured, 0 not or unknown */
+uint32_t SimCaptureOptions(uint32_t displayID);/* options of the capture */
+int SimIsBlackFilled(uint32_t displayID);     /* 1 when captured with fill */
+uint32_t SimShieldingWindowID(uint32_t displayID);
+int SimCurrentModeSize(uint32_t displayID, int32_t *width, int32_t *height,
+                       int32_t *pixelWidth, int32_t *pixelHeight); /* 0 ok, -1 unknown */
+int32_t SimCurrentModeID(uint32_t displayID); /* IODisplayModeID of the current mode, 0 unknown */
+int SimFormula(uint32_t displayID, float values[9]); /* rmin rmax rgamma gmin ... ; 0 ok */
+uint32_t SimGammaTableSize(uint32_t displayID);
+int SimGammaTable(uint32_t displayID, uint32_t index, float rgb[3]); /* effective table; 0 ok */
+int SimGammaIsIdentity(uint32_t displayID);
+uint32_t SimFramebufferPixel(uint32_t displayID, uint32_t x, uint32_t y); /* 0x00RRGGBB, pixel coords */
+uint32_t SimFramebufferPixelWidth(uint32_t displayID);
+uint32_t SimFramebufferPixelHeight(uint32_t displayID);
+uint32_t SimLastProbeOption(uint32_t service);/* last IOServiceRequestProbe option, 0 none */
+uint32_t SimRotationDegrees(uint32_t displayID);
+int SimStereoEnabled(uint32_t displayID);
+int SimCallbackCount(void);                   /* registered reconfiguration callback pairs */
+int SimConfigurationLevel(uint32_t displayID);/* 0 app-only change active, 1 session, 2 permanent
+                                                 or no change, -1 unknown */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
