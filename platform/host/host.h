@@ -302,8 +302,9 @@ class Host {
  *                                   "VariantToDouble" double, "VariantToBoolean" bool (REALobject)
  *  "RuntimeArrayCreateSingleDimBoundedArray"  REALarray (int32_t elementType, int32_t ubound) +1
  *  "RuntimeUBound"                  int32_t (REALarray)                      -1 for nil
- *  "RuntimeArrayDirectGetGetProc"   proc (REALarray): T (*)(REALarray, int32_t index)
- *                                   objects and strings come back +1
+ *  "RuntimeArrayDirectGetGetProc"   proc (REALarray): void (*)(REALarray, int32_t index, T *place)
+ *                                   writes the element; objects and strings come back +1;
+ *                                   an index out of range writes 0 / nil
  *  "RuntimeArrayDirectGetSetProc"   proc (REALarray): void (*)(REALarray, T value, int32_t index)
  *  "RuntimeArrayDirectGetInsertProc" proc (REALarray): void (*)(REALarray, int32_t index, T value)
  *  "memoryBlockGetPtr"              void *(REALmemoryBlock)
@@ -315,6 +316,7 @@ class Host {
  *                                   else the parent's FSRef and the item's name
  *  "REALFolderItemFromParentFSRef"  REALfolderItem (const FSRef *parent, const HFSUniStr255 *name)
  *  "GetEventInstance"               REALproc (REALobject, uint32_t eventForSystemUse)  or null
+ *                                   (the address of a registered REALevent record works too)
  *
  * Object header (24 bytes): word 0 the class, word 1 the reference count, word 2 an array's
  * element store (null for other objects), words 3 to 5 the host's own.
