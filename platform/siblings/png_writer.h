@@ -1,0 +1,17 @@
+// Writes the pixels of a CGImage to a PNG file.
+#ifndef SIBLINGS_PNG_WRITER_H
+#define SIBLINGS_PNG_WRITER_H
+
+#include <ApplicationServices/ApplicationServices.h>
+
+namespace siblings {
+
+// Writes `image` as an 8-bit RGB PNG at `path`. False (and no file left behind) when the image
+// is null, its pixels cannot be read, their format is not one this writer knows, or the file
+// cannot be written. Known formats: 32 bits a pixel xRGB in one native 32-bit word
+// (0x00RRGGBB), 24 bits R, G, B bytes, 16 bits x1R5G5B5 in one native 16-bit word.
+bool WriteImagePNG(CGImageRef image, const char *path);
+
+}  // namespace siblings
+
+#endif
