@@ -1,0 +1,69 @@
+// Scratch memory for the conversion library and loading of system framework bundles.
+#include "object_helpers.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <CoreServices/CoreServices.h>
+
+static const int64_t kMaxAllocation = 0x7FFFFFFF;
+
+// Zero-filled memory of `size` bytes, or null.
+void *AllocateClearMemory(int64_t size)
+{
+    if (size < 1 || size > kMaxAllocation)
+        return nullptr;
+    return calloc(1, size_t(size));
+}
+
+// Frees memory from AllocateClearMemory.
+void FreeMemoryNow(void *memory)
+{
+    free(memory);
+}
+
+// Sets `length` bytes at `memory` to zero.
+void ClearMemory(void *memory, size_t length)
+{
+    if (memory && length)
+        memset(memory, 0, length);
+}
+
+// A file URL of the Frameworks folder of `domain` (the caller releases it), or null.
+static CFURLRef CopyFrameworksFolderURL(short domain)
+{
+    FSRef folder;
+    if (FSFindFolder(domain, kFrameworksFolderType, kCreateFolder, &folder) != noErr)
+        return nullptr;
+    return CFURLCreateFromFSRef(kCFAllocatorDefault, &folder);
+}
+
+// The loaded bundle `name` inside the Frameworks folder of `domain` (owned by the caller).
+CFBundleRef LoadFrameworkBundle(short domain, CFStringRef name)
+{
+    if (name == nullptr)
+        return nullptr;
+    CFURLRef folderURL = CopyFrameworksFolderURL(domain);
+    if (folderURL == nullptr)
+        return nullptr;
+    CFURLRef bundleURL =
+        CFURLCreateCopyAppendingPathComponent(kCFAllocatorDefault, folderURL, name, false);
+    if (bundleURL == nullptr) {
+        CFRelease(folderURL);
+        return nullptr;
+    }
+    CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, bundleURL);
+    if (bundle && !CFBundleLoadExecutable(bundle)) {
+        CFRelease(bundle);
+        bundle = nullptr;
+    }
+    CFRelease(bundleURL);
+    CFRelease(folderURL);
+    return bundle;
+}
+
+// The loaded bundle `name` from the system volume's Frameworks folder (owned by the caller).
+CFBundleRef LoadFrameworkBundle(CFStringRef name)
+{
+    return LoadFrameworkBundle(kOnAppropriateDisk, name);
+}
