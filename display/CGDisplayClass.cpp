@@ -1,0 +1,131 @@
+/*
+ * The class CGDisplayQZX as the plug-in registers it: one display, known by its
+ * CGDirectDisplayID. Instance members forward to Quartz with the receiver's ID; the shared
+ * members list displays and act on all of them. The tables below map each host declaration
+ * to the function that implements it, in the order the host receives them.
+ */
+#include "DisplayServices.h"
+
+#define RB(function) ((REALproc)(function))
+
+/* Instance data: the display ID, read by the host's standard getter as Handle. */
+static REALproperty CGDisplayProperties[] = {
+    /* group    name      type       flags getter              setter   offset */
+    {nullptr, "Handle", "Integer", 0, REALstandardGetter, nullptr, 0, nullptr, 0, nullptr, 0, nullptr},
+};
+
+static REALmethodDefinition CGDisplayMethods[] = {
+    {RB(rbIOServiceRequestProbe),                    nullptr, "SetRotation(angle as integer) as integer", 0, 0, nullptr},
+    {RB(rbCGDisplaySetStereoOperation),              nullptr, "SetStereoOperation(stereo as boolean, forceBlueLine as boolean, option as integer) as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayCreateImageForRect),              nullptr, "CreateImageForRect(rect as CGRectQZX) as CGImageQZX", 0, 0, nullptr},
+    {RB(rbCGDisplayCreateImage),                     nullptr, "CreateImage as CGImageQZX", 0, 0, nullptr},
+    {RB(rbCGShieldingWindowID),                      nullptr, "ShieldingWindowID as UInt32", 0, 0, nullptr},
+    {RB(rbCGDisplayGetDrawingContext),               nullptr, "DrawingContext as CGContextQZX", 0, 0, nullptr},
+    {RB(rbCGDisplayIDToOpenGLDisplayMask),           nullptr, "OpenGLDisplayMask as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayScreenSizeWidth),                 nullptr, "ScreenSizeWidth as double", 0, 0, nullptr},
+    {RB(rbCGDisplayScreenSizeHeight),                nullptr, "ScreenSizeHeight as double", 0, 0, nullptr},
+    {RB(rbCGDisplayUsesOpenGLAcceleration),          nullptr, "UsesOpenGLAcceleration as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayCopyColorSpace),                  nullptr, "ColorSpace as CGColorSpaceQZX", 0, 0, nullptr},
+    {RB(rbCGDisplayRotation),                        nullptr, "Rotation as double", 0, 0, nullptr},
+    {RB(rbCGDisplayPrimaryDisplay),                  nullptr, "PrimaryDisplay as CGDisplayQZX", 0, 0, nullptr},
+    {RB(rbCGDisplayMirrorsDisplay),                  nullptr, "MirrorsDisplay as CGDisplayQZX", 0, 0, nullptr},
+    {RB(rbCGDisplayUnitNumber),                      nullptr, "UnitNumber as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayVendorNumber),                    nullptr, "VendorNumber as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayModelNumber),                     nullptr, "ModelNumber as integer", 0, 0, nullptr},
+    {RB(rbCGDisplaySerialNumber),                    nullptr, "SerialNumber as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayIsStereo),                        nullptr, "IsStereo as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsInHWMirrorSet),                 nullptr, "IsInHWMirrorSet as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsAlwaysInMirrorSet),             nullptr, "IsAlwaysInMirrorSet as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsInMirrorSet),                   nullptr, "IsInMirrorSet as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsOnline),                        nullptr, "IsOnline as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsMain),                          nullptr, "IsMain as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsBuiltin),                       nullptr, "IsBuiltin as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsAsleep),                        nullptr, "IsAsleep as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayIsActive),                        nullptr, "IsActive as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayPixelsWide),                      nullptr, "PixelsWide as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayPixelsHigh),                      nullptr, "PixelsHigh as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayBounds),                          nullptr, "Bounds as CGRectQZX", 0, 0, nullptr},
+    {RB(rbCGDisplayIsCaptured),                      nullptr, "IsCaptured as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayCaptureWithOptions),              nullptr, "CaptureWithOptions(options as integer) as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayCapture),                         nullptr, "Capture as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayRelease),                         nullptr, "Release as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayHideCursor),                      nullptr, "HideCursor as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayShowCursor),                      nullptr, "ShowCursor as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayMoveCursorToPoint),               nullptr, "MoveCursorToPoint(x as double, y as double) as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayCanSetPalette),                   nullptr, "CanSetPalette as boolean", 0, 0, nullptr},
+    {RB(rbCGDisplayWaitForBeamPositionOutsideLines), nullptr, "WaitForBeamPositionOutsideLines(upperScanLine as UInt32, lowerScanLine as UInt32) as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayBeamPosition),                    nullptr, "BeamPosition as UInt32", 0, 0, nullptr},
+    {RB(rbCGDisplayIOServicePort),                   nullptr, "IOServicePort as ptr", 0, 0, nullptr},
+};
+
+static REALmethodDefinition CGDisplaySharedMethods[] = {
+    {RB(rbCGGetLastMouseDelta),                 nullptr, "GetLastMouseDelta(byref deltax as integer, byref deltay as integer)", 0, 0, nullptr},
+    {RB(rbCGShieldingWindowLevel),              nullptr, "ShieldingWindowLevel as Int32", 0, 0, nullptr},
+    {RB(rbCGGetDisplaysWithOpenGLDisplayMask),  nullptr, "GetDisplaysWithOpenGLDisplayMask(mask as integer) as CGDisplayQZX()", 0, 0, nullptr},
+    {RB(rbCGGetDisplaysWithPoint),              nullptr, "GetDisplaysWithPoint(x as double, y as double) as CGDisplayQZX()", 0, 0, nullptr},
+    {RB(rbCGGetDisplaysWithRect),               nullptr, "GetDisplaysWithRect(x as double, y as double, w as double, h as double) as CGDisplayQZX()", 0, 0, nullptr},
+    {RB(rbCGGetDisplaysWithCGPoint),            nullptr, "GetDisplaysWithPoint(cgpoint as CGPointQZX) as CGDisplayQZX()", 0, 0, nullptr},
+    {RB(rbCGGetDisplaysWithCGRect),             nullptr, "GetDisplaysWithRect(cgrect as CGRectQZX) as CGDisplayQZX()", 0, 0, nullptr},
+    {RB(rbCGGetActiveDisplayList),              nullptr, "GetActiveDisplayList as CGDisplayQZX()", 0, 0, nullptr},
+    {RB(rbCGGetOnlineDisplayList),              nullptr, "GetOnlineDisplayList as CGDisplayQZX()", 0, 0, nullptr},
+    {RB(rbCGMainDisplayID),                     nullptr, "MainDisplay as CGDisplayQZX", 0, 0, nullptr},
+    {RB(rbCGCaptureAllDisplaysWithOptions),     nullptr, "CaptureAllDisplaysWithOptions(options as integer) as integer", 0, 0, nullptr},
+    {RB(rbCGCaptureAllDisplays),                nullptr, "CaptureAllDisplays as integer", 0, 0, nullptr},
+    {RB(rbCGReleaseAllDisplays),                nullptr, "ReleaseAllDisplays as integer", 0, 0, nullptr},
+    {RB(rbCGDisplayRestoreColorSyncSettings),   nullptr, "RestoreColorSyncSettings", 0, 0, nullptr},
+};
+
+/* The capture options, then the keys of the legacy mode dictionaries. */
+static REALconstant CGDisplayConstants[] = {
+    {"kCGCaptureNoOptions = 0",                                              0, 0, 0, nullptr},
+    {"kCGCaptureNoFill = 1",                                                 0, 0, 0, nullptr},
+    {"kCGDisplayWidth = \"Width\"",                                          0, 0, 0, nullptr},
+    {"kCGDisplayHeight = \"Height\"",                                        0, 0, 0, nullptr},
+    {"kCGDisplayMode = \"Mode\"",                                            0, 0, 0, nullptr},
+    {"kCGDisplayBitsPerPixel = \"BitsPerPixel\"",                            0, 0, 0, nullptr},
+    {"kCGDisplayBitsPerSample = \"BitsPerSample\"",                          0, 0, 0, nullptr},
+    {"kCGDisplaySamplesPerPixel = \"SamplesPerPixel\"",                      0, 0, 0, nullptr},
+    {"kCGDisplayRefreshRate = \"RefreshRate\"",                              0, 0, 0, nullptr},
+    {"kCGDisplayModeUsableForDesktopGUI = \"UsableForDesktopGUI\"",          0, 0, 0, nullptr},
+    {"kCGDisplayIOFlags = \"IOFlags\"",                                      0, 0, 0, nullptr},
+    {"kCGDisplayBytesPerRow = \"kCGDisplayBytesPerRow\"",                    0, 0, 0, nullptr},
+    {"kCGIODisplayModeID = \"IODisplayModeID\"",                             0, 0, 0, nullptr},
+    {"kCGDisplayModeIsSafeForHardware = \"kCGDisplayModeIsSafeForHardware\"",   0, 0, 0, nullptr},
+    {"kCGDisplayModeIsInterlaced = \"kCGDisplayModeIsInterlaced\"",             0, 0, 0, nullptr},
+    {"kCGDisplayModeIsStretched = \"kCGDisplayModeIsStretched\"",               0, 0, 0, nullptr},
+    {"kCGDisplayModeIsTelevisionOutput = \"kCGDisplayModeIsTelevisionOutput\"", 0, 0, 0, nullptr},
+};
+
+#define COUNT(table) (uint32_t)(sizeof(table) / sizeof((table)[0]))
+
+REALclassDefinition CGDisplayClass = {
+    12,                                   /* version; registration sets the SDK level */
+    "CGDisplayQZX",                       /* name */
+    nullptr,                              /* superName */
+    sizeof(CGDirectDisplayID),            /* dataSize */
+    0,                                    /* forSystemUse: the host's instance-data offset */
+    nullptr,                              /* constructor */
+    RB(CGDisplayDestructor),              /* destructor */
+    CGDisplayProperties,                  /* properties */
+    COUNT(CGDisplayProperties),           /* propertyCount */
+    CGDisplayMethods,                     /* methods */
+    COUNT(CGDisplayMethods),              /* methodCount */
+    nullptr,                              /* events */
+    0,                                    /* eventCount */
+    nullptr,                              /* eventInstances */
+    0,                                    /* eventInstanceCount */
+    nullptr,                              /* interfaces */
+    nullptr,                              /* attributes */
+    0,                                    /* attributeCount */
+    CGDisplayConstants,                   /* constants */
+    COUNT(CGDisplayConstants),            /* constantCount */
+    REALconsoleSafe,                      /* mFlags */
+    nullptr,                              /* sharedProperties */
+    0,                                    /* sharedPropertyCount */
+    CGDisplaySharedMethods,               /* sharedMethods */
+    COUNT(CGDisplaySharedMethods),        /* sharedMethodCount */
+    nullptr,                              /* delegates */
+    0,                                    /* delegateCount */
+    nullptr,                              /* enums */
+    0,                                    /* enumCount */
+};

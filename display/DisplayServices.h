@@ -1,0 +1,96 @@
+/*
+ * The display services classes: the five class definitions that the plug-in registers, the
+ * maker and reader of display objects, and the member functions that the definitions' tables
+ * point at. Each member takes the receiving host object first (instance members) and the
+ * arguments in the host's form after it, as its declaration gives them.
+ */
+#ifndef DISPLAYSERVICES_H
+#define DISPLAYSERVICES_H
+
+#include <stdint.h>
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include "DisplayServicesQZX.h"
+
+/* A host Boolean as the host passes and takes it: one signed byte. */
+typedef signed char RBBoolean;
+
+/* Display objects (CGDisplayObject.cpp). */
+REALobject NewCGDisplayQZX(CGDirectDisplayID display);
+CGDirectDisplayID GetCGDirectDisplayID(REALobject object);
+void CGDisplayDestructor(REALobject self);
+
+/* Display lists (CGDisplayLists.cpp). */
+REALarray rbCGGetDisplaysWithOpenGLDisplayMask(int32_t mask);
+REALarray rbCGGetDisplaysWithPoint(double x, double y);
+REALarray rbCGGetDisplaysWithRect(double x, double y, double w, double h);
+REALarray rbCGGetDisplaysWithCGPoint(REALobject cgpoint);
+REALarray rbCGGetDisplaysWithCGRect(REALobject cgrect);
+REALarray rbCGGetActiveDisplayList(void);
+REALarray rbCGGetOnlineDisplayList(void);
+
+/* The other shared methods (CGDisplayShared.cpp). */
+void rbCGGetLastMouseDelta(int32_t *deltax, int32_t *deltay);
+int32_t rbCGShieldingWindowLevel(void);
+REALobject rbCGMainDisplayID(void);
+int32_t rbCGCaptureAllDisplaysWithOptions(int32_t options);
+int32_t rbCGCaptureAllDisplays(void);
+int32_t rbCGReleaseAllDisplays(void);
+void rbCGDisplayRestoreColorSyncSettings(void);
+
+/* Numbers, sizes and state of one display (CGDisplayQueries.cpp). */
+uint32_t rbCGShieldingWindowID(REALobject self);
+int32_t rbCGDisplayIDToOpenGLDisplayMask(REALobject self);
+double rbCGDisplayScreenSizeWidth(REALobject self);
+double rbCGDisplayScreenSizeHeight(REALobject self);
+double rbCGDisplayRotation(REALobject self);
+REALobject rbCGDisplayPrimaryDisplay(REALobject self);
+REALobject rbCGDisplayMirrorsDisplay(REALobject self);
+int32_t rbCGDisplayUnitNumber(REALobject self);
+int32_t rbCGDisplayVendorNumber(REALobject self);
+int32_t rbCGDisplayModelNumber(REALobject self);
+int32_t rbCGDisplaySerialNumber(REALobject self);
+int32_t rbCGDisplayPixelsWide(REALobject self);
+int32_t rbCGDisplayPixelsHigh(REALobject self);
+REALobject rbCGDisplayBounds(REALobject self);
+uint32_t rbCGDisplayBeamPosition(REALobject self);
+void *rbCGDisplayIOServicePort(REALobject self);
+
+/* Yes-or-no questions about one display (CGDisplayFlags.cpp). */
+RBBoolean rbCGDisplayUsesOpenGLAcceleration(REALobject self);
+RBBoolean rbCGDisplayIsStereo(REALobject self);
+RBBoolean rbCGDisplayIsInHWMirrorSet(REALobject self);
+RBBoolean rbCGDisplayIsAlwaysInMirrorSet(REALobject self);
+RBBoolean rbCGDisplayIsInMirrorSet(REALobject self);
+RBBoolean rbCGDisplayIsOnline(REALobject self);
+RBBoolean rbCGDisplayIsMain(REALobject self);
+RBBoolean rbCGDisplayIsBuiltin(REALobject self);
+RBBoolean rbCGDisplayIsAsleep(REALobject self);
+RBBoolean rbCGDisplayIsActive(REALobject self);
+RBBoolean rbCGDisplayIsCaptured(REALobject self);
+RBBoolean rbCGDisplayCanSetPalette(REALobject self);
+
+/* Actions on one display (CGDisplayActions.cpp). */
+int32_t rbIOServiceRequestProbe(REALobject self, int32_t angle);
+int32_t rbCGDisplaySetStereoOperation(REALobject self, RBBoolean stereo, RBBoolean forceBlueLine,
+                                      int32_t option);
+int32_t rbCGDisplayCaptureWithOptions(REALobject self, int32_t options);
+int32_t rbCGDisplayCapture(REALobject self);
+int32_t rbCGDisplayRelease(REALobject self);
+int32_t rbCGDisplayHideCursor(REALobject self);
+int32_t rbCGDisplayShowCursor(REALobject self);
+int32_t rbCGDisplayMoveCursorToPoint(REALobject self, double x, double y);
+int32_t rbCGDisplayWaitForBeamPositionOutsideLines(REALobject self, uint32_t upperScanLine,
+                                                   uint32_t lowerScanLine);
+
+/* Images, drawing context and colour space of one display (CGDisplayImages.cpp). */
+REALobject rbCGDisplayCreateImageForRect(REALobject self, REALobject rect);
+REALobject rbCGDisplayCreateImage(REALobject self);
+REALobject rbCGDisplayGetDrawingContext(REALobject self);
+REALobject rbCGDisplayCopyColorSpace(REALobject self);
+
+/* The option word that IOServiceRequestProbe gets to turn a display to `angle` degrees. */
+uint32_t RotationProbeOption(int32_t angle);
+
+#endif
