@@ -1,0 +1,101 @@
+// Registration of every sibling class at each SDK level the host version selects.
+#include "siblings_fixture.h"
+
+#include <optional>
+
+namespace siblings_test {
+namespace {
+
+struct ExpectedClass {
+  const char *name;
+  const char *superName;
+  uint32_t dataSize;
+  size_t members;  // properties and methods, every declaration accepted by the host
+};
+
+const ExpectedClass kClasses[] = {
+    {"CGRectQZX", "", 32, 6},
+    {"CGPointQZX", "", 16, 4},
+    {"CGSizeQZX", "", 16, 4},
+    {"CGImageQZX", "", 4, 5},
+    {"CGContextQZX", "", 4, 0},
+    {"CGColorSpaceQZX", "", 4, 2},
+    {"CGColorQZX", "", 4, 3},
+    {"CGLayerQZX", "", 4, 2},
+    {"CGDataProviderQZX", "", 4, 1},
+    {"CGDataConsumerQZX", "", 4, 0},
+    {"CFObjectQZX", "", 12, 2},
+    {"CFURLQZX", "CFObjectQZX", 12, 0},
+    {"CFDictionaryQZX", "CFObjectQZX", 12, 0},
+    {"CFStringQZX", "CFObjectQZX", 12, 0},
+    {"CFNumberQZX", "CFObjectQZX", 12, 0},
+    {"CFArrayQZX", "CFObjectQZX", 12, 0},
+    {"CFBooleanQZX", "CFObjectQZX", 12, 0},
+    {"CFBinaryDataQZX", "CFObjectQZX", 12, 0},
+    {"CFCharacterSetQZX", "CFObjectQZX", 12, 0},
+    {"CFBundleQZX", "CFObjectQZX", 12, 0},
+    {"CFSetQZX", "CFObjectQZX", 12, 0},
+    {"CFBagQZX", "CFObjectQZX", 12, 0},
+    {"CFUUIDQZX", "CFObjectQZX", 12, 0},
+    {"CFTimeZoneQZX", "CFObjectQZX", 12, 0},
+    {"CFDateQZX", "CFObjectQZX", 12, 0},
+    {"CFAttributedStringQZX", "CFObjectQZX", 12, 0},
+    {"CFErrorQZX", "CFObjectQZX", 12, 0},
+    {"KeychainQZX", "", 4, 0},
+    {"KeychainItemQZX", "", 4, 0},
+};
+
+struct LevelCase {
+  std::optional<double> version;
+  uint32_t level;
+};
+
+const LevelCase kLevels[] = {
+    {2013.03, 12}, {2014.0, 12}, {2013.02, 11}, {2013.0, 11}, {2012.99, 10},
+    {2012.0, 10},  {2011.4, 9},  {0.0, 9},      {std::nullopt, 9},
+};
+
+class RegistrationTest : public SiblingsTest, public ::testing::WithParamInterface<LevelCase> {
+ protected:
+  void SetUp() override {
+    qzxhost::Config config;
+    config.version = GetParam().version;
+    Start(config);
+  }
+};
+
+TEST_P(RegistrationTest, EveryClassAtTheNegotiatedLevel) {
+  const auto &regs = host_->Registrations();
+  ASSERT_EQ(regs.size(), std::size(kClasses));
+  for (size_t i = 0; i < regs.size(); ++i) {
+    const ExpectedClass &want = kClasses[i];
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(regs[i].name, want.name);
+    EXPECT_EQ(regs[i].superName, want.superName);
+    EXPECT_EQ(regs[i].version, GetParam().level);
+    EXPECT_EQ(regs[i].legacyLayout, GetParam().level == 9);
+    EXPECT_FALSE(regs[i].refused);
+    EXPECT_EQ(regs[i].dataSize, want.dataSize);
+    EXPECT_EQ(host_->Members(want.name).size(), want.members);
+    EXPECT_EQ(host_->SuperclassName(want.name), want.superName);
+  }
+}
+
+// The short records of the legacy layout must still carry every accessor and function.
+TEST_P(RegistrationTest, MembersWorkAtThisLevel) {
+  {
+    qzxhost::Value rect = New("CGRectQZX", {qzxhost::Value::Double(1.5), qzxhost::Value::Double(-2),
+                                            qzxhost::Value::Double(300), qzxhost::Value::Double(0.25)});
+    EXPECT_EQ(Property(rect, "Height").AsDouble(), 0.25);
+    qzxhost::Value color = New("CGColorQZX", {qzxhost::Value::Double(1), qzxhost::Value::Double(0.5),
+                                              qzxhost::Value::Double(0), qzxhost::Value::Double(1)});
+    EXPECT_EQ(Call(color, "Component", {qzxhost::Value::Int32(1)}).AsDouble(), 0.5);
+    qzxhost::Value object = New("CFUUIDQZX");
+    EXPECT_EQ(Word(object, 2), 0x52424346u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RegistrationTest, ::testing::ValuesIn(kLevels));
+
+}  // namespace
+}  // namespace siblings_test
