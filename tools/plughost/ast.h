@@ -40,6 +40,7 @@ struct Expr {
     ExprPtr left, right;
     std::vector<ExprPtr> args;
     bool parens = false;        // a Call written with parentheses
+    mutable std::string key;    // text folded to lower case, filled on first use
 };
 
 // A declared type: a class or built-in type name, optionally an array.

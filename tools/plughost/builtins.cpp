@@ -1,0 +1,154 @@
+// Built-in functions of the script language: UBound, Str, Hex, Len, InStr, Left, Right, Mid,
+// Abs, VarType, Chr, Asc. Text functions count characters (UTF-8 code points).
+#include <cmath>
+#include <cstdio>
+
+#include "interp.h"
+
+namespace plughost {
+
+using qzxhost::Value;
+using Kind = qzxhost::Value::Kind;
+
+namespace {
+
+// Byte offsets of each character start in UTF-8 text, plus the end.
+std::vector<size_t> CharStarts(const std::string &s) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (((unsigned char)s[i] & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(s.size());
+    return starts;
+}
+
+// Characters [from, from + n) of `s`, 0-based, clipped to the text.
+std::string Chars(const std::string &s, int64_t from, int64_t n) {
+    std::vector<size_t> starts = CharStarts(s);
+    int64_t count = (int64_t)starts.size() - 1;
+    if (from < 0) from = 0;
+    if (from >= count || n <= 0) return "";
+    int64_t to = n > count - from ? count : from + n;
+    return s.substr(starts[from], starts[to] - starts[from]);
+}
+
+std::string EncodeUTF8(uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += (char)c;
+    } else if (c < 0x800) {
+        out += (char)(0xC0 | (c >> 6));
+        out += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += (char)(0xE0 | (c >> 12));
+        out += (char)(0x80 | ((c >> 6) & 0x3F));
+        out += (char)(0x80 | (c & 0x3F));
+    } else {
+        out += (char)(0xF0 | (c >> 18));
+        out += (char)(0x80 | ((c >> 12) & 0x3F));
+        out += (char)(0x80 | ((c >> 6) & 0x3F));
+        out += (char)(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+uint32_t DecodeFirst(const std::string &s) {
+    if (s.empty()) return 0;
+    unsigned char b = (unsigned char)s[0];
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t c = extra ? (b & (0x3F >> extra)) : b;
+    for (int i = 1; i <= extra && i < (int)s.size(); ++i) c = (c << 6) | ((unsigned char)s[i] & 0x3F);
+    return c;
+}
+
+struct Builtin {
+    const char *name;
+    int minArgs, maxArgs;
+};
+
+const Builtin kBuiltins[] = {
+    {"ubound", 1, 1}, {"str", 1, 1},  {"hex", 1, 1},   {"len", 1, 1}, {"instr", 2, 2}, {"left", 2, 2},
+    {"right", 2, 2},  {"mid", 2, 3},  {"abs", 1, 1},   {"vartype", 1, 1}, {"chr", 1, 1}, {"asc", 1, 1},
+};
+
+}  // namespace
+
+// Runs the built-in function `key` if there is one; false when the name is not a built-in.
+bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out) {
+    const Builtin *b = nullptr;
+    for (const Builtin &candidate : kBuiltins)
+        if (key == candidate.name) b = &candidate;
+    if (!b) return false;
+    size_t n = args.ptrs.size();
+    if ((int)n < b->minArgs || (int)n > b->maxArgs)
+        Fail(std::string(b->name) + " takes " + std::to_string(b->minArgs) +
+             (b->maxArgs > b->minArgs ? " or " + std::to_string(b->maxArgs) : "") + " argument(s), not " +
+             std::to_string(n));
+    auto arg = [&](size_t i) { return Unboxed(*args.ptrs[i]); };
+    auto text = [&](size_t i) {
+        Value v = arg(i);
+        if (v.kind() != Kind::String) Throw("TypeMismatchException", std::string(b->name) + " needs a String, not " + Describe(v));
+        return v.ToUTF8();
+    };
+    auto number = [&](size_t i) {
+        Value v = arg(i);
+        if (!v.IsNumber()) Throw("TypeMismatchException", std::string(b->name) + " needs a number, not " + Describe(v));
+        return v;
+    };
+    if (key == "ubound") {
+        const Value &a = *args.ptrs[0];
+        if (a.IsNil()) Throw("NilObjectException", "UBound of a Nil array");
+        if (!host_.IsArray(a)) Throw("TypeMismatchException", "UBound needs an array, not " + Describe(a));
+        *out = Value::Int32(host_.ArrayUBound(a));
+    } else if (key == "str") {
+        Value v = arg(0);
+        if (v.kind() == Kind::Object) Throw("TypeMismatchException", "Str needs a value, not " + Describe(v));
+        *out = Value::Str(Format(v));
+    } else if (key == "hex") {
+        Value v = number(0);
+        char buf[24];
+        if (v.kind() == Kind::Int64) std::snprintf(buf, sizeof buf, "%llX", (unsigned long long)v.AsInt64());
+        else std::snprintf(buf, sizeof buf, "%X", (unsigned)v.AsUInt32());
+        *out = Value::Str(buf);
+    } else if (key == "len") {
+        *out = Value::Int32((int32_t)CharStarts(text(0)).size() - 1);
+    } else if (key == "instr") {
+        std::string s = text(0), find = text(1);
+        size_t at = s.find(find);
+        if (find.empty()) at = s.empty() ? std::string::npos : 0;
+        *out = Value::Int32(at == std::string::npos ? 0 : (int32_t)CharStarts(s.substr(0, at)).size());
+    } else if (key == "left") {
+        *out = Value::Str(Chars(text(0), 0, number(1).AsInt64()));
+    } else if (key == "right") {
+        std::string s = text(0);
+        int64_t count = (int64_t)CharStarts(s).size() - 1, n = number(1).AsInt64();
+        if (n > count) n = count;
+        *out = Value::Str(Chars(s, count - n, n));
+    } else if (key == "mid") {
+        std::string s = text(0);
+        int64_t start = number(1).AsInt64();
+        if (start < 1) Throw("OutOfBoundsException", "Mid starts at 1");
+        int64_t n = args.ptrs.size() == 3 ? number(2).AsInt64() : INT32_MAX;
+        *out = Value::Str(Chars(s, start - 1, n));
+    } else if (key == "abs") {
+        Value v = number(0);
+        switch (v.kind()) {
+        case Kind::Integer: *out = Value::Int32(v.AsInt32() < 0 ? (int32_t)(0u - (uint32_t)v.AsInt32()) : v.AsInt32()); break;
+        case Kind::Int64: *out = Value::Int64(v.AsInt64() < 0 ? (int64_t)(0ull - (uint64_t)v.AsInt64()) : v.AsInt64()); break;
+        case Kind::Single: *out = Value::Single(std::fabs(v.AsSingle())); break;
+        case Kind::Double: *out = Value::Double(std::fabs(v.AsDouble())); break;
+        default: *out = v; break;
+        }
+    } else if (key == "vartype") {
+        *out = Value::Int32(host_.VarType(*args.ptrs[0]));
+    } else if (key == "chr") {
+        int64_t c = number(0).AsInt64();
+        if (c < 0 || c > 0x10FFFF) Throw("OutOfBoundsException", "Chr of " + std::to_string(c));
+        *out = Value::Str(EncodeUTF8((uint32_t)c));
+    } else if (key == "asc") {
+        *out = Value::Int32((int32_t)DecodeFirst(text(0)));
+    }
+    CheckPending();
+    return true;
+}
+
+}  // namespace plughost

@@ -1,0 +1,492 @@
+// Expressions: names, members, calls (host, script and built-in), operators.
+#include <cmath>
+
+#include "interp.h"
+#include "lexer.h"
+
+namespace plughost {
+
+using qzxhost::Value;
+using Kind = qzxhost::Value::Kind;
+
+namespace {
+
+bool IsIntegral(Kind k) { return k == Kind::Integer || k == Kind::UInt32 || k == Kind::Int64; }
+
+int CompareText(const std::string &a, const std::string &b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int ca = std::tolower((unsigned char)a[i]), cb = std::tolower((unsigned char)b[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
+const std::string &Interpreter::Key(const Expr &e) const {
+    if (e.key.empty()) e.key = FoldName(e.text);
+    return e.key;
+}
+
+Value Interpreter::Eval(const Expr &e) {
+    switch (e.kind) {
+    case ExprKind::Integer:
+        if (e.value >= INT32_MIN && e.value <= INT32_MAX) return Value::Int32((int32_t)e.value);
+        return Value::Int64(e.value);
+    case ExprKind::Float: return Value::Double(e.real);
+    case ExprKind::String: return Value::Str(e.text);
+    case ExprKind::Boolean: return Value::Boolean(e.value != 0);
+    case ExprKind::Nil: return Value();
+    case ExprKind::Color: return Value::Color((uint32_t)e.value);
+    case ExprKind::Name: return EvalName(e);
+    case ExprKind::Member: return EvalMember(e);
+    case ExprKind::Call: return EvalCall(e);
+    case ExprKind::Unary: return EvalUnary(e);
+    case ExprKind::Binary: return EvalBinary(e);
+    case ExprKind::IsA: {
+        Value v = Eval(*e.left);
+        if (!host_.HasClass(e.text) && !SameName(e.text, "object")) Fail("unknown class " + e.text);
+        if (SameName(e.text, "object")) return Value::Boolean(v.kind() == Kind::Object && !v.IsNil());
+        return Value::Boolean(host_.IsA(v, e.text));
+    }
+    case ExprKind::New: return EvalNew(e.text, e.args);
+    }
+    Fail("unknown expression");
+}
+
+// A class name standing alone is the receiver of a shared member.
+bool Interpreter::IsClassName(const Expr &e) const {
+    if (e.kind != ExprKind::Name) return false;
+    if (const_cast<Interpreter *>(this)->FindSlot(Key(e))) return false;
+    return SameName(e.text, "simulator") || host_.HasClass(e.text);
+}
+
+Value Interpreter::EvalName(const Expr &e) {
+    const std::string &key = Key(e);
+    if (Slot *slot = FindSlot(key)) return slot->value;
+    ArgList none;
+    if (const Routine *r = FindRoutine(key)) {
+        Value v = CallRoutine(*r, none);
+        if (!r->isFunction) Fail(r->name + " is a Sub and gives no value");
+        return v;
+    }
+    Value out;
+    if (CallBuiltin(key, none, &out)) return out;
+    if (IsClassName(e)) Fail("the class " + e.text + " is not a value");
+    std::string err;
+    if (host_.CallGlobal(e.text, {}, &out, &err)) {
+        CheckHost(true, "");
+        return out;
+    }
+    Fail("unknown name " + e.text);
+}
+
+// Shared members of a class: Simulator's, constants, shared properties and methods.
+Value Interpreter::SharedMember(const std::string &cls, const std::string &name, ArgList *args) {
+    if (SameName(cls, "simulator") && !host_.HasClass(cls)) return SimulatorMember(name, args);
+    auto kind = host_.FindMember(cls, name);
+    if (!kind) Fail("unknown member " + cls + "." + name);
+    Value out;
+    std::string err;
+    switch (*kind) {
+    case qzxhost::MemberKind::Constant:
+        if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a constant");
+        if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
+        return out;
+    case qzxhost::MemberKind::SharedProperty:
+        if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a property");
+        CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
+        return out;
+    case qzxhost::MemberKind::SharedMethod: {
+        ArgList none;
+        ArgList &a = args ? *args : none;
+        CheckHost(host_.CallShared(cls, name, a.ptrs, &out, &err), err);
+        FinishArgs(a);
+        return out;
+    }
+    default:
+        Fail(cls + "." + name + " is not a shared member; it needs an instance");
+    }
+}
+
+Value Interpreter::EvalMember(const Expr &e) {
+    if (IsClassName(*e.left)) return SharedMember(e.left->text, e.text, nullptr);
+    Value self = Eval(*e.left);
+    ArgList none;
+    return CallMethod(self, e.text, none);
+}
+
+// obj.name or obj.name(args): a property, method or constant of the object's class.
+Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgList &args) {
+    if (self.IsNil() && self.kind() != Kind::String)
+        Throw("NilObjectException", "the object is Nil (accessing " + name + ")");
+    if (self.kind() != Kind::Object) Fail(Describe(self) + " has no member " + name);
+    if (host_.IsArray(self)) return CallArrayMember(self, name, args);
+    std::string cls = host_.ClassName(self);
+    auto kind = host_.FindMember(cls, name);
+    if (!kind) Fail("unknown member " + cls + "." + name);
+    Value out;
+    std::string err;
+    switch (*kind) {
+    case qzxhost::MemberKind::Property:
+        if (!args.ptrs.empty()) Fail(cls + "." + name + " is a property and takes no arguments");
+        CheckHost(host_.GetProperty(self, name, &out, &err), err);
+        return out;
+    case qzxhost::MemberKind::Constant:
+        if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
+        return out;
+    case qzxhost::MemberKind::Event:
+        Fail(cls + "." + name + " is an event; attach a handler with AddHandler");
+    case qzxhost::MemberKind::SharedMethod:
+        CheckHost(host_.CallShared(cls, name, args.ptrs, &out, &err), err);
+        FinishArgs(args);
+        return out;
+    case qzxhost::MemberKind::SharedProperty:
+        CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
+        return out;
+    case qzxhost::MemberKind::Method:
+        break;
+    }
+    CheckHost(host_.Call(self, name, args.ptrs, &out, &err), err);
+    FinishArgs(args);
+    return out;
+}
+
+// Members every array has: Append, Insert, Ubound, Count.
+Value Interpreter::CallArrayMember(const Value &array, const std::string &name, ArgList &args) {
+    auto need = [&](size_t n) {
+        if (args.ptrs.size() != n)
+            Fail(name + " takes " + std::to_string(n) + " argument(s), not " + std::to_string(args.ptrs.size()));
+    };
+    if (SameName(name, "append")) {
+        need(1);
+        if (!host_.ArrayAppend(array, *args.ptrs[0]))
+            Throw("TypeMismatchException", "cannot append " + Describe(*args.ptrs[0]) + " to this array");
+        CheckHost(true, "");
+        return Value();
+    }
+    if (SameName(name, "insert")) {
+        need(2);
+        Value index = Unboxed(*args.ptrs[0]);
+        if (!index.IsNumber()) Fail("Insert needs an index");
+        int32_t i = index.AsInt32();
+        if (i < 0 || i > host_.ArrayUBound(array) + 1)
+            Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array");
+        if (!host_.ArrayInsert(array, i, *args.ptrs[1]))
+            Throw("TypeMismatchException", "cannot insert " + Describe(*args.ptrs[1]) + " into this array");
+        CheckHost(true, "");
+        return Value();
+    }
+    if (SameName(name, "ubound") || SameName(name, "lastindex")) {
+        need(0);
+        return Value::Int32(host_.ArrayUBound(array));
+    }
+    if (SameName(name, "count")) {
+        need(0);
+        return Value::Int32(host_.ArrayUBound(array) + 1);
+    }
+    Fail("arrays have no member " + name);
+}
+
+Value Interpreter::IndexArray(const Value &array, ArgList &args) {
+    if (args.ptrs.size() != 1) Fail("an array takes one index");
+    Value index = Unboxed(*args.ptrs[0]);
+    if (!index.IsNumber()) Throw("TypeMismatchException", "an array index must be a number");
+    int32_t i = index.AsInt32();
+    Value out;
+    if (i < 0 || i > host_.ArrayUBound(array) || !host_.ArrayGet(array, i, &out))
+        Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
+                                          std::to_string(host_.ArrayUBound(array)) + ")");
+    return out;
+}
+
+// Evaluates the arguments; a variable argument is passed as itself so byref writes land in it.
+void Interpreter::BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out) {
+    out.temps.reserve(exprs.size());
+    out.ptrs.assign(exprs.size(), nullptr);
+    out.slots.assign(exprs.size(), nullptr);
+    std::vector<int> tempIndex(exprs.size(), -1);
+    for (size_t i = 0; i < exprs.size(); ++i) {
+        const Expr &a = *exprs[i];
+        if (a.kind == ExprKind::Name) {
+            if (Slot *slot = FindSlot(Key(a))) {
+                out.slots[i] = slot;
+                out.ptrs[i] = &slot->value;
+                continue;
+            }
+        }
+        if (a.kind == ExprKind::Call && a.parens && a.args.size() == 1 && a.left->kind == ExprKind::Name) {
+            Slot *slot = FindSlot(Key(*a.left));
+            if (slot && host_.IsArray(slot->value)) {
+                ArgList index;
+                BuildArgs(a.args, index);
+                Value index0 = Unboxed(*index.ptrs[0]);
+                out.temps.push_back(IndexArray(slot->value, index));
+                tempIndex[i] = (int)out.temps.size() - 1;
+                out.elements.push_back({slot->value, index0.AsInt32(), i});
+                continue;
+            }
+        }
+        out.temps.push_back(Eval(a));
+        tempIndex[i] = (int)out.temps.size() - 1;
+    }
+    for (size_t i = 0; i < exprs.size(); ++i)
+        if (tempIndex[i] >= 0) out.ptrs[i] = &out.temps[tempIndex[i]];
+}
+
+// After a host call: variables keep their declared types, array elements get what was written.
+void Interpreter::FinishArgs(ArgList &args) {
+    for (size_t i = 0; i < args.ptrs.size(); ++i) {
+        Slot *slot = args.slots[i];
+        if (slot && slot->type.base != BaseType::Variant) {
+            try {
+                slot->value = Coerce(slot->value, slot->type);
+            } catch (const ScriptException &) {
+                Fail("the host wrote a " + Describe(slot->value) + " into " + slot->type.shown + " variable");
+            }
+        }
+    }
+    for (auto &wb : args.elements) host_.ArraySet(wb.array, wb.index, *args.ptrs[wb.arg]);
+}
+
+Value Interpreter::EvalCall(const Expr &e) {
+    const Expr &callee = *e.left;
+    if (callee.kind == ExprKind::Member) {
+        ArgList args;
+        if (IsClassName(*callee.left)) {
+            BuildArgs(e.args, args);
+            return SharedMember(callee.left->text, callee.text, &args);
+        }
+        Value self = Eval(*callee.left);
+        BuildArgs(e.args, args);
+        return CallMethod(self, callee.text, args);
+    }
+    if (callee.kind != ExprKind::Name) {
+        Value v = Eval(callee);
+        if (!host_.IsArray(v)) Fail("this value cannot be called or indexed");
+        ArgList args;
+        BuildArgs(e.args, args);
+        return IndexArray(v, args);
+    }
+    const std::string &key = Key(callee);
+    ArgList args;
+    if (Slot *slot = FindSlot(key)) {
+        BuildArgs(e.args, args);
+        if (slot->value.IsNil() && slot->type.array) Throw("NilObjectException", callee.text + " is Nil");
+        if (!host_.IsArray(slot->value)) Fail(callee.text + " is not an array");
+        return IndexArray(slot->value, args);
+    }
+    BuildArgs(e.args, args);
+    if (const Routine *r = FindRoutine(key)) {
+        Value v = CallRoutine(*r, args);
+        return v;
+    }
+    Value out;
+    if (CallBuiltin(key, args, &out)) return out;
+    if (IsClassName(callee)) Fail("use New " + callee.text + "(...) to make an object");
+    std::string err;
+    if (host_.CallGlobal(callee.text, args.ptrs, &out, &err)) {
+        CheckHost(true, "");
+        FinishArgs(args);
+        return out;
+    }
+    if (!err.empty() && err.find("unknown") == std::string::npos) Fail(err);
+    Fail("unknown function " + callee.text);
+}
+
+Value Interpreter::EvalNew(const std::string &cls, const std::vector<ExprPtr> &argExprs) {
+    if (!host_.HasClass(cls)) Fail("unknown class " + cls);
+    ArgList args;
+    BuildArgs(argExprs, args);
+    Value out;
+    std::string err;
+    CheckHost(host_.New(cls, args.ptrs, &out, &err), err);
+    FinishArgs(args);
+    return out;
+}
+
+// target = v for a variable, property, array element or Assigns method.
+void Interpreter::AssignTo(const Expr &target, Value v) {
+    std::string err;
+    if (target.kind == ExprKind::Name) {
+        Slot *slot = FindSlot(Key(target));
+        if (!slot) Fail("unknown variable " + target.text + " (declare it with Dim)");
+        slot->value = Coerce(v, slot->type);
+        return;
+    }
+    if (target.kind == ExprKind::Member) {
+        if (IsClassName(*target.left)) {
+            const std::string &cls = target.left->text;
+            auto kind = host_.FindMember(cls, target.text);
+            if (!kind || *kind != qzxhost::MemberKind::SharedProperty) Fail("cannot assign to " + cls + "." + target.text);
+            CheckHost(host_.SetSharedProperty(cls, target.text, v, &err), err);
+            return;
+        }
+        Value self = Eval(*target.left);
+        if (self.IsNil()) Throw("NilObjectException", "the object is Nil (assigning " + target.text + ")");
+        if (self.kind() != Kind::Object) Fail(Describe(self) + " has no member " + target.text);
+        std::string cls = host_.ClassName(self);
+        auto kind = host_.FindMember(cls, target.text);
+        if (!kind) Fail("unknown member " + cls + "." + target.text);
+        if (*kind == qzxhost::MemberKind::Property) CheckHost(host_.SetProperty(self, target.text, v, &err), err);
+        else if (*kind == qzxhost::MemberKind::Method) CheckHost(host_.CallAssigns(self, target.text, {}, v, &err), err);
+        else Fail("cannot assign to " + cls + "." + target.text);
+        return;
+    }
+    // target is a call: array(i) = v or obj.Method(args) = v
+    const Expr &callee = *target.left;
+    ArgList args;
+    if (callee.kind == ExprKind::Name) {
+        Slot *slot = FindSlot(Key(callee));
+        if (!slot) Fail("unknown variable " + callee.text);
+        if (slot->value.IsNil()) Throw("NilObjectException", callee.text + " is Nil");
+        if (!host_.IsArray(slot->value)) Fail(callee.text + " is not an array");
+        BuildArgs(target.args, args);
+        if (args.ptrs.size() != 1) Fail("an array takes one index");
+        Value index = Unboxed(*args.ptrs[0]);
+        if (!index.IsNumber()) Throw("TypeMismatchException", "an array index must be a number");
+        int32_t i = index.AsInt32();
+        if (i < 0 || i > host_.ArrayUBound(slot->value))
+            Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
+                                              std::to_string(host_.ArrayUBound(slot->value)) + ")");
+        if (!host_.ArraySet(slot->value, i, v))
+            Throw("TypeMismatchException", "cannot store " + Describe(v) + " in this array");
+        CheckHost(true, "");
+        return;
+    }
+    if (callee.kind != ExprKind::Member || IsClassName(*callee.left)) Fail("cannot assign to this expression");
+    Value self = Eval(*callee.left);
+    if (self.IsNil()) Throw("NilObjectException", "the object is Nil (assigning " + callee.text + ")");
+    if (self.kind() != Kind::Object) Fail(Describe(self) + " has no member " + callee.text);
+    BuildArgs(target.args, args);
+    CheckHost(host_.CallAssigns(self, callee.text, args.ptrs, v, &err), err);
+    FinishArgs(args);
+}
+
+Value Interpreter::EvalUnary(const Expr &e) {
+    Value v = Unboxed(Eval(*e.left));
+    if (e.text == "not") {
+        if (v.kind() == Kind::Boolean) return Value::Boolean(!v.AsBoolean());
+        if (v.kind() == Kind::Integer) return Value::Int32(~v.AsInt32());
+        if (IsIntegral(v.kind())) return Value::Int64(~v.AsInt64());
+        Throw("TypeMismatchException", "Not needs a Boolean or an integer, not " + Describe(v));
+    }
+    switch (v.kind()) {
+    case Kind::Integer: return Value::Int32((int32_t)(0u - (uint32_t)v.AsInt32()));
+    case Kind::UInt32:
+    case Kind::Int64: return Value::Int64((int64_t)(0ull - (uint64_t)v.AsInt64()));
+    case Kind::Single: return Value::Single(-v.AsSingle());
+    case Kind::Double: return Value::Double(-v.AsDouble());
+    default: Throw("TypeMismatchException", "cannot negate " + Describe(v));
+    }
+}
+
+namespace {
+
+// Result kind of arithmetic between two numbers.
+Kind Promote(Kind a, Kind b) {
+    if (a == Kind::Double || b == Kind::Double) return Kind::Double;
+    if (a == Kind::Single || b == Kind::Single) return (a == Kind::Single && b == Kind::Single) ? Kind::Single : Kind::Double;
+    if (a == Kind::Integer && b == Kind::Integer) return Kind::Integer;
+    if (a == Kind::UInt32 && b == Kind::UInt32) return Kind::UInt32;
+    return Kind::Int64;
+}
+
+Value MakeNumber(Kind k, int64_t i, double d) {
+    switch (k) {
+    case Kind::Integer: return Value::Int32((int32_t)(uint32_t)(uint64_t)i);
+    case Kind::UInt32: return Value::UInt32((uint32_t)(uint64_t)i);
+    case Kind::Int64: return Value::Int64(i);
+    case Kind::Single: return Value::Single((float)d);
+    default: return Value::Double(d);
+    }
+}
+
+}  // namespace
+
+Value Interpreter::EvalBinary(const Expr &e) {
+    const std::string &op = e.text;
+    if (op == "and" || op == "or") {
+        Value l = Unboxed(Eval(*e.left));
+        if (l.kind() == Kind::Boolean) {
+            if (op == "and" && !l.AsBoolean()) return Value::Boolean(false);
+            if (op == "or" && l.AsBoolean()) return Value::Boolean(true);
+            return Value::Boolean(Truth(Eval(*e.right)));
+        }
+        Value r = Unboxed(Eval(*e.right));
+        if (IsIntegral(l.kind()) && IsIntegral(r.kind())) {
+            Kind k = Promote(l.kind(), r.kind());
+            int64_t x = l.AsInt64(), y = r.AsInt64();
+            return MakeNumber(k, op == "and" ? (x & y) : (x | y), 0);
+        }
+        Throw("TypeMismatchException", op + " needs Booleans or integers, not " + Describe(l) + " and " + Describe(r));
+    }
+    Value lraw = Eval(*e.left), rraw = Eval(*e.right);
+    if (op == "is") {
+        if ((lraw.kind() != Kind::Object && !lraw.IsNil()) || (rraw.kind() != Kind::Object && !rraw.IsNil()))
+            Throw("TypeMismatchException", "Is compares objects");
+        return Value::Boolean(lraw.Object() == rraw.Object());
+    }
+    bool compare = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
+    if (compare && (lraw.kind() == Kind::Nil || rraw.kind() == Kind::Nil)) {
+        if (op != "=" && op != "<>") Throw("TypeMismatchException", "Nil can only be tested with = and <>");
+        bool same = lraw.IsNil() && rraw.IsNil();
+        if (lraw.kind() == Kind::String || rraw.kind() == Kind::String) same = false;
+        return Value::Boolean(op == "=" ? same : !same);
+    }
+    Value l = Unboxed(lraw), r = Unboxed(rraw);
+    Kind lk = l.kind(), rk = r.kind();
+    bool numbers = l.IsNumber() && r.IsNumber() && lk != Kind::Color && rk != Kind::Color;
+    if (compare) {
+        int c;
+        if (numbers) {
+            if (IsIntegral(lk) && IsIntegral(rk)) {
+                bool lu = lk == Kind::UInt32, ru = rk == Kind::UInt32;
+                int64_t x = lu ? (int64_t)l.AsUInt32() : l.AsInt64(), y = ru ? (int64_t)r.AsUInt32() : r.AsInt64();
+                c = x < y ? -1 : x > y;
+            } else {
+                double x = l.AsDouble(), y = r.AsDouble();
+                c = x < y ? -1 : x > y;
+            }
+        } else if (lk == Kind::String && rk == Kind::String) {
+            c = CompareText(l.ToUTF8(), r.ToUTF8());
+        } else if ((lk == Kind::Boolean && rk == Kind::Boolean) || (lk == Kind::Color && rk == Kind::Color)) {
+            if (op != "=" && op != "<>") Throw("TypeMismatchException", "cannot order " + Describe(l));
+            c = (lk == Kind::Boolean ? l.AsBoolean() != r.AsBoolean() : l.AsColor() != r.AsColor()) ? 1 : 0;
+        } else if (lk == Kind::Object && rk == Kind::Object) {
+            if (op != "=" && op != "<>") Throw("TypeMismatchException", "cannot order objects");
+            c = l.Object() == r.Object() ? 0 : 1;
+        } else if (lk == Kind::Ptr && rk == Kind::Ptr) {
+            c = l.AsPtr() == r.AsPtr() ? 0 : 1;
+        } else {
+            Throw("TypeMismatchException", "cannot compare " + Describe(lraw) + " with " + Describe(rraw));
+        }
+        bool result = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0
+                    : op == "<=" ? c <= 0 : c >= 0;
+        return Value::Boolean(result);
+    }
+    if (op == "+" && lk == Kind::String && rk == Kind::String) return Value::Str(l.ToUTF8() + r.ToUTF8());
+    if (!numbers)
+        Throw("TypeMismatchException", "cannot apply " + op + " to " + Describe(lraw) + " and " + Describe(rraw));
+    Kind k = Promote(lk, rk);
+    bool real = k == Kind::Double || k == Kind::Single;
+    int64_t x = lk == Kind::UInt32 ? (int64_t)l.AsUInt32() : l.AsInt64();
+    int64_t y = rk == Kind::UInt32 ? (int64_t)r.AsUInt32() : r.AsInt64();
+    double dx = l.AsDouble(), dy = r.AsDouble();
+    if (op == "+") return MakeNumber(k, (int64_t)((uint64_t)x + (uint64_t)y), dx + dy);
+    if (op == "-") return MakeNumber(k, (int64_t)((uint64_t)x - (uint64_t)y), dx - dy);
+    if (op == "*") return MakeNumber(k, (int64_t)((uint64_t)x * (uint64_t)y), dx * dy);
+    if (op == "/") return Value::Double(dx / dy);
+    // \ and Mod work on integers; a fractional operand is truncated first.
+    if (real) {
+        x = (int64_t)std::trunc(dx);
+        y = (int64_t)std::trunc(dy);
+        k = Kind::Int64;
+    }
+    if (y == 0) Fail("division by zero");
+    if (y == -1) return MakeNumber(k, op == "\\" ? (int64_t)(0ull - (uint64_t)x) : 0, 0);
+    return MakeNumber(k, op == "\\" ? x / y : x % y, 0);
+}
+
+}  // namespace plughost

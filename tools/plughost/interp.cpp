@@ -1,0 +1,423 @@
+// Statements, scopes, Sub and Function calls, exceptions and event handlers.
+#include "interp.h"
+
+#include <cstdio>
+
+#include "lexer.h"
+
+namespace plughost {
+
+using qzxhost::Value;
+
+namespace {
+constexpr int kMaxDepth = 1000;  // nested calls before the script is stopped
+}
+
+Interpreter::Interpreter(qzxhost::Host &host, const Program &program, bool quiet)
+    : host_(host), program_(program), quiet_(quiet) {
+    for (const Routine &r : program_.routines) routines_[FoldName(r.name)] = &r;
+}
+
+Interpreter::~Interpreter() {
+    for (const Handler &h : handlers_) host_.RemoveHandler(h.id);
+    handlers_.clear();
+    frames_.clear();
+    pendingThrow_.reset();
+}
+
+void Interpreter::Fail(const std::string &message) const { throw ScriptError{line_, message}; }
+
+// Raises a host exception of class `cls` in the script, catchable by Try.
+void Interpreter::Throw(const std::string &cls, const std::string &message) {
+    throw ScriptException{host_.NewException(cls, message), line_};
+}
+
+// Turns a failed host call into a script error and a pending host exception into a throw.
+void Interpreter::CheckHost(bool ok, const std::string &err) {
+    if (!ok) {
+        host_.TakeException();
+        CheckPending();
+        Fail(err.empty() ? "the host refused the call" : err);
+    }
+    CheckPending();
+    if (host_.ExceptionPending()) throw ScriptException{host_.TakeException(), line_};
+}
+
+// Re-raises what an event handler ended with, now that control is back in the script.
+void Interpreter::CheckPending() {
+    if (pendingError_) {
+        ScriptError e = *pendingError_;
+        pendingError_.reset();
+        throw e;
+    }
+    if (pendingThrow_) {
+        ScriptException e = std::move(*pendingThrow_);
+        pendingThrow_.reset();
+        throw e;
+    }
+}
+
+int Interpreter::Run(const std::string &scriptName) {
+    frames_.emplace_back();
+    frames_.back().scopes.emplace_back();
+    int status = 0;
+    try {
+        ExecBlock(program_.main);
+    } catch (const ScriptError &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), e.line, e.message.c_str());
+        status = 1;
+    } catch (const ScriptException &e) {
+        std::fflush(stdout);
+        std::string cls = host_.ClassName(e.exception);
+        std::fprintf(stderr, "%s:%d: uncaught %s: %s\n", scriptName.c_str(), e.line,
+                     cls.empty() ? "exception" : cls.c_str(), host_.ExceptionMessage(e.exception).c_str());
+        status = 1;
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+// ---- variables ----
+
+Slot *Interpreter::FindSlot(const std::string &key) {
+    Frame &f = frames_.back();
+    for (auto scope = f.scopes.rbegin(); scope != f.scopes.rend(); ++scope)
+        for (auto &entry : *scope)
+            if (entry.first == key) return entry.second.get();
+    for (auto &entry : f.byRef)
+        if (entry.first == key) return entry.second;
+    if (frames_.size() > 1) {
+        for (auto &entry : frames_.front().scopes.front())
+            if (entry.first == key) return entry.second.get();
+    }
+    return nullptr;
+}
+
+Slot &Interpreter::Declare(const std::string &name, const ResolvedType &type) {
+    std::string key = FoldName(name);
+    Scope &scope = frames_.back().scopes.back();
+    for (auto &entry : scope)
+        if (entry.first == key) Fail(name + " is already declared");
+    for (auto &entry : frames_.back().byRef)
+        if (entry.first == key) Fail(name + " is already declared");
+    auto slot = std::make_unique<Slot>();
+    slot->type = type;
+    slot->value = DefaultValue(type);
+    scope.emplace_back(key, std::move(slot));
+    return *scope.back().second;
+}
+
+const Routine *Interpreter::FindRoutine(const std::string &key) const {
+    auto it = routines_.find(key);
+    return it == routines_.end() ? nullptr : it->second;
+}
+
+// ---- statements ----
+
+Flow Interpreter::ExecBlock(const Block &block) {
+    for (const StmtPtr &s : block) {
+        Flow f = Exec(*s);
+        if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+}
+
+// Runs a block in a scope of its own, released when the block ends.
+Flow Interpreter::ExecBlockInScope(const Block &block) {
+    Frame &frame = frames_.back();
+    frame.scopes.emplace_back();
+    size_t depth = frame.scopes.size();
+    struct Pop {
+        Interpreter *self;
+        size_t frameIndex;
+        size_t depth;
+        ~Pop() {
+            auto &scopes = self->frames_[frameIndex].scopes;
+            while (scopes.size() >= depth) scopes.pop_back();
+        }
+    } pop{this, frames_.size() - 1, depth};
+    return ExecBlock(block);
+}
+
+Flow Interpreter::Exec(const Stmt &s) {
+    line_ = s.line;
+    switch (s.kind) {
+    case StmtKind::Dim: ExecDim(s); break;
+    case StmtKind::Assign: ExecAssign(s); break;
+    case StmtKind::Call: {
+        const Expr &t = *s.target;
+        if (t.kind == ExprKind::Name && FindSlot(Key(t))) Fail(t.text + " is a variable, not a call");
+        Eval(t);
+        break;
+    }
+    case StmtKind::Print: ExecPrint(s); break;
+    case StmtKind::Assert: ExecAssert(s); break;
+    case StmtKind::If:
+        for (const IfArm &arm : s.arms) {
+            if (!arm.cond || Truth(Eval(*arm.cond))) return ExecBlockInScope(arm.body);
+            line_ = s.line;
+        }
+        break;
+    case StmtKind::For: return ExecFor(s);
+    case StmtKind::ForEach: return ExecForEach(s);
+    case StmtKind::While: return ExecWhile(s);
+    case StmtKind::Try: return ExecTry(s);
+    case StmtKind::Return: {
+        Frame &f = frames_.back();
+        if (s.value) {
+            if (!f.routine || !f.routine->isFunction) Fail("a Sub returns no value");
+            f.result = Coerce(Eval(*s.value), ResolveType(f.routine->result));
+        }
+        return Flow::Return;
+    }
+    case StmtKind::Exit:
+        if (s.name == "for") return Flow::ExitFor;
+        if (s.name == "while") return Flow::ExitWhile;
+        return Flow::ExitSub;
+    case StmtKind::AddHandler:
+    case StmtKind::RemoveHandler: ExecHandler(s); break;
+    }
+    return Flow::Normal;
+}
+
+void Interpreter::ExecDim(const Stmt &s) {
+    ResolvedType type = ResolveType(s.type);
+    Value init;
+    bool hasInit = false;
+    if (s.isNew) {
+        init = EvalNew(s.type.name, s.args);
+        hasInit = true;
+    } else if (s.value) {
+        init = Eval(*s.value);
+        hasInit = true;
+    }
+    if (hasInit) init = Coerce(init, type);
+    line_ = s.line;
+    Slot &slot = Declare(s.name, type);
+    if (hasInit) slot.value = std::move(init);
+}
+
+void Interpreter::ExecAssign(const Stmt &s) {
+    Value v = Eval(*s.value);
+    line_ = s.line;
+    AssignTo(*s.target, std::move(v));
+}
+
+void Interpreter::ExecPrint(const Stmt &s) {
+    std::string text;
+    for (size_t i = 0; i < s.args.size(); ++i) {
+        if (i) text += '\t';
+        text += Format(Eval(*s.args[i]));
+    }
+    text += '\n';
+    if (!quiet_) std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void Interpreter::ExecAssert(const Stmt &s) {
+    if (Truth(Eval(*s.value))) return;
+    std::string message = "Assert failed";
+    if (!s.args.empty()) message += ": " + Format(Eval(*s.args[0]));
+    line_ = s.line;
+    Fail(message);
+}
+
+Flow Interpreter::ExecFor(const Stmt &s) {
+    Value from = Eval(*s.value), to = Eval(*s.limit);
+    Value step = s.step ? Eval(*s.step) : Value::Int32(1);
+    line_ = s.line;
+    Frame &frame = frames_.back();
+    frame.scopes.emplace_back();
+    size_t frameIndex = frames_.size() - 1, depth = frame.scopes.size();
+    struct Pop {
+        Interpreter *self; size_t frameIndex, depth;
+        ~Pop() { auto &sc = self->frames_[frameIndex].scopes; while (sc.size() >= depth) sc.pop_back(); }
+    } pop{this, frameIndex, depth};
+    Slot *var = nullptr;
+    if (!s.type.name.empty()) var = &Declare(s.name, ResolveType(s.type));
+    else if (!(var = FindSlot(FoldName(s.name)))) var = &Declare(s.name, ResolveType(TypeRef{"Integer", false}));
+    if (var->type.array || var->type.base == BaseType::Object || var->type.base == BaseType::String ||
+        var->type.base == BaseType::Boolean)
+        Fail("a For variable must be a number");
+    bool real = var->type.base == BaseType::Double || var->type.base == BaseType::Single;
+    Value uf = Unboxed(from), ut = Unboxed(to), us = Unboxed(step);
+    if (!uf.IsNumber() || !ut.IsNumber() || !us.IsNumber()) Fail("For bounds and Step must be numbers");
+    if (us.AsDouble() == 0) Fail("For Step is 0");
+    var->value = Coerce(from, var->type);
+    for (;;) {
+        Value cur = Unboxed(var->value);
+        bool more = real ? (us.AsDouble() > 0 ? cur.AsDouble() <= ut.AsDouble() : cur.AsDouble() >= ut.AsDouble())
+                         : (us.AsInt64() > 0 ? cur.AsInt64() <= ut.AsInt64() : cur.AsInt64() >= ut.AsInt64());
+        if (!more) break;
+        Flow f = ExecBlockInScope(s.body);
+        if (f == Flow::ExitFor) break;
+        if (f != Flow::Normal) return f;
+        cur = Unboxed(var->value);
+        Value next = real ? Value::Double(cur.AsDouble() + us.AsDouble()) : Value::Int64(cur.AsInt64() + us.AsInt64());
+        if (!real && (us.AsInt64() > 0 ? next.AsInt64() > ut.AsInt64() : next.AsInt64() < ut.AsInt64())) break;
+        var->value = Coerce(next, var->type);
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::ExecForEach(const Stmt &s) {
+    Value array = Eval(*s.value);
+    line_ = s.line;
+    if (array.IsNil()) Throw("NilObjectException", "For Each over a Nil array");
+    if (!host_.IsArray(array)) Fail("For Each needs an array, not " + Describe(array));
+    Frame &frame = frames_.back();
+    frame.scopes.emplace_back();
+    size_t frameIndex = frames_.size() - 1, depth = frame.scopes.size();
+    struct Pop {
+        Interpreter *self; size_t frameIndex, depth;
+        ~Pop() { auto &sc = self->frames_[frameIndex].scopes; while (sc.size() >= depth) sc.pop_back(); }
+    } pop{this, frameIndex, depth};
+    Slot *var = nullptr;
+    if (!s.type.name.empty()) var = &Declare(s.name, ResolveType(s.type));
+    else if (!(var = FindSlot(FoldName(s.name)))) var = &Declare(s.name, ResolveType(TypeRef{}));
+    for (int32_t i = 0; i <= host_.ArrayUBound(array); ++i) {
+        Value element;
+        if (!host_.ArrayGet(array, i, &element)) break;
+        line_ = s.line;
+        var->value = Coerce(element, var->type);
+        Flow f = ExecBlockInScope(s.body);
+        if (f == Flow::ExitFor) break;
+        if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::ExecWhile(const Stmt &s) {
+    for (;;) {
+        line_ = s.line;
+        if (!Truth(Eval(*s.value))) break;
+        Flow f = ExecBlockInScope(s.body);
+        if (f == Flow::ExitWhile) break;
+        if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::ExecTry(const Stmt &s) {
+    size_t frameCount = frames_.size();
+    Value caught;
+    try {
+        return ExecBlockInScope(s.body);
+    } catch (ScriptException &e) {
+        while (frames_.size() > frameCount) frames_.pop_back();
+        caught = std::move(e.exception);
+    }
+    for (const CatchClause &c : s.catches) {
+        line_ = c.line;
+        if (!c.className.empty()) {
+            if (!host_.HasClass(c.className)) Fail("unknown exception class " + c.className);
+            if (!host_.IsA(caught, c.className)) continue;
+        }
+        Frame &frame = frames_.back();
+        frame.scopes.emplace_back();
+        size_t frameIndex = frames_.size() - 1, depth = frame.scopes.size();
+        struct Pop {
+            Interpreter *self; size_t frameIndex, depth;
+            ~Pop() { auto &sc = self->frames_[frameIndex].scopes; while (sc.size() >= depth) sc.pop_back(); }
+        } pop{this, frameIndex, depth};
+        if (!c.var.empty()) {
+            ResolvedType t = ResolveType(TypeRef{c.className.empty() ? "RuntimeException" : c.className, false});
+            Declare(c.var, t).value = caught;
+        }
+        caught = Value();
+        return ExecBlockInScope(c.body);
+    }
+    throw ScriptException{std::move(caught), line_};
+}
+
+void Interpreter::ExecHandler(const Stmt &s) {
+    const Expr &member = *s.target;
+    Value obj = Eval(*member.left);
+    line_ = s.line;
+    if (obj.IsNil()) Throw("NilObjectException", "the object of " + member.text + " is Nil");
+    std::string sub = FoldName(s.name);
+    const Routine *r = FindRoutine(sub);
+    if (!r || r->isFunction) Fail("no Sub named " + s.name);
+    std::string event = Key(member);
+    if (s.kind == StmtKind::AddHandler) {
+        int id = host_.AddHandler(obj, member.text, [this, sub](std::vector<Value> &args) { OnEvent(sub, args); });
+        if (id < 0) Fail(host_.ClassName(obj) + " has no event " + member.text);
+        handlers_.push_back(Handler{obj, event, sub, id});
+        return;
+    }
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+        if (it->object.Object() == obj.Object() && it->event == event && it->sub == sub) {
+            host_.RemoveHandler(it->id);
+            handlers_.erase(it);
+            return;
+        }
+    }
+    Fail(s.name + " is not a handler of " + member.text);
+}
+
+// Runs the handler Sub of an event; failures wait until control is back in the script.
+void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
+    if (pendingError_ || pendingThrow_) return;
+    const Routine *r = FindRoutine(sub);
+    if (!r) return;
+    int savedLine = line_;
+    ArgList list;
+    list.temps = args;
+    for (Value &v : list.temps) list.ptrs.push_back(&v);
+    list.slots.assign(list.ptrs.size(), nullptr);
+    try {
+        CallRoutine(*r, list);
+    } catch (const ScriptError &e) {
+        pendingError_ = std::make_unique<ScriptError>(e);
+    } catch (ScriptException &e) {
+        pendingThrow_ = std::make_unique<ScriptException>(std::move(e));
+    }
+    line_ = savedLine;
+}
+
+// Calls a Sub or Function of the script with the arguments bound to its parameters.
+Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
+    if (args.ptrs.size() != r.params.size())
+        Fail(r.name + " takes " + std::to_string(r.params.size()) + " argument(s), not " +
+             std::to_string(args.ptrs.size()));
+    if (depth_ >= kMaxDepth) Fail("calls nested too deeply (more than " + std::to_string(kMaxDepth) + ")");
+    Frame frame;
+    frame.routine = &r;
+    frame.scopes.emplace_back();
+    for (size_t i = 0; i < r.params.size(); ++i) {
+        const Param &p = r.params[i];
+        ResolvedType t = ResolveType(p.type);
+        if (p.byRef) {
+            if (!args.slots[i]) Fail("the argument for byref " + p.name + " must be a variable");
+            if (args.slots[i]->type.base != t.base || args.slots[i]->type.array != t.array)
+                Fail("the variable for byref " + p.name + " must be " + t.shown);
+            frame.byRef.emplace_back(FoldName(p.name), args.slots[i]);
+            continue;
+        }
+        auto slot = std::make_unique<Slot>();
+        slot->type = t;
+        slot->value = Coerce(*args.ptrs[i], t);
+        frame.scopes.back().emplace_back(FoldName(p.name), std::move(slot));
+    }
+    if (r.isFunction) frame.result = DefaultValue(ResolveType(r.result));
+    int savedLine = line_;
+    frames_.push_back(std::move(frame));
+    ++depth_;
+    struct Leave {
+        Interpreter *self;
+        ~Leave() { --self->depth_; }
+    } leave{this};
+    size_t mine = frames_.size();
+    try {
+        ExecBlock(r.body);
+    } catch (...) {
+        while (frames_.size() >= mine) frames_.pop_back();
+        throw;
+    }
+    Value result = std::move(frames_.back().result);
+    frames_.pop_back();
+    line_ = savedLine;
+    return result;
+}
+
+}  // namespace plughost

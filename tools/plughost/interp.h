@@ -1,0 +1,156 @@
+// The interpreter: runs a parsed script against the host runtime, statement by statement.
+#pragma once
+
+#include <host.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ast.h"
+
+namespace plughost {
+
+// The kind of a declared type.
+enum class BaseType { Variant, Integer, UInt32, Int64, Single, Double, Boolean, String, Color, Ptr, Object };
+
+struct ResolvedType {
+    BaseType base = BaseType::Variant;
+    std::string cls;      // class name for Object ("" or "Object": any object)
+    bool array = false;
+    std::string shown;    // the type as written, for messages
+};
+
+// A variable: its declared type and its current host value.
+struct Slot {
+    ResolvedType type;
+    qzxhost::Value value;
+};
+
+// A fatal script error (not catchable by Try): unknown names, bad calls, failed Asserts.
+struct ScriptError {
+    int line;
+    std::string message;
+};
+
+// A host exception travelling up to the nearest matching Catch.
+struct ScriptException {
+    qzxhost::Value exception;
+    int line;
+};
+
+// How a statement finished.
+enum class Flow { Normal, Return, ExitSub, ExitFor, ExitWhile };
+
+struct Options;
+
+class Interpreter {
+public:
+    Interpreter(qzxhost::Host &host, const Program &program, bool quiet);
+    ~Interpreter();
+
+    // Runs the script; gives the process exit status (0 ends normally, 1 failure) and writes
+    // the failure's message to stderr, prefixed with `scriptName`.
+    int Run(const std::string &scriptName);
+
+private:
+    using Scope = std::vector<std::pair<std::string, std::unique_ptr<Slot>>>;
+    // One activation: the main program or a Sub or Function call.
+    struct Frame {
+        std::vector<Scope> scopes;
+        std::vector<std::pair<std::string, Slot *>> byRef;  // parameters bound to the caller's slots
+        const Routine *routine = nullptr;
+        qzxhost::Value result;
+    };
+    struct Handler {
+        qzxhost::Value object;
+        std::string event;    // folded
+        std::string sub;      // folded
+        int id;
+    };
+    // An argument list ready for the host: pointers into variables (so byref writes land in
+    // them) or into temporaries; array elements are written back after the call.
+    struct ArgList {
+        std::vector<qzxhost::Value> temps;
+        std::vector<qzxhost::Value *> ptrs;
+        std::vector<Slot *> slots;  // the variable behind each argument, or null
+        struct WriteBack { qzxhost::Value array; int32_t index; size_t arg; };
+        std::vector<WriteBack> elements;
+    };
+
+    qzxhost::Host &host_;
+    const Program &program_;
+    bool quiet_;
+    std::unordered_map<std::string, const Routine *> routines_;
+    std::vector<Frame> frames_;
+    std::vector<Handler> handlers_;
+    int nextHandler_ = 0;
+    int line_ = 0;
+    int depth_ = 0;
+    std::unique_ptr<ScriptError> pendingError_;      // raised inside an event handler
+    std::unique_ptr<ScriptException> pendingThrow_;
+
+    // statements (interp.cpp)
+    Flow ExecBlock(const Block &block);
+    Flow ExecBlockInScope(const Block &block);
+    Flow Exec(const Stmt &s);
+    void ExecDim(const Stmt &s);
+    void ExecAssign(const Stmt &s);
+    void ExecPrint(const Stmt &s);
+    void ExecAssert(const Stmt &s);
+    Flow ExecFor(const Stmt &s);
+    Flow ExecForEach(const Stmt &s);
+    Flow ExecWhile(const Stmt &s);
+    Flow ExecTry(const Stmt &s);
+    void ExecHandler(const Stmt &s);
+    qzxhost::Value CallRoutine(const Routine &r, ArgList &args);
+    void OnEvent(const std::string &sub, std::vector<qzxhost::Value> &args);
+
+    // variables
+    Slot *FindSlot(const std::string &key);
+    Slot &Declare(const std::string &name, const ResolvedType &type);
+    const Routine *FindRoutine(const std::string &key) const;
+
+    // expressions (eval.cpp)
+    qzxhost::Value Eval(const Expr &e);
+    qzxhost::Value EvalName(const Expr &e);
+    qzxhost::Value EvalMember(const Expr &e);
+    qzxhost::Value EvalCall(const Expr &e);
+    qzxhost::Value EvalUnary(const Expr &e);
+    qzxhost::Value EvalBinary(const Expr &e);
+    qzxhost::Value EvalNew(const std::string &cls, const std::vector<ExprPtr> &args);
+    qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
+    qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);
+    qzxhost::Value IndexArray(const qzxhost::Value &array, ArgList &args);
+    void BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out);
+    void FinishArgs(ArgList &args);
+    bool IsClassName(const Expr &e) const;
+    qzxhost::Value SharedMember(const std::string &cls, const std::string &name, ArgList *args);
+    void AssignTo(const Expr &target, qzxhost::Value v);
+    const std::string &Key(const Expr &e) const;
+
+    // values (values.cpp)
+public:
+    ResolvedType ResolveType(const TypeRef &t) const;
+    qzxhost::Value DefaultValue(const ResolvedType &t);
+    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t);
+    std::string Format(const qzxhost::Value &v);
+    std::string Describe(const qzxhost::Value &v);
+    qzxhost::Value Unboxed(const qzxhost::Value &v);
+    bool Truth(const qzxhost::Value &v);
+    [[noreturn]] void Fail(const std::string &message) const;
+    [[noreturn]] void Throw(const std::string &cls, const std::string &message);
+    void CheckHost(bool ok, const std::string &err);
+    void CheckPending();
+    qzxhost::Host &host() { return host_; }
+    int line() const { return line_; }
+
+private:
+    // built-ins (builtins.cpp, simulator_members.cpp)
+    bool CallBuiltin(const std::string &key, ArgList &args, qzxhost::Value *out);
+    qzxhost::Value SimulatorMember(const std::string &name, ArgList *args);
+};
+
+}  // namespace plughost

@@ -1,0 +1,134 @@
+// plughost: loads the plug-in (and the sibling plug-in) into the stand-in host on a chosen
+// stand-in system release and runs a host script against it.
+#include <simulator.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "interp.h"
+#include "options.h"
+#include "parser.h"
+
+using namespace plughost;
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The folder that holds this executable.
+std::string ExecutableDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    std::string path(buf);
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// A folder from the environment, else one relative to the executable.
+std::string LocateDir(const char *envName, const char *relative) {
+    const char *env = std::getenv(envName);
+    if (env && *env) return env;
+    return ExecutableDir() + "/" + relative;
+}
+
+// Makes the process run on `release`: when another release's library is loaded, runs this
+// program again with the library search path pointing at that release's framework.
+bool SelectSystem(const std::string &release, char **argv) {
+    if (release.empty() || release == SimSystemVersion()) return true;
+    const char *tried = std::getenv("PLUGHOST_SYSTEM_SELECTED");
+    if (tried && release == tried) {
+        std::fprintf(stderr, "plughost: cannot load system %s (loaded %s); check %s\n", release.c_str(),
+                     SimSystemVersion(), LocateDir("QZX_SYSTEMS_DIR", "../../systems").c_str());
+        return false;
+    }
+    std::string fw = LocateDir("QZX_SYSTEMS_DIR", "../../systems") + "/" + release +
+                     "/System/Library/Frameworks/ApplicationServices.framework";
+    const char *old = std::getenv("LD_LIBRARY_PATH");
+    std::string path = old && *old ? fw + ":" + old : fw;
+    setenv("LD_LIBRARY_PATH", path.c_str(), 1);
+    setenv("PLUGHOST_SYSTEM_SELECTED", release.c_str(), 1);
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "plughost: cannot restart for system %s: %s\n", release.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool ReadFile(const std::string &path, std::string *out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    *out = text.str();
+    return true;
+}
+
+// Loads the sibling plug-in (unless left out) and the plug-in under test.
+bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
+    std::string dir = LocateDir("QZX_PLUGINS_DIR", "../../plugins");
+    std::string files[2] = {opts.siblings ? "SiblingsQZX.so" : "", "DisplayServicesQZX.so"};
+    for (const std::string &file : files) {
+        if (file.empty()) continue;
+        std::string err;
+        if (!host.LoadPlugin(dir + "/" + file, &err)) {
+            std::fprintf(stderr, "plughost: cannot load %s/%s: %s\n", dir.c_str(), file.c_str(), err.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options opts;
+    std::string error;
+    if (!ParseOptions(argc, argv, &opts, &error)) {
+        if (error.empty()) {
+            std::fputs(Usage(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "plughost: %s\n%s", error.c_str(), Usage());
+        return kExitUsage;
+    }
+    if (!SelectSystem(opts.system, argv)) return kExitUsage;
+
+    std::string name = opts.hasInline ? "-e" : opts.script, source = opts.inline_;
+    if (!opts.hasInline && !ReadFile(opts.script, &source)) {
+        std::fprintf(stderr, "plughost: cannot read %s\n", opts.script.c_str());
+        return kExitUsage;
+    }
+    Program program;
+    try {
+        program = ParseProgram(source);
+    } catch (const SyntaxError &e) {
+        std::fprintf(stderr, "%s:%d:%d: syntax error: %s\n", name.c_str(), e.line, e.column, e.message.c_str());
+        return kExitUsage;
+    }
+
+    int rc = opts.displays.empty() ? SimLoadDefaultLayout() : SimLoadLayoutFile(opts.displays.c_str());
+    if (rc != 0) {
+        std::fprintf(stderr, "plughost: cannot load the layout %s: %s\n", opts.displays.c_str(), SimLastError());
+        return kExitUsage;
+    }
+
+    qzxhost::Config config;
+    config.version = opts.hostVersion;
+    config.inRuntime = !opts.development;
+    int status;
+    {
+        qzxhost::Host host(config);
+        if (!LoadPlugins(host, opts)) return kExitUsage;
+        SimResetCallLog();
+        Interpreter interp(host, program, opts.quiet);
+        status = interp.Run(name);
+    }
+    return status == 0 ? 0 : kExitFailure;
+}

@@ -1,0 +1,27 @@
+// The command line of plughost.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace plughost {
+
+struct Options {
+    std::string system;                     // --system: "" keeps the release already loaded
+    std::optional<double> hostVersion = 2013.03;  // --host-version; nullopt for "none"
+    bool development = false;               // --development
+    bool siblings = true;                   // --no-siblings clears it
+    std::string displays;                   // --displays FILE
+    bool quiet = false;                     // --quiet
+    std::string inline_;                    // -e STATEMENTS
+    bool hasInline = false;
+    std::string script;                     // SCRIPT.bas
+};
+
+// Parses argv; on a bad command line gives false with a message in `error`.
+bool ParseOptions(int argc, char **argv, Options *out, std::string *error);
+
+// The usage text.
+const char *Usage();
+
+}  // namespace plughost

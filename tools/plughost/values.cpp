@@ -1,0 +1,203 @@
+// Script values: declared types, defaults, conversions on assignment, Print formatting.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "interp.h"
+#include "lexer.h"
+
+namespace plughost {
+
+using qzxhost::Value;
+using Kind = qzxhost::Value::Kind;
+
+namespace {
+
+struct TypeName {
+    const char *name;
+    BaseType base;
+};
+
+const TypeName kTypes[] = {
+    {"integer", BaseType::Integer}, {"int32", BaseType::Integer}, {"uint32", BaseType::UInt32},
+    {"int64", BaseType::Int64},     {"single", BaseType::Single}, {"double", BaseType::Double},
+    {"boolean", BaseType::Boolean}, {"string", BaseType::String}, {"color", BaseType::Color},
+    {"ptr", BaseType::Ptr},         {"variant", BaseType::Variant}, {"object", BaseType::Object},
+};
+
+// The shortest %g text of `v` that reads back as the same value at the given precision.
+template <typename T>
+std::string Shortest(T v, int maxDigits) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    char buf[40];
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, (double)v);
+        if ((T)std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+
+}  // namespace
+
+// Maps a written type to its kind; any other name is a class.
+ResolvedType Interpreter::ResolveType(const TypeRef &t) const {
+    ResolvedType r;
+    r.array = t.array;
+    r.shown = t.name.empty() ? "Variant" : t.name;
+    if (t.array) r.shown += "()";
+    if (t.name.empty()) return r;
+    for (const TypeName &n : kTypes) {
+        if (SameName(t.name, n.name)) {
+            r.base = n.base;
+            return r;
+        }
+    }
+    r.base = BaseType::Object;
+    r.cls = t.name;
+    return r;
+}
+
+namespace {
+
+// The host's array element type for a declared element type.
+qzxhost::ArrayType ElementType(BaseType base) {
+    switch (base) {
+    case BaseType::Integer: case BaseType::UInt32: case BaseType::Ptr: return qzxhost::kArrayInteger;
+    case BaseType::Int64: return qzxhost::kArrayInt64;
+    case BaseType::Single: return qzxhost::kArraySingle;
+    case BaseType::Double: return qzxhost::kArrayDouble;
+    case BaseType::Boolean: return qzxhost::kArrayBoolean;
+    case BaseType::String: return qzxhost::kArrayString;
+    case BaseType::Color: return qzxhost::kArrayColor;
+    default: return qzxhost::kArrayObject;
+    }
+}
+
+bool IsIntegral(Kind k) {
+    return k == Kind::Integer || k == Kind::UInt32 || k == Kind::Int64 || k == Kind::Color;
+}
+
+}  // namespace
+
+// The value a fresh variable of type `t` holds.
+Value Interpreter::DefaultValue(const ResolvedType &t) {
+    if (t.array) return host_.NewArray(ElementType(t.base), -1);
+    switch (t.base) {
+    case BaseType::Integer: return Value::Int32(0);
+    case BaseType::UInt32: return Value::UInt32(0);
+    case BaseType::Int64: return Value::Int64(0);
+    case BaseType::Single: return Value::Single(0);
+    case BaseType::Double: return Value::Double(0);
+    case BaseType::Boolean: return Value::Boolean(false);
+    case BaseType::String: return Value::Str("");
+    case BaseType::Color: return Value::Color(0);
+    case BaseType::Ptr: return Value::Ptr(nullptr);
+    default: return Value();
+    }
+}
+
+// The value inside a boxed Variant; other values as they are.
+Value Interpreter::Unboxed(const Value &v) {
+    if (v.kind() != Kind::Object) return v;
+    return host_.Unbox(v);
+}
+
+// Converts `v` for storage in a variable of type `t`, as the host converts on assignment.
+Value Interpreter::Coerce(const Value &v, const ResolvedType &t) {
+    if (t.array) {
+        if (v.IsNil() || host_.IsArray(v)) return v;
+        Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v));
+    }
+    if (t.base == BaseType::Variant) {
+        if (v.kind() == Kind::Nil || v.kind() == Kind::Object) return v;
+        return host_.Box(v);
+    }
+    if (t.base == BaseType::Object) {
+        if (v.IsNil()) return Value();
+        if (v.kind() == Kind::Object) {
+            if (t.cls.empty() || SameName(t.cls, "object") || host_.IsA(v, t.cls) || !host_.HasClass(t.cls))
+                return v;
+            Value inner = host_.Unbox(v);
+            if (inner.kind() == Kind::Object && inner.Object() != v.Object()) return Coerce(inner, t);
+        }
+        Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v));
+    }
+    bool boxed = v.kind() == Kind::Object;
+    Value u = Unboxed(v);
+    Kind k = u.kind();
+    bool number = u.IsNumber() && k != Kind::Color;
+    switch (t.base) {
+    case BaseType::Integer: if (number) return Value::Int32(u.AsInt32()); break;
+    case BaseType::UInt32: if (number) return Value::UInt32(u.AsUInt32()); break;
+    case BaseType::Int64: if (number) return Value::Int64(u.AsInt64()); break;
+    case BaseType::Single: if (number) return Value::Single(u.AsSingle()); break;
+    case BaseType::Double: if (number) return Value::Double(u.AsDouble()); break;
+    case BaseType::Boolean: if (k == Kind::Boolean) return u; break;
+    case BaseType::Color:
+        if (k == Kind::Color) return u;
+        if (IsIntegral(k)) return Value::Color(u.AsUInt32());
+        break;
+    case BaseType::Ptr:
+        if (k == Kind::Ptr) return u;
+        if (IsIntegral(k)) return Value::Ptr((void *)(uintptr_t)u.AsUInt32());
+        break;
+    case BaseType::String:
+        if (k == Kind::String) return u;
+        if (k == Kind::Nil && v.kind() == Kind::Nil) break;
+        if (boxed && u.kind() != Kind::Object) return Value::Str(Format(u));
+        break;
+    default: break;
+    }
+    Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v));
+}
+
+// The text Print shows for a value.
+std::string Interpreter::Format(const Value &v) {
+    switch (v.kind()) {
+    case Kind::Nil: return "Nil";
+    case Kind::Integer: return std::to_string(v.AsInt32());
+    case Kind::UInt32: return std::to_string(v.AsUInt32());
+    case Kind::Int64: return std::to_string(v.AsInt64());
+    case Kind::Single: return Shortest<float>(v.AsSingle(), 9);
+    case Kind::Double: return Shortest<double>(v.AsDouble(), 17);
+    case Kind::Boolean: return v.AsBoolean() ? "True" : "False";
+    case Kind::Color: {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "&c%06X", (unsigned)(v.AsColor() & 0xFFFFFF));
+        return buf;
+    }
+    case Kind::Ptr: {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "&h%08X", (unsigned)(uintptr_t)v.AsPtr());
+        return buf;
+    }
+    case Kind::String: return v.ToUTF8();
+    case Kind::Object: {
+        if (v.IsNil()) return "Nil";
+        Value u = host_.Unbox(v);
+        if (u.kind() != Kind::Object) return Format(u);
+        return host_.ClassName(v);
+    }
+    }
+    return "?";
+}
+
+// A value's type for messages: "Integer", "String", "Nil", the class name.
+std::string Interpreter::Describe(const Value &v) {
+    if (v.IsNil() && v.kind() != Kind::String) return "Nil";
+    if (v.kind() == Kind::Object) {
+        std::string cls = host_.ClassName(v);
+        return cls.empty() ? v.TypeName() : cls;
+    }
+    return v.TypeName();
+}
+
+// The value as a condition; only a Boolean is one.
+bool Interpreter::Truth(const Value &v) {
+    Value u = Unboxed(v);
+    if (u.kind() != Kind::Boolean) Throw("TypeMismatchException", "expected Boolean but got " + Describe(v));
+    return u.AsBoolean();
+}
+
+}  // namespace plughost
