@@ -1,0 +1,132 @@
+' A tour of DisplayServicesQZX on the simulated Mac: the displays, their modes, gamma, a
+' screenshot, a configuration change with its events, and an exception caught by class.
+' Run from the project root with out/ present:  build/tools/plughost/plughost examples/tour.bas
+' A section whose members the plug-in does not have yet says so and the tour goes on.
+
+Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
+
+' Left-aligns text in a column of the given width.
+Function Pad(s As String, width As Integer) As String
+  Dim out As String = s
+  While Len(out) < width
+    out = out + " "
+  Wend
+  Return out + " "
+End Function
+
+Function YesNo(b As Boolean) As String
+  If b Then Return "yes"
+  Return "-"
+End Function
+
+Function RectText(r As CGRectQZX) As String
+  If r = Nil Then Return "(no CGRectQZX)"
+  Return "(" + Str(r.X) + ", " + Str(r.Y) + ", " + Str(r.Width) + ", " + Str(r.Height) + ")"
+End Function
+
+Sub NotThereYet(section As String, e As RuntimeException)
+  Print "  " + section + ": not there yet (" + e.Message + ")"
+End Sub
+
+Sub OnReconfig(sender As CGDisplayReconfigurationEventQZX, displayID As Integer, flags As Integer)
+  Print "  event: display " + Str(displayID) + " flags &h" + Hex(flags)
+End Sub
+
+Print "== DisplayServicesQZX tour on Mac OS X " + Simulator.SystemVersion + " =="
+Print ""
+
+' ---- 1. The displays ----
+Print "-- Displays (online; the main display comes first among the active ones) --"
+Dim online() As CGDisplayQZX = CGDisplayQZX.GetOnlineDisplayList
+Print Pad("ID", 11) + Pad("main", 4) + Pad("built-in", 8) + Pad("active", 6) + Pad("bounds", 26) + Pad("pixels", 11) + Pad("vendor", 6) + Pad("model", 6) + "serial"
+For Each d As CGDisplayQZX In online
+  Print Pad(Str(d.Handle), 11) + Pad(YesNo(d.IsMain), 4) + Pad(YesNo(d.IsBuiltin), 8) + Pad(YesNo(d.IsActive), 6) + Pad(RectText(d.Bounds), 26) + Pad(Str(d.PixelsWide) + "x" + Str(d.PixelsHigh), 11) + Pad(Str(d.VendorNumber), 6) + Pad(Str(d.ModelNumber), 6) + Str(d.SerialNumber)
+Next
+Dim active() As CGDisplayQZX = CGDisplayQZX.GetActiveDisplayList
+Print Str(UBound(online) + 1) + " online, " + Str(UBound(active) + 1) + " active; main display " + Str(main.Handle)
+Print "mirroring: display " + Str(online(UBound(online) - 1).Handle) + " mirrors " + Str(online(UBound(online) - 1).MirrorsDisplay.Handle)
+Print "physical size of the main display: " + Str(main.ScreenSizeWidth) + " x " + Str(main.ScreenSizeHeight) + " mm, rotation " + Str(main.Rotation)
+Print ""
+
+' ---- 2. Modes ----
+Print "-- Modes --"
+For Each d As CGDisplayQZX In active
+  Try
+    Dim mode As Dictionary = d.CurrentMode
+    Print "display " + Str(d.Handle) + ": current mode " + Str(mode.Value("Width")) + "x" + Str(mode.Value("Height")) + " at " + Str(mode.Value("RefreshRate")) + " Hz, " + Str(mode.Value("BitsPerPixel")) + " bits"
+    Dim modes() As CGDisplayModeQZX = d.AllDisplayModes
+    For Each m As CGDisplayModeQZX In modes
+      Print "    " + Str(m.Width) + "x" + Str(m.Height) + " points, " + Str(m.PixelWidth) + "x" + Str(m.PixelHeight) + " pixels, " + Str(m.RefreshRate) + " Hz"
+    Next
+  Catch e As RuntimeException
+    NotThereYet("modes of display " + Str(d.Handle), e)
+  End Try
+Next
+Print ""
+
+' ---- 3. Gamma ----
+Print "-- Gamma --"
+Try
+  Dim f As New CGDisplayTransferFormulaQZX
+  Print "GetDisplayTransferFormula: " + Str(main.GetDisplayTransferFormula(f))
+  Print "  red " + Str(f.RedMin) + " .. " + Str(f.RedMax) + " gamma " + Str(f.RedGamma)
+  f.RedGamma = 1.8
+  f.GreenGamma = 1.8
+  f.BlueGamma = 1.8
+  Print "SetDisplayTransferFormula with gamma 1.8: " + Str(main.SetDisplayTransferFormula(f))
+  Call main.GetDisplayTransferFormula(f)
+  Print "  read back: gamma " + Str(f.RedGamma)
+  CGDisplayQZX.RestoreColorSyncSettings
+Catch e As RuntimeException
+  NotThereYet("gamma", e)
+End Try
+Print ""
+
+' ---- 4. A screenshot through the sibling CGImageQZX ----
+Print "-- Screenshot --"
+Try
+  Dim img As CGImageQZX = main.CreateImage
+  If img = Nil Then
+    Print "CreateImage gave Nil"
+  Else
+    Print "main display image: " + Str(img.Width) + "x" + Str(img.Height) + " pixels, " + Str(img.BitsPerPixel) + " bits per pixel"
+    Print "written to out/main.png: " + Str(img.WritePNG("out/main.png"))
+  End If
+Catch e As PlatformNotSupportedException
+  Print "caught PlatformNotSupportedException: " + e.Message
+End Try
+Print ""
+
+' ---- 5. A configuration transaction, with the events it raises ----
+Print "-- Configuration: move the Studio display to the right of the main display --"
+Dim watcher As CGDisplayReconfigurationEventQZX
+Try
+  watcher = New CGDisplayReconfigurationEventQZX
+  AddHandler watcher.DisplayReconfiguration, AddressOf OnReconfig
+Catch e As RuntimeException
+  NotThereYet("reconfiguration events", e)
+End Try
+Try
+  Dim studio As CGDisplayQZX = active(1)
+  Print "before: " + RectText(studio.Bounds)
+  Dim config As New CGDisplayConfigQZX
+  config.Origin(studio, 1440, 0)
+  config.Complete(CGDisplayConfigQZX.kCGConfigureForAppOnly)
+  Print "Complete: Lasterror " + Str(config.Lasterror)
+  Print "after: " + RectText(studio.Bounds)
+Catch e As RuntimeException
+  NotThereYet("configuration transactions", e)
+End Try
+watcher = Nil
+Print ""
+
+' ---- 6. An exception caught by class ----
+Print "-- Exceptions --"
+Try
+  Dim nothing As CGImageQZX = main.CreateImageForRect(Nil)
+  Print "no exception?"
+Catch e As NilObjectException
+  Print "caught NilObjectException: " + e.Message
+End Try
+Print ""
+Print "live objects now: " + Str(Simulator.LiveHostObjects) + " host, " + Str(Simulator.LiveCFObjects) + " CF"
