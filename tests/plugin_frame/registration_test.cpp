@@ -78,8 +78,9 @@ TEST_F(Registration, FiveClassesInOrderWithRoundedSizes)
         const auto *r = FindRegistration(kFixtureClassNames[i]);
         ASSERT_NE(r, nullptr);
         size_t position = size_t(r - host().Registrations().data());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(position, previous) << "registration order";
+        }
         previous = position;
         EXPECT_EQ(r->definition, definitions[i]) << "the static definition itself is handed over";
         EXPECT_EQ(r->version, uint32_t(level()));
