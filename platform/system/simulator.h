@@ -10,8 +10,9 @@
 extern "C" {
 #endif
 
-/* Layouts. Each load resets the whole simulated system: displays, capture, cursor, gamma,
- * modes, configuration levels, callbacks, the call log and pending faults. */
+/* Layouts. Each load resets the whole simulated system (displays, capture, cursor, mouse,
+ * gamma, modes, configuration levels); the registered callbacks, the call log and the armed
+ * faults stay. Loading frees the system-owned mode dictionaries of the previous layout. */
 int SimLoadDefaultLayout(void);              /* the embedded default layout; 0 */
 int SimLoadLayoutFile(const char *path);     /* JSON layout; 0 ok, -1 error (SimLastError) */
 int SimLoadLayoutJSON(const char *json);     /* same, from text */

@@ -1,0 +1,183 @@
+// Configuration transactions. Begin makes a configuration object that records changes per
+// display; Complete applies them all in one change, to the levels its option names (the
+// running arrangement always, the session for ForSession and Permanently, the permanent one
+// for Permanently). After Complete or Cancel the configuration is gone; a configuration the
+// system does not know (null, finished, or anything else) gives kCGErrorIllegalArgument.
+#include "cg_types.h"
+#include "events.h"
+#include "modes.h"
+#include "placement.h"
+#include "sim_log.h"
+
+#include <set>
+
+using namespace qzx;
+
+namespace {
+
+using Hold = std::lock_guard<std::recursive_mutex>;
+
+std::set<const void *> &LiveConfigs() {
+  static std::set<const void *> live;
+  return live;
+}
+
+// The record of a live configuration, or null.
+ConfigRec *Open(CGDisplayConfigRef config) {
+  if (!config || !LiveConfigs().count(config)) return nullptr;
+  return RecordOf<ConfigRec>(config, kConfig);
+}
+
+Change &ChangeOf(ConfigRec &rec, uint32_t display) {
+  for (Change &c : rec.changes)
+    if (c.display == display) return c;
+  rec.changes.push_back(Change());
+  rec.changes.back().display = display;
+  return rec.changes.back();
+}
+
+// Takes a live configuration out of the registry; the caller releases it.
+bool Close(CGDisplayConfigRef config, std::vector<Change> *changes) {
+  Hold hold(Lock());
+  ConfigRec *rec = Open(config);
+  if (!rec) return false;
+  if (changes) *changes = rec->changes;
+  LiveConfigs().erase(config);
+  return true;
+}
+
+// Runs one configure call: the configuration and the display must be known.
+template <class F> CGError Configure(CGDisplayConfigRef config, CGDirectDisplayID display, F record) {
+  Hold hold(Lock());
+  ConfigRec *rec = Open(config);
+  Display *d = FindOnline(display);
+  if (!rec || !d) return kCGErrorIllegalArgument;
+  return record(*d, ChangeOf(*rec, display));
+}
+
+}  // namespace
+
+extern "C" {
+
+CGError CGBeginDisplayConfiguration(CGDisplayConfigRef *config) {
+  QZX_CALL(static_cast<const void *>(config));
+  int32_t code;
+  if (config) *config = nullptr;
+  if (QZX_FAULT(code)) return code;
+  if (!config) return kCGErrorIllegalArgument;
+  CFTypeRef obj = QZXCFCreateInstance(TypeID(kConfig), sizeof(void *));
+  if (!obj) return kCGErrorFailure;
+  *static_cast<void **>(QZXCFInstanceData(obj)) = new ConfigRec;
+  Hold hold(Lock());
+  LiveConfigs().insert(obj);
+  *config = (CGDisplayConfigRef)obj;
+  return kCGErrorSuccess;
+}
+
+CGError CGConfigureDisplayOrigin(CGDisplayConfigRef config, CGDirectDisplayID display, int32_t x, int32_t y) {
+  QZX_CALL(static_cast<const void *>(config), display, x, y);
+  int32_t code;
+  if (QZX_FAULT(code)) return code;
+  return Configure(config, display, [&](Display &, Change &c) {
+    c.hasOrigin = true;
+    c.x = x;
+    c.y = y;
+    return kCGErrorSuccess;
+  });
+}
+
+CGError CGConfigureDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CFDictionaryRef mode) {
+  QZX_CALL(static_cast<const void *>(config), display, static_cast<const void *>(mode));
+  int32_t code;
+  if (QZX_FAULT(code)) return code;
+  return Configure(config, display, [&](Display &d, Change &c) {
+    long index = ModeIndexOfDict(d, mode);
+    if (index < 0) return kCGErrorIllegalArgument;
+    c.hasMode = true;
+    c.mode = static_cast<size_t>(index);
+    return kCGErrorSuccess;
+  });
+}
+
+CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CGDisplayModeRef mode, CFDictionaryRef options) {
+  QZX_CALL(static_cast<const void *>(config), display, static_cast<const void *>(mode), static_cast<const void *>(options));
+  int32_t code;
+  if (QZX_FAULT(code)) return code;
+  return Configure(config, display, [&](Display &d, Change &c) {
+    long index = ModeIndexOfObject(d, mode);
+    if (index < 0) return kCGErrorIllegalArgument;
+    c.hasMode = true;
+    c.mode = static_cast<size_t>(index);
+    return kCGErrorSuccess;
+  });
+}
+
+CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDisplayID display, boolean_t stereo, boolean_t forceBlueLine) {
+  QZX_CALL(static_cast<const void *>(config), display, stereo, forceBlueLine);
+  int32_t code;
+  if (QZX_FAULT(code)) return code;
+  return Configure(config, display, [&](Display &d, Change &c) {
+    if (!d.stereoCapable) return kCGErrorRangeCheck;
+    c.hasStereo = true;
+    c.stereo = stereo != 0;
+    return kCGErrorSuccess;
+  });
+}
+
+CGError CGConfigureDisplayMirrorOfDisplay(CGDisplayConfigRef config, CGDirectDisplayID display, CGDirectDisplayID master) {
+  QZX_CALL(static_cast<const void *>(config), display, master);
+  int32_t code;
+  if (QZX_FAULT(code)) return code;
+  return Configure(config, display, [&](Display &d, Change &c) {
+    if (master != kCGNullDirectDisplay) {
+      Display *m = FindOnline(master);
+      if (!m || m->id == d.id || m->now.mirrorOf == d.id) return kCGErrorIllegalArgument;
+    }
+    c.hasMirror = true;
+    c.master = master;
+    return kCGErrorSuccess;
+  });
+}
+
+CGError CGCancelDisplayConfiguration(CGDisplayConfigRef config) {
+  QZX_CALL(static_cast<const void *>(config));
+  int32_t code;
+  if (QZX_FAULT(code)) return code;
+  if (!Close(config, nullptr)) return kCGErrorIllegalArgument;
+  CFRelease(config);
+  return kCGErrorSuccess;
+}
+
+CGError CGCompleteDisplayConfiguration(CGDisplayConfigRef config, CGConfigureOption option) {
+  QZX_CALL(static_cast<const void *>(config), option);
+  int32_t code;
+  if (QZX_FAULT(code)) return code;
+  std::vector<Change> changes;
+  if (!Close(config, &changes)) return kCGErrorIllegalArgument;
+  CFRelease(config);
+  if (option > kCGConfigurePermanently) return kCGErrorIllegalArgument;
+  if (changes.empty()) return kCGErrorSuccess;
+  return Reconfigure([&](bool apply) {
+    for (const Change &c : changes)
+      if (!FindOnline(c.display)) return kCGErrorIllegalArgument;
+    if (!apply) return kCGErrorSuccess;
+    ApplyChanges(kLevelNow, changes);
+    if (option >= kCGConfigureForSession) ApplyChanges(kLevelSession, changes);
+    if (option == kCGConfigurePermanently) ApplyChanges(kLevelPermanent, changes);
+    return kCGErrorSuccess;
+  });
+}
+
+void CGRestorePermanentDisplayConfiguration(void) {
+  QZX_CALL();
+  int32_t code;
+  if (QZX_FAULT(code)) return;
+  Reconfigure([](bool apply) {
+    if (!apply) return kCGErrorSuccess;
+    for (Display &d : Sys().displays) d.now = d.session = d.permanent;
+    Sys().mainID = Sys().sessionMainID = Sys().permanentMainID;
+    return kCGErrorSuccess;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,16 @@
+// Gamma state of a display: the formula, or a table set by the program, resampled to the
+// display's own table size.
+#ifndef QZX_GAMMA_H_
+#define QZX_GAMMA_H_
+
+#include "sim_model.h"
+
+namespace qzx {
+
+// The display's effective table of one channel (0 red, 1 green, 2 blue), gammaSize entries.
+std::vector<float> EffectiveTable(const Display &d, int channel);
+void ResetGamma(Display &d);
+
+}  // namespace qzx
+
+#endif

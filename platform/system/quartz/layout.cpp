@@ -1,0 +1,203 @@
+// Layouts in JSON: a "displays" array whose entries carry the fields of the default layout
+// (id, name, main, builtin, asleep, mirrorOf, origin, vendor, model, serial, unit, openGLMask,
+// sizeMM, gammaTableSize, colorSpace, stereoCapable, modes[...]). Loading one replaces the
+// whole simulated system except the registered callbacks.
+#include "sim_model.h"
+
+#include <IOKit/graphics/IOGraphicsTypes.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <stdexcept>
+
+namespace qzx {
+namespace {
+
+using nlohmann::json;
+
+// A required or defaulted unsigned 32-bit field.
+uint32_t U32(const json &j, const char *key, uint32_t def) {
+  if (!j.contains(key)) return def;
+  const json &v = j.at(key);
+  if (!v.is_number_integer() && !v.is_number_unsigned()) throw std::runtime_error(std::string(key) + " is not an integer");
+  long long n = v.get<long long>();
+  if (n < 0 || n > 0xFFFFFFFFLL) throw std::runtime_error(std::string(key) + " is out of range");
+  return static_cast<uint32_t>(n);
+}
+
+int32_t I32(const json &v, const char *what) {
+  if (!v.is_number_integer()) throw std::runtime_error(std::string(what) + " is not an integer");
+  long long n = v.get<long long>();
+  if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error(std::string(what) + " is out of range");
+  return static_cast<int32_t>(n);
+}
+
+bool Flag(const json &j, const char *key) { return j.value(key, false); }
+
+// IOFlags the mode's description implies, unless the layout gives them.
+uint32_t ModeFlags(const json &j, const Mode &m, bool builtin, bool isDefault) {
+  if (j.contains("ioFlags")) return U32(j, "ioFlags", 0);
+  uint32_t f = kDisplayModeValidFlag;
+  if (j.value("safe", true)) f |= kDisplayModeSafeFlag;
+  if (isDefault) f |= kDisplayModeDefaultFlag;
+  if (builtin) f |= kDisplayModeBuiltInFlag;
+  if (Flag(j, "interlaced")) f |= kDisplayModeInterlacedFlag;
+  if (Flag(j, "stretched")) f |= kDisplayModeStretchedFlag;
+  if (Flag(j, "television")) f |= kDisplayModeTelevisionFlag;
+  if (Flag(j, "native")) f |= kDisplayModeNativeFlag;
+  if (m.pixelWidth > m.width) f |= kDisplayModeValidForHiResFlag;
+  return f;
+}
+
+Mode ParseMode(const json &j, const Display &d, size_t index, bool isCurrent) {
+  Mode m;
+  m.width = U32(j, "width", 0);
+  m.height = U32(j, "height", 0);
+  if (m.width == 0 || m.height == 0) throw std::runtime_error("a mode of display " + d.name + " has no size");
+  m.pixelWidth = U32(j, "pixelWidth", m.width);
+  m.pixelHeight = U32(j, "pixelHeight", m.height);
+  m.bitsPerPixel = U32(j, "bitsPerPixel", 32);
+  if (m.bitsPerPixel != 8 && m.bitsPerPixel != 16 && m.bitsPerPixel != 30 && m.bitsPerPixel != 32)
+    throw std::runtime_error("bitsPerPixel must be 8, 16, 30 or 32");
+  m.refresh = j.value("refresh", 0.0);
+  m.usable = j.value("usable", true);
+  m.id = j.contains("id") ? I32(j.at("id"), "mode id") : static_cast<int32_t>(0x1000 + 0x100 * d.unit + index);
+  m.ioFlags = ModeFlags(j, m, d.builtin, isCurrent);
+  return m;
+}
+
+void ParseModes(const json &j, Display &d) {
+  if (!j.contains("modes") || !j.at("modes").is_array() || j.at("modes").empty())
+    throw std::runtime_error("display " + d.name + " has no modes");
+  const json &list = j.at("modes");
+  size_t current = 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Flag(list[i], "current")) current = i;
+  std::set<int32_t> ids;
+  for (size_t i = 0; i < list.size(); ++i) {
+    d.modes.push_back(ParseMode(list[i], d, i, i == current));
+    if (!ids.insert(d.modes.back().id).second) throw std::runtime_error("duplicate mode id in display " + d.name);
+  }
+  d.now.mode = current;
+}
+
+Display ParseDisplay(const json &j, size_t index) {
+  if (!j.is_object()) throw std::runtime_error("a display is not an object");
+  Display d;
+  d.id = U32(j, "id", 0);
+  if (d.id == 0) throw std::runtime_error("a display needs a non-zero id");
+  d.name = j.value("name", "Display " + std::to_string(index + 1));
+  d.builtin = Flag(j, "builtin");
+  d.asleep = Flag(j, "asleep");
+  d.plugged = !j.contains("plugged") || Flag(j, "plugged");
+  d.alwaysMirrored = Flag(j, "alwaysMirrored");
+  d.stereoCapable = Flag(j, "stereoCapable");
+  d.digital = j.value("digital", true);
+  d.vendor = U32(j, "vendor", 0);
+  d.model = U32(j, "model", 0);
+  d.serial = U32(j, "serial", 0);
+  d.unit = U32(j, "unit", static_cast<uint32_t>(index));
+  d.glMask = U32(j, "openGLMask", index < 32 ? 1u << index : 0u);
+  d.gammaSize = U32(j, "gammaTableSize", 256);
+  if (d.gammaSize < 2 || d.gammaSize > 65536) throw std::runtime_error("gammaTableSize out of range");
+  d.colorSpace = j.value("colorSpace", std::string("sRGB IEC61966-2.1"));
+  d.serialString = j.value("serialString", std::to_string(d.serial));
+  d.week = U32(j, "week", 12);
+  d.year = U32(j, "year", 2012);
+  if (j.contains("sizeMM")) {
+    const json &s = j.at("sizeMM");
+    if (!s.is_array() || s.size() != 2) throw std::runtime_error("sizeMM needs two numbers");
+    d.widthMM = s[0].get<float>();
+    d.heightMM = s[1].get<float>();
+  }
+  if (j.contains("origin")) {
+    const json &o = j.at("origin");
+    if (!o.is_array() || o.size() != 2) throw std::runtime_error("origin needs two integers");
+    d.now.x = I32(o[0], "origin x");
+    d.now.y = I32(o[1], "origin y");
+  }
+  d.now.mirrorOf = U32(j, "mirrorOf", 0);
+  d.now.stereo = Flag(j, "stereo");
+  ParseModes(j, d);
+  return d;
+}
+
+// Cross-display rules: unique IDs and units, known mirror masters, one main display.
+uint32_t CheckSystem(const json &root, std::vector<Display> &list) {
+  std::set<uint32_t> ids, units;
+  uint32_t mainID = 0;
+  const json &arr = root.at("displays");
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!ids.insert(list[i].id).second) throw std::runtime_error("duplicate display id " + std::to_string(list[i].id));
+    if (!units.insert(list[i].unit).second) throw std::runtime_error("duplicate unit number");
+    if (Flag(arr[i], "main")) {
+      if (mainID) throw std::runtime_error("more than one main display");
+      mainID = list[i].id;
+    }
+  }
+  for (Display &d : list) {
+    if (d.now.mirrorOf && (!ids.count(d.now.mirrorOf) || d.now.mirrorOf == d.id))
+      throw std::runtime_error("mirrorOf of " + d.name + " names no other display");
+  }
+  if (!mainID) {
+    for (Display &d : list)
+      if (d.plugged && !d.asleep && !d.now.mirrorOf) { mainID = d.id; break; }
+  }
+  if (!mainID) throw std::runtime_error("no display can be main");
+  return mainID;
+}
+
+// Moves every display so that the main display's origin is (0, 0).
+void NormaliseOrigins(System &s) {
+  const Display *m = nullptr;
+  for (const Display &d : s.displays)
+    if (d.id == s.mainID) m = &d;
+  int32_t dx = m->now.x, dy = m->now.y;
+  for (Display &d : s.displays) {
+    d.now.x -= dx;
+    d.now.y -= dy;
+    d.session = d.permanent = d.now;
+  }
+}
+
+void FreeSystem(System &s) {
+  for (Display &d : s.displays) {
+    FreeModeObjects(d);
+    if (d.context) CFRelease(d.context);
+  }
+  s.displays.clear();
+}
+
+}  // namespace
+
+int LoadLayoutText(const char *text, std::string &error) {
+  std::vector<Display> list;
+  uint32_t mainID = 0;
+  try {
+    json root = json::parse(text);
+    if (!root.is_object() || !root.contains("displays") || !root.at("displays").is_array() ||
+        root.at("displays").empty())
+      throw std::runtime_error("the layout needs a non-empty \"displays\" array");
+    const json &arr = root.at("displays");
+    for (size_t i = 0; i < arr.size(); ++i) list.push_back(ParseDisplay(arr[i], i));
+    mainID = CheckSystem(root, list);
+  } catch (const std::exception &e) {
+    error = e.what();
+    return -1;
+  }
+  System &s = Sys();
+  FreeSystem(s);
+  s = System();
+  s.displays = std::move(list);
+  for (Display &d : s.displays) BuildModeObjects(d);
+  s.mainID = s.sessionMainID = s.permanentMainID = mainID;
+  NormaliseOrigins(s);
+  if (const Display *m = Find(mainID)) {
+    CGRect b = Bounds(*m);
+    s.cursorX = b.origin.x + b.size.width / 2;
+    s.cursorY = b.origin.y + b.size.height / 2;
+  }
+  return 0;
+}
+
+}  // namespace qzx

@@ -1,0 +1,257 @@
+// The simulator's control interface: layouts, hot plug, the mouse, and the state reads that
+// tests use as evidence.
+#include "cg_types.h"
+#include "events.h"
+#include "framebuffer.h"
+#include "gamma.h"
+#include "placement.h"
+#include "simulator.h"
+
+#include <fstream>
+#include <sstream>
+
+extern "C" const char qzx_system_release[];
+
+using namespace qzx;
+
+namespace {
+
+using Hold = std::lock_guard<std::recursive_mutex>;
+
+std::string &LastError() {
+  static std::string error;
+  return error;
+}
+
+int LoadText(const char *text) {
+  Hold hold(Lock());
+  Sys();  // the first use loads the default before the new layout replaces it
+  std::string error;
+  if (!text) error = "no layout text";
+  else if (LoadLayoutText(text, error) == 0) {
+    LastError().clear();
+    return 0;
+  }
+  LastError() = error;
+  return -1;
+}
+
+// The first drawn display in layout order, the new main when the main one goes.
+uint32_t FirstDrawn() {
+  for (const Display &d : Sys().displays)
+    if (IsActive(d)) return d.id;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int SimLoadDefaultLayout(void) { return LoadText(DefaultLayoutJSON()); }
+
+int SimLoadLayoutJSON(const char *json) { return LoadText(json); }
+
+int SimLoadLayoutFile(const char *path) {
+  std::ifstream in(path ? path : "");
+  if (!in) {
+    Hold hold(Lock());
+    LastError() = std::string("cannot read layout file ") + (path ? path : "(null)");
+    return -1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str().c_str());
+}
+
+const char *SimLastError(void) {
+  static thread_local std::string copy;
+  Hold hold(Lock());
+  copy = LastError();
+  return copy.c_str();
+}
+
+int SimUnplug(uint32_t displayID) {
+  CGError err = Reconfigure([&](bool apply) {
+    Display *d = FindOnline(displayID);
+    if (!d) return kCGErrorIllegalArgument;
+    bool wasMain = d->id == Sys().mainID;
+    if (!apply) return kCGErrorSuccess;
+    d->plugged = false;
+    d->captured = false;
+    if (d->context) CFRelease(d->context);
+    d->context = nullptr;
+    for (Display &o : Sys().displays)
+      if (o.now.mirrorOf == d->id) o.now.mirrorOf = 0;
+    if (wasMain) Sys().mainID = FirstDrawn();
+    ApplyChanges(kLevelNow, {});
+    return kCGErrorSuccess;
+  });
+  return err == kCGErrorSuccess ? 0 : -1;
+}
+
+int SimPlug(uint32_t displayID) {
+  CGError err = Reconfigure([&](bool apply) {
+    Display *d = Find(displayID);
+    if (!d || d->plugged) return kCGErrorIllegalArgument;
+    if (!apply) return kCGErrorSuccess;
+    d->plugged = true;
+    if (d->now.mirrorOf && !FindOnline(d->now.mirrorOf)) d->now.mirrorOf = 0;
+    if (!Find(Sys().mainID) || !IsActive(*Find(Sys().mainID))) Sys().mainID = FirstDrawn();
+    ApplyChanges(kLevelNow, {});
+    return kCGErrorSuccess;
+  });
+  return err == kCGErrorSuccess ? 0 : -1;
+}
+
+void SimMoveMouse(int32_t dx, int32_t dy) {
+  Hold hold(Lock());
+  Sys().mouseDX += dx;
+  Sys().mouseDY += dy;
+  Sys().cursorX += static_cast<float>(dx);
+  Sys().cursorY += static_cast<float>(dy);
+}
+
+const char *SimSystemVersion(void) { return qzx_system_release; }
+
+long SimLiveCFObjects(void) { return QZXCFLiveObjectCount(); }
+
+long SimLiveCFObjectsOfType(unsigned long typeID) { return QZXCFLiveObjectCountOfType(typeID); }
+
+int SimCursorHideCount(void) {
+  Hold hold(Lock());
+  return Sys().hideCount;
+}
+
+int SimCursorPosition(int32_t *x, int32_t *y) {
+  Hold hold(Lock());
+  if (x) *x = static_cast<int32_t>(Sys().cursorX);
+  if (y) *y = static_cast<int32_t>(Sys().cursorY);
+  return 0;
+}
+
+int SimIsCaptured(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = FindOnline(displayID);
+  return d && d->captured ? 1 : 0;
+}
+
+uint32_t SimCaptureOptions(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = FindOnline(displayID);
+  return d && d->captured ? d->captureOptions : 0;
+}
+
+int SimIsBlackFilled(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = FindOnline(displayID);
+  return d && d->captured && !(d->captureOptions & kCGCaptureNoFill) ? 1 : 0;
+}
+
+uint32_t SimShieldingWindowID(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = FindOnline(displayID);
+  return d && d->captured ? d->shieldingID : 0;
+}
+
+int SimCurrentModeSize(uint32_t displayID, int32_t *width, int32_t *height, int32_t *pixelWidth, int32_t *pixelHeight) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  if (!d) return -1;
+  const Mode &m = d->mode();
+  if (width) *width = static_cast<int32_t>(m.width);
+  if (height) *height = static_cast<int32_t>(m.height);
+  if (pixelWidth) *pixelWidth = static_cast<int32_t>(m.pixelWidth);
+  if (pixelHeight) *pixelHeight = static_cast<int32_t>(m.pixelHeight);
+  return 0;
+}
+
+int32_t SimCurrentModeID(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  return d ? d->mode().id : 0;
+}
+
+int SimFormula(uint32_t displayID, float values[9]) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  if (!d || !values) return -1;
+  std::copy(d->formula, d->formula + 9, values);
+  return 0;
+}
+
+uint32_t SimGammaTableSize(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  return d ? d->gammaSize : 0;
+}
+
+int SimGammaTable(uint32_t displayID, uint32_t index, float rgb[3]) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  if (!d || !rgb || index >= d->gammaSize) return -1;
+  for (int c = 0; c < 3; ++c) rgb[c] = EffectiveTable(*d, c)[index];
+  return 0;
+}
+
+int SimGammaIsIdentity(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  if (!d) return 0;
+  const float identity[9] = {0, 1, 1, 0, 1, 1, 0, 1, 1};
+  for (int i = 0; i < 9; ++i)
+    if (d->formula[i] != identity[i]) return 0;
+  return d->table[0].empty() ? 1 : 0;
+}
+
+uint32_t SimFramebufferPixel(uint32_t displayID, uint32_t x, uint32_t y) {
+  Hold hold(Lock());
+  const Display *d = FindOnline(displayID);
+  return d ? FramebufferPixel(*d, x, y) : 0;
+}
+
+uint32_t SimFramebufferPixelWidth(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = FindOnline(displayID);
+  return d ? FramebufferWidth(*d) : 0;
+}
+
+uint32_t SimFramebufferPixelHeight(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = FindOnline(displayID);
+  return d ? FramebufferHeight(*d) : 0;
+}
+
+uint32_t SimLastProbeOption(uint32_t service) {
+  Hold hold(Lock());
+  for (const Display &d : Sys().displays)
+    if (d.service() == service) return d.lastProbe;
+  return 0;
+}
+
+uint32_t SimRotationDegrees(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  return d ? d->rotation : 0;
+}
+
+int SimStereoEnabled(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  return d && d->now.stereo ? 1 : 0;
+}
+
+int SimCallbackCount(void) { return CallbackPairs(); }
+
+int SimConfigurationLevel(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  if (!d) return -1;
+  auto same = [](const Arrangement &a, const Arrangement &b) {
+    return a.x == b.x && a.y == b.y && a.mode == b.mode && a.mirrorOf == b.mirrorOf && a.stereo == b.stereo;
+  };
+  if (!same(d->now, d->session)) return 0;
+  if (!same(d->session, d->permanent)) return 1;
+  return 2;
+}
+
+}  // extern "C"

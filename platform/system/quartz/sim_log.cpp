@@ -1,0 +1,125 @@
+// Per-function call counts, last arguments and armed faults, behind their own lock so that a
+// callback or another thread may log while the system lock is held.
+#include "sim_log.h"
+#include "simulator.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace qzx {
+namespace {
+
+struct Entry {
+  int count = 0;
+  std::string args;
+};
+
+std::mutex &LogLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, Entry> &Calls() {
+  static std::map<std::string, Entry> calls;
+  return calls;
+}
+std::map<std::string, int32_t> &Faults() {
+  static std::map<std::string, int32_t> faults;
+  return faults;
+}
+
+}  // namespace
+
+// The shortest decimal text that reads back as the same value.
+std::string ShortestFloat(double v, bool single) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  char buf[64];
+  for (int prec = 1; prec <= 17; ++prec) {
+    snprintf(buf, sizeof buf, "%.*g", prec, v);
+    if (single ? (std::strtof(buf, nullptr) == static_cast<float>(v)) : (std::strtod(buf, nullptr) == v))
+      break;
+  }
+  return buf;
+}
+
+Arg::Arg(int v) : text(std::to_string(v)) {}
+Arg::Arg(unsigned v) : text(std::to_string(v)) {}
+Arg::Arg(long v) : text(std::to_string(v)) {}
+Arg::Arg(unsigned long v) : text(std::to_string(v)) {}
+Arg::Arg(long long v) : text(std::to_string(v)) {}
+Arg::Arg(unsigned long long v) : text(std::to_string(v)) {}
+Arg::Arg(float v) : text(ShortestFloat(v, true)) {}
+Arg::Arg(double v) : text(ShortestFloat(v, false)) {}
+Arg::Arg(const void *p) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(p));
+  text = buf;
+}
+Arg::Arg(CGPoint p) : text(ShortestFloat(p.x, true) + ", " + ShortestFloat(p.y, true)) {}
+Arg::Arg(CGSize s) : text(ShortestFloat(s.width, true) + ", " + ShortestFloat(s.height, true)) {}
+Arg::Arg(CGRect r)
+    : text(Arg(r.origin).text + ", " + Arg(r.size).text) {}
+
+void LogCall(const char *function, std::initializer_list<Arg> args) {
+  std::string joined;
+  for (const Arg &a : args) {
+    if (!joined.empty()) joined += ", ";
+    joined += a.text;
+  }
+  std::lock_guard<std::mutex> hold(LogLock());
+  Entry &e = Calls()[function];
+  e.count++;
+  e.args = joined;
+}
+
+bool TakeFault(const char *function, int32_t *code) {
+  std::lock_guard<std::mutex> hold(LogLock());
+  auto it = Faults().find(function);
+  if (it == Faults().end()) return false;
+  *code = it->second;
+  Faults().erase(it);
+  return true;
+}
+
+}  // namespace qzx
+
+extern "C" {
+
+void SimFailNext(const char *function, int32_t code) {
+  if (!function) return;
+  std::lock_guard<std::mutex> hold(qzx::LogLock());
+  qzx::Faults()[function] = code;
+}
+
+void SimClearFaults(void) {
+  std::lock_guard<std::mutex> hold(qzx::LogLock());
+  qzx::Faults().clear();
+}
+
+int SimCallCount(const char *function) {
+  if (!function) return 0;
+  std::lock_guard<std::mutex> hold(qzx::LogLock());
+  auto it = qzx::Calls().find(function);
+  return it == qzx::Calls().end() ? 0 : it->second.count;
+}
+
+const char *SimLastArgs(const char *function) {
+  static thread_local std::string copy;
+  if (!function) return nullptr;
+  std::lock_guard<std::mutex> hold(qzx::LogLock());
+  auto it = qzx::Calls().find(function);
+  if (it == qzx::Calls().end()) return nullptr;
+  copy = it->second.args;
+  return copy.c_str();
+}
+
+void SimResetCallLog(void) {
+  std::lock_guard<std::mutex> hold(qzx::LogLock());
+  qzx::Calls().clear();
+}
+
+}  // extern "C"

@@ -1,0 +1,43 @@
+// The call log and fault injection every exported Quartz and IOKit function goes through:
+//   QZX_CALL(display, point);            logs the call under the function's own name
+//   if (QZX_FAULT(code)) return code;    true when SimFailNext armed a fault for it
+#ifndef QZX_SIM_LOG_H_
+#define QZX_SIM_LOG_H_
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace qzx {
+
+// One argument as the log shows it.
+struct Arg {
+  std::string text;
+  Arg(int v);
+  Arg(unsigned v);
+  Arg(long v);
+  Arg(unsigned long v);
+  Arg(long long v);
+  Arg(unsigned long long v);
+  Arg(float v);
+  Arg(double v);
+  Arg(const void *p);
+  Arg(CGPoint p);
+  Arg(CGSize s);
+  Arg(CGRect r);
+};
+
+// Records one call of the named function with its arguments.
+void LogCall(const char *function, std::initializer_list<Arg> args);
+// Takes the armed fault of the function, if any: true and the code.
+bool TakeFault(const char *function, int32_t *code);
+std::string ShortestFloat(double v, bool single);
+
+}  // namespace qzx
+
+#define QZX_CALL(...) ::qzx::LogCall(__func__, {__VA_ARGS__})
+#define QZX_FAULT(codeVar) ::qzx::TakeFault(__func__, &(codeVar))
+
+#endif
