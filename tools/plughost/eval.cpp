@@ -62,6 +62,25 @@ bool Interpreter::IsClassName(const Expr &e) const {
     return SameName(e.text, "simulator") || host_.HasClass(e.text);
 }
 
+// True when every overload of cls.name takes no arguments and gives an array, so that
+// cls.name(i) means element i of the result.
+bool Interpreter::IndexesResult(const std::string &cls, const std::string &name) {
+    std::string key = FoldName(cls) + "." + FoldName(name);
+    auto cached = indexesResult_.find(key);
+    if (cached != indexesResult_.end()) return cached->second;
+    bool found = false, all = true;
+    for (std::string c = cls; !c.empty() && all; c = host_.SuperclassName(c)) {
+        for (const qzxhost::MemberInfo &m : host_.Members(c)) {
+            if (!SameName(m.name, name)) continue;
+            if (m.kind != qzxhost::MemberKind::Method && m.kind != qzxhost::MemberKind::SharedMethod) continue;
+            found = true;
+            bool array = m.returnType.size() > 2 && m.returnType.compare(m.returnType.size() - 2, 2, "()") == 0;
+            if (!m.params.empty() || !array) all = false;
+        }
+    }
+    return indexesResult_[key] = found && all;
+}
+
 Value Interpreter::EvalName(const Expr &e) {
     const std::string &key = Key(e);
     if (Slot *slot = FindSlot(key)) return slot->value;
@@ -86,7 +105,7 @@ Value Interpreter::EvalName(const Expr &e) {
 Value Interpreter::SharedMember(const std::string &cls, const std::string &name, ArgList *args) {
     if (SameName(cls, "simulator") && !host_.HasClass(cls)) return SimulatorMember(name, args);
     auto kind = host_.FindMember(cls, name);
-    if (!kind) Fail("unknown member " + cls + "." + name);
+    if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + name);
     Value out;
     std::string err;
     switch (*kind) {
@@ -125,7 +144,7 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     if (host_.IsArray(self)) return CallArrayMember(self, name, args);
     std::string cls = host_.ClassName(self);
     auto kind = host_.FindMember(cls, name);
-    if (!kind) Fail("unknown member " + cls + "." + name);
+    if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + name);
     Value out;
     std::string err;
     switch (*kind) {
@@ -256,10 +275,21 @@ Value Interpreter::EvalCall(const Expr &e) {
         ArgList args;
         if (IsClassName(*callee.left)) {
             BuildArgs(e.args, args);
-            return SharedMember(callee.left->text, callee.text, &args);
+            const std::string &cls = callee.left->text;
+            if (!args.ptrs.empty() && host_.HasClass(cls) && IndexesResult(cls, callee.text)) {
+                Value array = SharedMember(cls, callee.text, nullptr);
+                return IndexArray(array, args);
+            }
+            return SharedMember(cls, callee.text, &args);
         }
         Value self = Eval(*callee.left);
         BuildArgs(e.args, args);
+        if (!args.ptrs.empty() && self.kind() == Kind::Object && !self.IsNil() && !host_.IsArray(self) &&
+            IndexesResult(host_.ClassName(self), callee.text)) {
+            ArgList none;
+            Value array = CallMethod(self, callee.text, none);
+            return IndexArray(array, args);
+        }
         return CallMethod(self, callee.text, args);
     }
     if (callee.kind != ExprKind::Name) {
@@ -328,7 +358,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         if (self.kind() != Kind::Object) Fail(Describe(self) + " has no member " + target.text);
         std::string cls = host_.ClassName(self);
         auto kind = host_.FindMember(cls, target.text);
-        if (!kind) Fail("unknown member " + cls + "." + target.text);
+        if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + target.text);
         if (*kind == qzxhost::MemberKind::Property) CheckHost(host_.SetProperty(self, target.text, v, &err), err);
         else if (*kind == qzxhost::MemberKind::Method) CheckHost(host_.CallAssigns(self, target.text, {}, v, &err), err);
         else Fail("cannot assign to " + cls + "." + target.text);

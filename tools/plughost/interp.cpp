@@ -341,12 +341,12 @@ void Interpreter::ExecHandler(const Stmt &s) {
     std::string event = Key(member);
     if (s.kind == StmtKind::AddHandler) {
         int id = host_.AddHandler(obj, member.text, [this, sub](std::vector<Value> &args) { OnEvent(sub, args); });
-        if (id < 0) Fail(host_.ClassName(obj) + " has no event " + member.text);
-        handlers_.push_back(Handler{obj, event, sub, id});
+        if (id < 0) Throw("RuntimeException", host_.ClassName(obj) + " has no event " + member.text);
+        handlers_.push_back(Handler{obj.Object(), event, sub, id});
         return;
     }
     for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-        if (it->object.Object() == obj.Object() && it->event == event && it->sub == sub) {
+        if (it->object == obj.Object() && it->event == event && it->sub == sub) {
             host_.RemoveHandler(it->id);
             handlers_.erase(it);
             return;

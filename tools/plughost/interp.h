@@ -65,7 +65,7 @@ private:
         qzxhost::Value result;
     };
     struct Handler {
-        qzxhost::Value object;
+        REALobject object;    // identity only: a handler does not keep its object alive
         std::string event;    // folded
         std::string sub;      // folded
         int id;
@@ -84,6 +84,7 @@ private:
     const Program &program_;
     bool quiet_;
     std::unordered_map<std::string, const Routine *> routines_;
+    std::unordered_map<std::string, bool> indexesResult_;  // class.member -> IndexesResult
     std::vector<Frame> frames_;
     std::vector<Handler> handlers_;
     int nextHandler_ = 0;
@@ -127,6 +128,7 @@ private:
     void BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out);
     void FinishArgs(ArgList &args);
     bool IsClassName(const Expr &e) const;
+    bool IndexesResult(const std::string &cls, const std::string &name);
     qzxhost::Value SharedMember(const std::string &cls, const std::string &name, ArgList *args);
     void AssignTo(const Expr &target, qzxhost::Value v);
     const std::string &Key(const Expr &e) const;

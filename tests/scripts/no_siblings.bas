@@ -1,0 +1,12 @@
+' Run with --no-siblings: the sibling classes are unknown to the host, and members that give
+' them give Nil.
+Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
+Dim r As CGRectQZX = main.Bounds
+Assert r = Nil, "no CGRectQZX without the sibling plug-in"
+Assert main.ColorSpace = Nil
+Assert main.PixelsWide = 1440
+Dim l() As CGDisplayQZX = CGDisplayQZX.GetOnlineDisplayList
+Assert UBound(l) = 3
+If Simulator.SystemVersion = "10.6" Or Simulator.SystemVersion = "10.8" Then
+  Assert main.CreateImage = Nil, "the image wrapper cannot be made"
+End If
