@@ -1,0 +1,258 @@
+// Host arrays: objects whose header word 2 is the element store (32-bit references for objects
+// and strings, int32, one byte for Boolean, double, float, int64), and the per-type element
+// procedures handed out by "RuntimeArrayDirectGet...Proc".
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "calls.h"
+#include "entries.h"
+#include "runtime.h"
+
+namespace qzxhost {
+namespace {
+
+constexpr int32_t kMaxElements = 1 << 26;
+
+ClassInfo* ArrayClass() { return FindClass("Array()"); }
+
+// Makes room for one more element; false when memory runs out.
+bool Grow(ObjectHeader* h, ArrayInfo* a) {
+  if (a->count < a->capacity) return true;
+  int32_t cap = a->capacity < 4 ? 4 : a->capacity * 2;
+  void* store = std::realloc(h->elements, (size_t)cap * ElementSize(a->type));
+  if (!store) return false;
+  std::memset(static_cast<char*>(store) + (size_t)a->capacity * ElementSize(a->type), 0,
+              (size_t)(cap - a->capacity) * ElementSize(a->type));
+  h->elements = store;
+  a->capacity = cap;
+  return true;
+}
+
+template <typename T>
+constexpr bool IsRef() { return std::is_same<T, REALobject>::value || std::is_same<T, REALstring>::value; }
+
+void Hold(REALobject o) { LockObject(o); }
+void Hold(REALstring s) { LockString(s); }
+void Drop(REALobject o) { UnlockObject(o); }
+void Drop(REALstring s) { UnlockString(s); }
+template <typename T> void Hold(T) {}
+template <typename T> void Drop(T) {}
+
+// A value of the array's reference type that is not live is stored as nil.
+bool Acceptable(REALobject o) { return !o || HeaderOf(o); }
+bool Acceptable(REALstring s) { return !s || IsLiveString(s); }
+template <typename T> bool Acceptable(T) { return true; }
+
+// The array and its store when `a` is a live array of element type `type`, else null.
+ObjectHeader* Checked(REALarray a, ArrayType type, const char* what) {
+  REALobject o = reinterpret_cast<REALobject>(a);
+  ArrayInfo* info = ArrayOf(o);
+  if (!info || info->type != type) {
+    Log(std::string(what) + ": not an array of that element type");
+    return nullptr;
+  }
+  return HeaderOf(o);
+}
+
+template <typename T, ArrayType kType>
+void GetElement(REALarray a, int32_t index, T* place) {
+  ObjectHeader* h = Checked(a, kType, "array getter");
+  if (!h || !place) return;
+  auto* info = static_cast<ArrayInfo*>(h->hostData);
+  if (index < 0 || index >= info->count) {
+    Log("array getter: index " + std::to_string(index) + " out of range");
+    *place = T{};
+    return;
+  }
+  *place = static_cast<T*>(h->elements)[index];
+  Hold(*place);
+}
+
+template <typename T, ArrayType kType>
+void SetElement(REALarray a, T value, int32_t index) {
+  ObjectHeader* h = Checked(a, kType, "array setter");
+  if (!h) return;
+  auto* info = static_cast<ArrayInfo*>(h->hostData);
+  if (index < 0 || index >= info->count) {
+    Log("array setter: index " + std::to_string(index) + " out of range");
+    return;
+  }
+  if (!Acceptable(value)) value = T{};
+  T& slot = static_cast<T*>(h->elements)[index];
+  Hold(value);
+  Drop(slot);
+  slot = value;
+}
+
+template <typename T, ArrayType kType>
+void InsertElement(REALarray a, int32_t index, T value) {
+  ObjectHeader* h = Checked(a, kType, "array insert");
+  if (!h) return;
+  auto* info = static_cast<ArrayInfo*>(h->hostData);
+  if (index < 0 || index > info->count || info->count >= kMaxElements || !Grow(h, info)) {
+    Log("array insert: index " + std::to_string(index) + " out of range");
+    return;
+  }
+  if (!Acceptable(value)) value = T{};
+  T* store = static_cast<T*>(h->elements);
+  std::memmove(store + index + 1, store + index, (size_t)(info->count - index) * sizeof(T));
+  store[index] = value;
+  Hold(value);
+  ++info->count;
+}
+
+void IgnoreGet(REALarray, int32_t, void*) {}
+void IgnoreSet(REALarray, void*, int32_t) {}
+void IgnoreInsert(REALarray, int32_t, void*) {}
+
+// The procedures for one element type, in ArrayType order.
+struct Procs {
+  void* get;
+  void* set;
+  void* insert;
+};
+
+template <typename T, ArrayType kType>
+Procs ProcsFor() {
+  return {(void*)&GetElement<T, kType>, (void*)&SetElement<T, kType>, (void*)&InsertElement<T, kType>};
+}
+
+Procs ProcsOf(REALarray a) {
+  ArrayInfo* info = ArrayOf(reinterpret_cast<REALobject>(a));
+  if (!info) {
+    Log("array procedure asked for something that is not an array");
+    return {(void*)&IgnoreGet, (void*)&IgnoreSet, (void*)&IgnoreInsert};
+  }
+  switch (info->type) {
+    case kArrayInteger: return ProcsFor<int32_t, kArrayInteger>();
+    case kArrayString: return ProcsFor<REALstring, kArrayString>();
+    case kArraySingle: return ProcsFor<float, kArraySingle>();
+    case kArrayObject: return ProcsFor<REALobject, kArrayObject>();
+    case kArrayDouble: return ProcsFor<double, kArrayDouble>();
+    case kArrayBoolean: return ProcsFor<uint8_t, kArrayBoolean>();
+    case kArrayColor: return ProcsFor<uint32_t, kArrayColor>();
+    case kArrayInt64: return ProcsFor<int64_t, kArrayInt64>();
+  }
+  return {(void*)&IgnoreGet, (void*)&IgnoreSet, (void*)&IgnoreInsert};
+}
+
+REALarray CreateArray(int32_t type, int32_t ubound) {
+  return reinterpret_cast<REALarray>(NewArrayObject((ArrayType)type, ubound, ""));
+}
+
+int32_t UBound(REALarray a) {
+  ArrayInfo* info = ArrayOf(reinterpret_cast<REALobject>(a));
+  return info ? info->count - 1 : -1;
+}
+
+void* GetProc(REALarray a) { return ProcsOf(a).get; }
+void* SetProc(REALarray a) { return ProcsOf(a).set; }
+void* InsertProc(REALarray a) { return ProcsOf(a).insert; }
+
+}  // namespace
+
+bool ValidArrayType(int32_t type) { return type >= kArrayInteger && type <= kArrayInt64; }
+
+int32_t ElementSize(ArrayType type) {
+  switch (type) {
+    case kArrayBoolean: return 1;
+    case kArrayDouble:
+    case kArrayInt64: return 8;
+    default: return 4;
+  }
+}
+
+ArrayInfo* ArrayOf(REALobject o) {
+  ObjectHeader* h = HeaderOf(o);
+  return h && h->cls == ArrayClass() ? static_cast<ArrayInfo*>(h->hostData) : nullptr;
+}
+
+REALobject NewArrayObject(ArrayType type, int32_t ubound, const std::string& elementClass) {
+  if (!ValidArrayType(type) || ubound < -1 || ubound >= kMaxElements) {
+    Log("array creation refused: element type " + std::to_string(type) + ", upper bound " + std::to_string(ubound));
+    return nullptr;
+  }
+  int32_t count = ubound + 1;
+  int32_t cap = count < 4 ? 4 : count;
+  void* store = std::calloc((size_t)cap, (size_t)ElementSize(type));
+  if (!store) return nullptr;
+  REALobject o = NewObject(ArrayClass());
+  if (!o) { std::free(store); return nullptr; }
+  ObjectHeader* h = HeaderOf(o);
+  h->elements = store;
+  h->hostData = new ArrayInfo{type, count, cap, elementClass};
+  return o;
+}
+
+void RegisterArrayClass() {
+  static REALclassDefinition def = {};
+  def.version = 12;
+  def.name = "Array()";
+  std::string error;
+  RegisterDefinition(&def, false, &error);
+}
+
+void AddArrayEntries(EntryTable& t) {
+  t["RuntimeArrayCreateSingleDimBoundedArray"] = (void*)&CreateArray;
+  t["RuntimeUBound"] = (void*)&UBound;
+  t["RuntimeArrayDirectGetGetProc"] = (void*)&GetProc;
+  t["RuntimeArrayDirectGetSetProc"] = (void*)&SetProc;
+  t["RuntimeArrayDirectGetInsertProc"] = (void*)&InsertProc;
+}
+
+}  // namespace qzxhost
+
+namespace qzxhost {
+
+TypeRef ElementTypeRef(ArrayType type) {
+  static const TypeRef::Base kBases[] = {TypeRef::None,   TypeRef::Int32,   TypeRef::String,
+                                         TypeRef::Single, TypeRef::Object,  TypeRef::Double,
+                                         TypeRef::Boolean, TypeRef::Color,  TypeRef::Int64};
+  TypeRef t;
+  t.base = ValidArrayType(type) ? kBases[type] : TypeRef::None;
+  return t;
+}
+
+bool ArrayGetValue(REALobject array, int32_t index, Value* out) {
+  ArrayInfo* a = ArrayOf(array);
+  if (!a || index < 0 || index >= a->count) return false;
+  const char* store = static_cast<const char*>(HeaderOf(array)->elements);
+  *out = FromStorage(store + (size_t)index * ElementSize(a->type), ElementTypeRef(a->type), false);
+  return true;
+}
+
+bool ArrayPutValue(REALobject array, int32_t index, const Value& v, bool insert, std::string* error) {
+  ArrayInfo* a = ArrayOf(array);
+  if (!a) { *error = "not an array"; return false; }
+  if (index < 0 || index > a->count - (insert ? 0 : 1)) { *error = "index out of bounds"; return false; }
+  Value coerced;
+  TypeRef t = ElementTypeRef(a->type);
+  if (!a->elementClass.empty()) t.className = a->elementClass;
+  if (!Coerce(v, t, &coerced, error)) return false;
+  char slot[8] = {};
+  StoreValue(coerced, t, slot);
+  REALarray arr = reinterpret_cast<REALarray>(array);
+  switch (a->type) {
+#define PUT(kType, T)                                                                  \
+  case kType: {                                                                        \
+    T value;                                                                           \
+    std::memcpy(&value, slot, sizeof(T));                                              \
+    if (insert) InsertElement<T, kType>(arr, index, value);                            \
+    else SetElement<T, kType>(arr, value, index);                                      \
+    break;                                                                             \
+  }
+    PUT(kArrayInteger, int32_t)
+    PUT(kArrayString, REALstring)
+    PUT(kArraySingle, float)
+    PUT(kArrayObject, REALobject)
+    PUT(kArrayDouble, double)
+    PUT(kArrayBoolean, uint8_t)
+    PUT(kArrayColor, uint32_t)
+    PUT(kArrayInt64, int64_t)
+#undef PUT
+  }
+  return true;
+}
+
+}  // namespace qzxhost

@@ -1,0 +1,73 @@
+// RuntimeException and its subclasses, and the pending exception that a plug-in raises.
+#include "entries.h"
+#include "runtime.h"
+
+namespace qzxhost {
+namespace {
+
+struct ExceptionData {
+  REALstring message;
+  int32_t errorNumber;
+};
+
+void ExceptionDestructor(REALobject o) {
+  UnlockString(static_cast<ExceptionData*>(InstanceData(o))->message);
+}
+
+REALproperty gExceptionProperties[] = {
+    {"", "Message", "String", 0, REALstandardGetter, REALstandardSetter, 0, nullptr, 0, nullptr, 0, nullptr},
+    {"", "ErrorNumber", "Integer", 0, REALstandardGetter, REALstandardSetter, 4, nullptr, 0, nullptr, 0, nullptr},
+};
+
+const char* const kSubclasses[] = {"NilObjectException", "PlatformNotSupportedException", "OutOfBoundsException",
+                                   "TypeMismatchException", "KeyNotFoundException"};
+
+REALclassDefinition gRuntimeException = {};
+REALclassDefinition gSubclassDefinitions[sizeof(kSubclasses) / sizeof(kSubclasses[0])] = {};
+
+}  // namespace
+
+void RegisterExceptionClasses() {
+  gRuntimeException.version = 12;
+  gRuntimeException.name = "RuntimeException";
+  gRuntimeException.dataSize = sizeof(ExceptionData);
+  gRuntimeException.destructor = reinterpret_cast<REALproc>(&ExceptionDestructor);
+  gRuntimeException.properties = gExceptionProperties;
+  gRuntimeException.propertyCount = 2;
+  std::string error;
+  RegisterDefinition(&gRuntimeException, false, &error);
+  for (size_t i = 0; i < sizeof(kSubclasses) / sizeof(kSubclasses[0]); ++i) {
+    REALclassDefinition& d = gSubclassDefinitions[i];
+    d.version = 12;
+    d.name = kSubclasses[i];
+    d.superName = "RuntimeException";
+    d.dataSize = sizeof(ExceptionData);
+    RegisterDefinition(&d, false, &error);
+  }
+}
+
+// Marks `e` pending (the host keeps a reference) in place of an earlier one.
+void RaiseObject(REALobject e) {
+  Host::Impl* live = Live();
+  if (!e) return;
+  if (!ObjectIsA(e, FindClass("RuntimeException"))) {
+    Log("RuntimeRaiseException: not an exception object");
+    return;
+  }
+  LockObject(e);
+  REALobject old = live->pendingException;
+  live->pendingException = e;
+  UnlockObject(old);
+}
+
+void RaiseNamed(const char* cls, const std::string& message) {
+  REALobject e = NewInstanceByName(cls);
+  if (!e) e = NewInstanceByName("RuntimeException");
+  if (!e) return;
+  auto* data = static_cast<ExceptionData*>(InstanceData(e));
+  if (!message.empty()) data->message = NewString(message.data(), (int32_t)message.size(), kEncodingUTF8);
+  RaiseObject(e);
+  UnlockObject(e);
+}
+
+}  // namespace qzxhost

@@ -1,0 +1,148 @@
+// The live host: construction and shutdown, loading plug-ins, and the instrumentation.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "calls.h"
+#include "runtime.h"
+
+namespace qzxhost {
+namespace {
+
+Host* gHost = nullptr;
+Host::Impl* gLive = nullptr;
+uint64_t gGeneration = 0;
+
+// Library handles whose REALPluginMain has run in this process.
+std::set<void*>& StartedLibraries() {
+  static std::set<void*> started;
+  return started;
+}
+
+// Copies a file to a new temporary file; its path, or "" on failure.
+std::string TemporaryCopy(const std::string& path) {
+  char name[] = "/tmp/qzxhost-plugin-XXXXXX.so";
+  int fd = mkstemps(name, 3);
+  if (fd < 0) return "";
+  close(fd);
+  std::ifstream in(path, std::ios::binary);
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  if (!in || !out) {
+    unlink(name);
+    return "";
+  }
+  return name;
+}
+
+}  // namespace
+
+Host::Impl* Live() { return gLive; }
+uint64_t LiveGeneration() { return gLive ? gLive->generation : 0; }
+
+void Log(const std::string& line) {
+  if (gLive) gLive->log.push_back(line);
+}
+
+void CountLookup(const std::string& key) {
+  if (gLive) ++gLive->lookups[key];
+}
+
+void RegisterBuiltins() {
+  RegisterArrayClass();
+  RegisterVariantClass();
+  RegisterExceptionClasses();
+  RegisterDictionaryClass();
+  RegisterDateClass();
+  RegisterMemoryBlockClass();
+  RegisterFolderItemClass();
+}
+
+Host::Host(Config config) : impl_(new Impl) {
+  if (gLive) throw std::logic_error("qzxhost: another Host is still live");
+  impl_->config = std::move(config);
+  impl_->generation = ++gGeneration;
+  gLive = impl_.get();
+  gHost = this;
+  RegisterBuiltins();
+}
+
+Host::~Host() {
+  DropAllHandlers();
+  UnlockObject(impl_->pendingException);
+  impl_->pendingException = nullptr;
+  while (!impl_->objects.empty()) DestroyObject(*impl_->objects.begin());
+  while (!impl_->strings.empty()) {
+    REALstring s = *impl_->strings.begin();
+    s->refCount = 1;
+    UnlockString(s);
+  }
+  for (void* p : impl_->stringData) std::free(p);
+  gLive = nullptr;
+  gHost = nullptr;
+}
+
+Host* Host::Current() { return gHost; }
+const Config& Host::config() const { return impl_->config; }
+
+bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCopy) {
+  std::string file = path;
+  if (freshCopy) {
+    file = TemporaryCopy(path);
+    if (file.empty()) {
+      *error = "cannot copy " + path;
+      return false;
+    }
+  }
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (freshCopy) unlink(file.c_str());
+  if (!handle) {
+    const char* why = dlerror();
+    *error = why ? why : "cannot load " + path;
+    return false;
+  }
+  if (StartedLibraries().count(handle)) {
+    *error = path + " is already loaded in this process (load a fresh copy)";
+    return false;
+  }
+  auto main = reinterpret_cast<void (*)(REALresolver)>(dlsym(handle, "REALPluginMain"));
+  if (!main) {
+    *error = path + " has no REALPluginMain";
+    dlclose(handle);
+    return false;
+  }
+  StartedLibraries().insert(handle);
+  impl_->libraries.push_back(handle);
+  main(reinterpret_cast<REALresolver>(&ResolveEntry));
+  return true;
+}
+
+bool Host::RegisterClass(REALclassDefinition* definition, std::string* error) {
+  std::string ignored;
+  return RegisterDefinition(definition, false, error ? error : &ignored);
+}
+
+const std::vector<Host::Registration>& Host::Registrations() const { return impl_->registrations; }
+const std::vector<std::string>& Host::Log() const { return impl_->log; }
+long Host::LiveObjects() const { return (long)impl_->objects.size(); }
+long Host::LiveStrings() const { return (long)impl_->strings.size(); }
+
+long Host::RefCount(const Value& v) const {
+  if (ObjectHeader* h = HeaderOf(v.Object())) return h->refCount;
+  if (IsLiveString(v.String())) return v.String()->refCount;
+  return 0;
+}
+
+long Host::LookupCount(const std::string& key) const {
+  auto it = impl_->lookups.find(key);
+  return it == impl_->lookups.end() ? 0 : it->second;
+}
+
+void Host::ResetLookupCounts() { impl_->lookups.clear(); }
+REALresolver Host::Resolver() const { return reinterpret_cast<REALresolver>(&ResolveEntry); }
+
+}  // namespace qzxhost

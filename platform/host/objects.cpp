@@ -1,0 +1,128 @@
+// Host objects: the 24-byte header, reference counts, construction, destruction and is-a.
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime.h"
+
+namespace qzxhost {
+namespace {
+
+// Destructors run from the object's own class up to its root class.
+void RunDestructors(REALobject o, ClassInfo* cls) {
+  for (ClassInfo* c = cls; c; c = c->super)
+    if (c->destructor) reinterpret_cast<void (*)(REALobject)>(c->destructor)(o);
+}
+
+// Unlocks what an array holds and frees its store.
+void ReleaseArrayContents(ObjectHeader* h) {
+  auto* info = static_cast<ArrayInfo*>(h->hostData);
+  if (!info) return;
+  if (info->type == kArrayObject || info->type == kArrayString) {
+    auto** refs = static_cast<void**>(h->elements);
+    for (int32_t i = 0; i < info->count; ++i) {
+      if (info->type == kArrayObject) UnlockObject(static_cast<REALobject>(refs[i]));
+      else UnlockString(static_cast<REALstring>(refs[i]));
+    }
+  }
+  std::free(h->elements);
+  h->elements = nullptr;
+  delete info;
+  h->hostData = nullptr;
+}
+
+void Destroy(ObjectHeader* h) {
+  Host::Impl* live = Live();
+  REALobject o = ObjectOf(h);
+  h->refCount = 0x40000000;  // keeps the object usable (and alive) in its own destructor
+  DropHandlersOf(o);
+  RunDestructors(o, h->cls);
+  ReleaseArrayContents(h);
+  live->objects.erase(h);
+  size_t size = kObjectHeaderSize + InstanceSize(h->cls);
+#ifdef QZX_POISON_FREED
+  std::memset(h, kPoisonByte, size);
+#else
+  std::memset(h, 0, sizeof(ObjectHeader));
+  (void)size;
+#endif
+  std::free(h);
+}
+
+}  // namespace
+
+void DestroyObject(ObjectHeader* h) { Destroy(h); }
+
+bool ClassInfo::IsSubclassOf(const ClassInfo* other) const {
+  for (const ClassInfo* c = this; c; c = c->super)
+    if (c == other) return true;
+  return false;
+}
+
+uint32_t InstanceSize(const ClassInfo* cls) {
+  uint32_t size = 0;
+  for (const ClassInfo* c = cls; c; c = c->super) size = c->dataSize > size ? c->dataSize : size;
+  return size;
+}
+
+ObjectHeader* HeaderOf(REALobject o) {
+  Host::Impl* live = Live();
+  if (!o || !live) return nullptr;
+  auto* h = reinterpret_cast<ObjectHeader*>(o);
+  if (!live->objects.count(h)) return nullptr;
+  return h;
+}
+
+REALobject ObjectOf(ObjectHeader* h) { return reinterpret_cast<REALobject>(h); }
+
+void* InstanceData(REALobject o) { return reinterpret_cast<char*>(o) + kObjectHeaderSize; }
+
+REALobject NewObject(ClassInfo* cls) {
+  Host::Impl* live = Live();
+  if (!live || !cls) return nullptr;
+  auto* h = static_cast<ObjectHeader*>(std::calloc(1, kObjectHeaderSize + InstanceSize(cls)));
+  if (!h) return nullptr;
+  h->cls = cls;
+  h->refCount = 1;
+  h->magic = kObjectMagic;
+  h->serial = ++live->serial;
+  live->objects.insert(h);
+  std::vector<ClassInfo*> chain;
+  for (ClassInfo* c = cls; c; c = c->super) chain.insert(chain.begin(), c);
+  REALobject o = ObjectOf(h);
+  for (ClassInfo* c : chain)
+    if (c->constructor) reinterpret_cast<void (*)(REALobject)>(c->constructor)(o);
+  return o;
+}
+
+void LockObject(REALobject o) {
+  if (ObjectHeader* h = HeaderOf(o)) ++h->refCount;
+  else if (o) Log("REALLockObject: not a live object");
+}
+
+void UnlockObject(REALobject o) {
+  ObjectHeader* h = HeaderOf(o);
+  if (!h) {
+    if (o) Log("REALUnlockObject: not a live object");
+    return;
+  }
+  if (--h->refCount == 0) Destroy(h);
+}
+
+ClassInfo* ClassOfObject(REALobject o) {
+  ObjectHeader* h = HeaderOf(o);
+  return h ? h->cls : nullptr;
+}
+
+bool ObjectIsA(REALobject o, const ClassInfo* cls) {
+  ClassInfo* c = ClassOfObject(o);
+  return c && cls && c->IsSubclassOf(cls);
+}
+
+REALobject NewInstanceByName(const char* name) {
+  if (!name) return nullptr;
+  ClassInfo* cls = FindClass(name);
+  if (!cls || cls == VariantClass() || cls->name == "Array()") return nullptr;
+  return NewObject(cls);
+}
+
+}  // namespace qzxhost

@@ -1,0 +1,211 @@
+// The host runtime's inner model: classes, objects, strings, arrays, the live host.
+#ifndef QZX_HOST_RUNTIME_H
+#define QZX_HOST_RUNTIME_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "declarations.h"
+#include "host.h"
+
+namespace qzxhost {
+
+struct ClassInfo;
+
+// The 24-byte header in front of every object's instance data.
+struct ObjectHeader {
+  ClassInfo* cls;       // word 0
+  int32_t refCount;     // word 1
+  void* elements;       // word 2: an array's element store, else null
+  uint32_t magic;       // word 3
+  void* hostData;       // word 4: arrays: their ArrayInfo
+  uint32_t serial;      // word 5
+};
+static_assert(sizeof(ObjectHeader) == kObjectHeaderSize, "object header is 24 bytes");
+
+constexpr uint32_t kObjectMagic = 0x51484F42;  // "QHOB"
+constexpr uint32_t kStringMagic = 0x51485354;  // "QHST"
+constexpr unsigned char kPoisonByte = 0xDB;
+
+struct MethodInfo {
+  std::string declaration;
+  Signature sig;
+  REALproc function = nullptr;
+  bool shared = false;
+};
+
+struct PropertyInfo {
+  std::string name;
+  std::string declaration;  // "name As type"
+  TypeRef type;
+  REALproc getter = nullptr;  // a function, the standard accessor (-1) or null
+  REALproc setter = nullptr;
+  uint32_t param = 0;
+  bool shared = false;
+};
+
+struct ConstantInfo {
+  std::string declaration;
+  ConstantDecl decl;
+};
+
+struct EventInfo {
+  std::string declaration;
+  Signature sig;
+  uint32_t token = 0;         // the host's own word, written into the record's forSystemUse
+  const REALevent* record = nullptr;
+  ClassInfo* owner = nullptr;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::string superName;
+  ClassInfo* super = nullptr;
+  uint32_t dataSize = 0;
+  REALproc constructor = nullptr;
+  REALproc destructor = nullptr;
+  std::vector<MethodInfo> methods;        // instance methods, "Constructor" included
+  std::vector<MethodInfo> sharedMethods;
+  std::vector<PropertyInfo> properties;
+  std::vector<PropertyInfo> sharedProperties;
+  std::vector<ConstantInfo> constants;
+  std::vector<EventInfo> events;
+  std::vector<unsigned char> sharedStorage;  // standard accessors of shared properties
+  bool builtin = false;
+  bool IsSubclassOf(const ClassInfo* other) const;
+};
+
+// Payload of an array object (header word 4); the element store is header word 2.
+struct ArrayInfo {
+  ArrayType type;
+  int32_t count;
+  int32_t capacity;
+  std::string elementClass;  // object arrays with a declared class ("Date"), else ""
+};
+
+// A host string: the record, followed by its buffer (one byte, the text, a terminating zero).
+struct StringBlock {
+  REALstringStruct rec;
+  uint32_t magic;
+  uint32_t serial;
+  char buffer[1];
+};
+
+struct Handler {
+  int id;
+  REALobject object;
+  EventInfo* event;
+  Host::EventFunction function;
+  void* closure = nullptr;   // ffi_closure
+  void* code = nullptr;      // the C function pointer handed out
+  void* cif = nullptr;       // ffi_cif and its argument types
+};
+
+struct Host::Impl {
+  Config config;
+  uint64_t generation = 0;
+  std::vector<std::unique_ptr<ClassInfo>> classes;
+  std::map<std::string, ClassInfo*> classByName;  // lower-case name
+  std::unordered_set<ObjectHeader*> objects;
+  std::unordered_set<REALstring> strings;
+  std::unordered_set<void*> stringData;           // buffers handed out by PluginGetStringData
+  std::vector<Host::Registration> registrations;
+  std::vector<std::string> log;
+  std::map<std::string, long> lookups;
+  REALobject pendingException = nullptr;
+  std::vector<std::unique_ptr<Handler>> handlers;
+  int nextHandlerId = 1;
+  uint32_t nextEventToken = 0x51450001;
+  uint32_t serial = 0;
+  std::vector<void*> libraries;
+  std::vector<std::string> tempFiles;
+  double pluginVersionLevel = 0;
+  int32_t registeredLevel = 0;  // "RegisterPluginVersion"
+};
+
+// The live host's model, or null.
+Host::Impl* Live();
+uint64_t LiveGeneration();
+void Log(const std::string& line);
+void CountLookup(const std::string& key);
+
+// Classes.
+ClassInfo* FindClass(const std::string& name);
+bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* error);
+const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& sig);
+
+// Objects.
+ObjectHeader* HeaderOf(REALobject o);        // null unless o is a live object
+REALobject ObjectOf(ObjectHeader* h);
+void* InstanceData(REALobject o);
+REALobject NewObject(ClassInfo* cls);        // +1, class constructors run, no "Constructor"
+void LockObject(REALobject o);
+void UnlockObject(REALobject o);
+bool ObjectIsA(REALobject o, const ClassInfo* cls);
+ClassInfo* ClassOfObject(REALobject o);
+REALobject NewInstanceByName(const char* name);  // +1 or nil
+
+// Strings.
+bool IsLiveString(REALstring s);
+REALstring NewString(const char* bytes, int32_t length, uint32_t encoding);  // +1
+void LockString(REALstring s);
+void UnlockString(REALstring s);
+std::string StringText(REALstring s);  // raw bytes
+std::string StringToUTF8(REALstring s);  // converted; raw bytes when it cannot convert
+bool ConvertBytes(const std::string& bytes, uint32_t from, uint32_t to, std::string* out);
+
+// Arrays.
+ArrayInfo* ArrayOf(REALobject o);  // null unless o is a live array
+REALobject NewArrayObject(ArrayType type, int32_t ubound, const std::string& elementClass);
+int32_t ElementSize(ArrayType type);
+bool ValidArrayType(int32_t type);
+TypeRef ElementTypeRef(ArrayType type);
+bool ArrayGetValue(REALobject array, int32_t index, Value* out);
+bool ArrayPutValue(REALobject array, int32_t index, const Value& v, bool insert, std::string* error);
+void DestroyObject(ObjectHeader* h);  // at host shutdown
+
+// Variants.
+ClassInfo* VariantClass();
+REALobject NewVariant(const Value& v);  // +1; objects are their own Variants (locked)
+Value VariantContents(REALobject v);    // a boxed Variant's value; others as themselves
+int32_t VarTypeOf(REALobject o);
+
+// Exceptions.
+void RaiseNamed(const char* cls, const std::string& message);
+void RaiseObject(REALobject e);
+
+// Events.
+void* EventInstance(REALobject o, uint32_t tokenOrRecord);
+void DropHandlersOf(REALobject o);
+void DropAllHandlers();
+
+// Built-in classes, registered by each new host.
+void RegisterBuiltins();
+void RegisterVariantClass();
+void RegisterArrayClass();
+void RegisterExceptionClasses();
+void RegisterDictionaryClass();
+void RegisterDateClass();
+void RegisterMemoryBlockClass();
+void RegisterFolderItemClass();
+void* FrameworkMethod(const Signature& sig);
+REALobject NewFolderItem(const std::string& path);  // +1
+void* GlobalFunction(const std::string& name);       // "GetFolderItem"
+uint32_t InstanceSize(const ClassInfo* cls);         // the largest data size of its chain
+EventInfo* FindEvent(const ClassInfo* cls, const std::string& name);
+int AttachHandler(REALobject o, EventInfo* e, Host::EventFunction fn, std::string* error);
+void DetachHandler(int id);
+
+// The resolver handed to plug-ins.
+void* ResolveEntry(const char* name);
+
+// Value conversions for the call layer.
+std::string FormatDouble(double d);
+
+}  // namespace qzxhost
+
+#endif

@@ -1,0 +1,90 @@
+// Host strings: the record the plug-in reads directly, reference counts, encodings, and the
+// conversions between encodings, which go through CoreFoundation.
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime.h"
+
+namespace qzxhost {
+
+bool IsLiveString(REALstring s) {
+  Host::Impl* live = Live();
+  return s && live && live->strings.count(s);
+}
+
+REALstring NewString(const char* bytes, int32_t length, uint32_t encoding) {
+  Host::Impl* live = Live();
+  if (!live || length < 0 || (length > 0 && !bytes)) return nullptr;
+  auto* b = static_cast<StringBlock*>(std::calloc(1, sizeof(StringBlock) + (size_t)length + 1));
+  if (!b) return nullptr;
+  b->rec.refCount = 1;
+  b->rec.privateData = b->buffer;  // one byte before the text
+  b->rec.length = length;
+  b->rec.encoding = encoding;
+  b->magic = kStringMagic;
+  b->serial = ++live->serial;
+  if (length) std::memcpy(b->buffer + 1, bytes, (size_t)length);
+  REALstring s = &b->rec;
+  live->strings.insert(s);
+  return s;
+}
+
+void LockString(REALstring s) {
+  if (IsLiveString(s)) ++s->refCount;
+  else if (s) Log("REALLockString: not a live string");
+}
+
+void UnlockString(REALstring s) {
+  if (!IsLiveString(s)) {
+    if (s) Log("REALUnlockString: not a live string");
+    return;
+  }
+  if (--s->refCount > 0) return;
+  Live()->strings.erase(s);
+  auto* b = reinterpret_cast<StringBlock*>(s);
+#ifdef QZX_POISON_FREED
+  std::memset(b, kPoisonByte, sizeof(StringBlock) + (size_t)s->length + 1);
+#endif
+  std::free(b);
+}
+
+std::string StringText(REALstring s) {
+  if (!IsLiveString(s)) return std::string();
+  return std::string(s->privateData + 1, (size_t)s->length);
+}
+
+// Converts bytes between two CFStringEncodings; false when they cannot be read or written.
+bool ConvertBytes(const std::string& bytes, uint32_t from, uint32_t to, std::string* out) {
+  if (from == to) {
+    *out = bytes;
+    return true;
+  }
+  if (bytes.empty()) {
+    out->clear();
+    return true;
+  }
+  CFStringRef cf = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()),
+                                           (CFIndex)bytes.size(), from, false);
+  if (!cf) return false;
+  CFIndex n = CFStringGetLength(cf);
+  CFIndex used = 0;
+  CFIndex converted = CFStringGetBytes(cf, CFRangeMake(0, n), to, 0, false, nullptr, 0, &used);
+  bool ok = converted == n;
+  if (ok) {
+    out->assign((size_t)used, '\0');
+    CFStringGetBytes(cf, CFRangeMake(0, n), to, 0, false, reinterpret_cast<UInt8*>(&(*out)[0]), used, &used);
+  }
+  CFRelease(cf);
+  return ok;
+}
+
+std::string StringToUTF8(REALstring s) {
+  std::string bytes = StringText(s);
+  if (!IsLiveString(s) || s->encoding == kEncodingNone || s->encoding == kEncodingUTF8) return bytes;
+  std::string out;
+  return ConvertBytes(bytes, s->encoding, kEncodingUTF8, &out) ? out : bytes;
+}
+
+}  // namespace qzxhost
