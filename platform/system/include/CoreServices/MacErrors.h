@@ -18,7 +18,8 @@ enum {
   afpAccessDenied = -5000,
   errFSBadFSRef = -1401,
   errFSBadBuffer = -1404,
-  errFSNotAFolder = -1407
+  errFSNotAFolder = -1407,
+  errFSRefsDifferent = -1420
 };
 
 #endif

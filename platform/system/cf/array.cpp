@@ -1,0 +1,171 @@
+// CFArray: a vector of values, retained and compared through the array's callbacks.
+#include "callbacks.h"
+
+#include <vector>
+
+namespace qzx_cf {
+namespace {
+
+struct ArrayData {
+  std::vector<const void *> values;
+  CFArrayCallBacks callBacks{};
+  bool isMutable = false;
+};
+
+void ArrayFinalize(CFTypeRef obj) {
+  ArrayData *a = Data<ArrayData>(obj);
+  for (const void *v : a->values) Release(a->callBacks, v);
+  a->~ArrayData();
+}
+
+Boolean ArrayEqual(CFTypeRef x, CFTypeRef y) {
+  const ArrayData *a = Data<ArrayData>(x), *b = Data<ArrayData>(y);
+  if (a->values.size() != b->values.size()) return false;
+  for (size_t i = 0; i < a->values.size(); ++i)
+    if (!Equal(a->callBacks, a->values[i], b->values[i])) return false;
+  return true;
+}
+
+CFHashCode ArrayHash(CFTypeRef obj) {
+  return (CFHashCode)Data<ArrayData>(obj)->values.size();
+}
+
+ArrayData *ArrayOf(CFTypeRef obj) {
+  return DataIf<ArrayData>(obj, kArrayType);
+}
+ArrayData *MutableArrayOf(CFTypeRef obj) {
+  ArrayData *a = ArrayOf(obj);
+  return a && a->isMutable ? a : nullptr;
+}
+
+CFTypeRef MakeArray(const void **values, CFIndex count, const CFArrayCallBacks *callBacks, bool isMutable) {
+  CFTypeRef obj = NewObject<ArrayData>(kArrayType);
+  if (!obj) return nullptr;
+  ArrayData *a = Data<ArrayData>(obj);
+  if (callBacks) a->callBacks = *callBacks;
+  a->isMutable = isMutable;
+  for (CFIndex i = 0; i < count; ++i) a->values.push_back(Retain(a->callBacks, values[i]));
+  return obj;
+}
+
+bool RangeValid(const ArrayData *a, CFRange r) {
+  return r.location >= 0 && r.length >= 0 && (size_t)r.location + (size_t)r.length <= a->values.size();
+}
+
+}  // namespace
+
+const ClassInfo kArrayClass = {"CFArray", ArrayFinalize, ArrayEqual, ArrayHash, nullptr};
+
+}  // namespace qzx_cf
+
+using namespace qzx_cf;
+
+CFTypeID CFArrayGetTypeID(void) {
+  return kArrayType;
+}
+
+CFArrayRef CFArrayCreate(CFAllocatorRef, const void **values, CFIndex numValues, const CFArrayCallBacks *callBacks) {
+  if (numValues < 0 || (numValues > 0 && !values)) return nullptr;
+  return (CFArrayRef)MakeArray(values, numValues, callBacks, false);
+}
+
+CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) {
+  ArrayData *a = ArrayOf(theArray);
+  if (!a) return nullptr;
+  return (CFArrayRef)MakeArray(a->values.data(), (CFIndex)a->values.size(), &a->callBacks, false);
+}
+
+CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity, const CFArrayCallBacks *callBacks) {
+  if (capacity < 0) return nullptr;
+  return (CFMutableArrayRef)MakeArray(nullptr, 0, callBacks, true);
+}
+
+CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFArrayRef theArray) {
+  ArrayData *a = ArrayOf(theArray);
+  if (!a || capacity < 0) return nullptr;
+  return (CFMutableArrayRef)MakeArray(a->values.data(), (CFIndex)a->values.size(), &a->callBacks, true);
+}
+
+CFIndex CFArrayGetCount(CFArrayRef theArray) {
+  ArrayData *a = ArrayOf(theArray);
+  return a ? (CFIndex)a->values.size() : 0;
+}
+
+const void *CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx) {
+  ArrayData *a = ArrayOf(theArray);
+  if (!a || idx < 0 || (size_t)idx >= a->values.size()) return nullptr;
+  return a->values[(size_t)idx];
+}
+
+void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void **values) {
+  ArrayData *a = ArrayOf(theArray);
+  if (!a || !values || !RangeValid(a, range)) return;
+  for (CFIndex i = 0; i < range.length; ++i) values[i] = a->values[(size_t)(range.location + i)];
+}
+
+CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void *value) {
+  ArrayData *a = ArrayOf(theArray);
+  if (!a || !RangeValid(a, range)) return kCFNotFound;
+  for (CFIndex i = range.location; i < range.location + range.length; ++i)
+    if (Equal(a->callBacks, a->values[(size_t)i], value)) return i;
+  return kCFNotFound;
+}
+
+Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void *value) {
+  return CFArrayGetFirstIndexOfValue(theArray, range, value) != kCFNotFound;
+}
+
+void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void *context) {
+  ArrayData *a = ArrayOf(theArray);
+  if (!a || !applier || !RangeValid(a, range)) return;
+  std::vector<const void *> values(a->values.begin() + range.location,
+                                   a->values.begin() + range.location + range.length);
+  for (const void *v : values) applier(v, context);
+}
+
+void CFArrayAppendValue(CFMutableArrayRef theArray, const void *value) {
+  ArrayData *a = MutableArrayOf(theArray);
+  if (a) a->values.push_back(Retain(a->callBacks, value));
+}
+
+void CFArrayInsertValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void *value) {
+  ArrayData *a = MutableArrayOf(theArray);
+  if (!a || idx < 0 || (size_t)idx > a->values.size()) return;
+  a->values.insert(a->values.begin() + idx, Retain(a->callBacks, value));
+}
+
+void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void *value) {
+  ArrayData *a = MutableArrayOf(theArray);
+  if (!a || idx < 0 || (size_t)idx > a->values.size()) return;
+  if ((size_t)idx == a->values.size()) {
+    a->values.push_back(Retain(a->callBacks, value));
+    return;
+  }
+  const void *old = a->values[(size_t)idx];
+  a->values[(size_t)idx] = Retain(a->callBacks, value);
+  Release(a->callBacks, old);
+}
+
+void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx) {
+  ArrayData *a = MutableArrayOf(theArray);
+  if (!a || idx < 0 || (size_t)idx >= a->values.size()) return;
+  const void *old = a->values[(size_t)idx];
+  a->values.erase(a->values.begin() + idx);
+  Release(a->callBacks, old);
+}
+
+void CFArrayRemoveAllValues(CFMutableArrayRef theArray) {
+  ArrayData *a = MutableArrayOf(theArray);
+  if (!a) return;
+  std::vector<const void *> old;
+  old.swap(a->values);
+  for (const void *v : old) Release(a->callBacks, v);
+}
+
+void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRange otherRange) {
+  ArrayData *a = MutableArrayOf(theArray), *b = ArrayOf(otherArray);
+  if (!a || !b || !RangeValid(b, otherRange)) return;
+  std::vector<const void *> values(b->values.begin() + otherRange.location,
+                                   b->values.begin() + otherRange.location + otherRange.length);
+  for (const void *v : values) a->values.push_back(Retain(a->callBacks, v));
+}

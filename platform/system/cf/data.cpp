@@ -1,0 +1,138 @@
+// CFData: bytes owned by the object, or borrowed without copying.
+#include "internal.h"
+
+#include <cstring>
+#include <vector>
+
+namespace qzx_cf {
+namespace {
+
+struct DataData {
+  std::vector<UInt8> bytes;
+  const UInt8 *borrowed = nullptr;  // no-copy data: the caller's bytes
+  CFIndex borrowedLength = 0;
+  CFAllocatorRef deallocator = nullptr;
+  bool isMutable = false;
+
+  const UInt8 *Bytes() const { return borrowed ? borrowed : bytes.data(); }
+  CFIndex Length() const { return borrowed ? borrowedLength : (CFIndex)bytes.size(); }
+};
+
+void DataFinalize(CFTypeRef obj) {
+  DataData *d = Data<DataData>(obj);
+  if (d->borrowed && d->deallocator != kCFAllocatorNull)
+    CFAllocatorDeallocate(d->deallocator, const_cast<UInt8 *>(d->borrowed));
+  d->~DataData();
+}
+
+Boolean DataEqual(CFTypeRef a, CFTypeRef b) {
+  const DataData *x = Data<DataData>(a), *y = Data<DataData>(b);
+  return x->Length() == y->Length() && (x->Length() == 0 || memcmp(x->Bytes(), y->Bytes(), (size_t)x->Length()) == 0);
+}
+
+CFHashCode DataHash(CFTypeRef obj) {
+  const DataData *d = Data<DataData>(obj);
+  uint32_t hash = 2166136261u;
+  for (CFIndex i = 0; i < d->Length() && i < 80; ++i) hash = (hash ^ d->Bytes()[i]) * 16777619u;
+  return hash ^ (CFHashCode)d->Length();
+}
+
+DataData *DataOf(CFTypeRef obj) {
+  return DataIf<DataData>(obj, kDataType);
+}
+
+DataData *MutableDataOf(CFTypeRef obj) {
+  DataData *d = DataOf(obj);
+  return d && d->isMutable ? d : nullptr;
+}
+
+CFTypeRef MakeData(const UInt8 *bytes, CFIndex length, bool isMutable) {
+  CFTypeRef obj = NewObject<DataData>(kDataType);
+  if (!obj) return nullptr;
+  DataData *d = Data<DataData>(obj);
+  if (length > 0) d->bytes.assign(bytes, bytes + length);
+  d->isMutable = isMutable;
+  return obj;
+}
+
+}  // namespace
+
+const ClassInfo kDataClass = {"CFData", DataFinalize, DataEqual, DataHash, nullptr};
+
+}  // namespace qzx_cf
+
+using namespace qzx_cf;
+
+CFTypeID CFDataGetTypeID(void) {
+  return kDataType;
+}
+
+CFDataRef CFDataCreate(CFAllocatorRef, const UInt8 *bytes, CFIndex length) {
+  if (length < 0 || (length > 0 && !bytes)) return nullptr;
+  return (CFDataRef)MakeData(bytes, length, false);
+}
+
+CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const UInt8 *bytes, CFIndex length,
+                                      CFAllocatorRef bytesDeallocator) {
+  if (length < 0 || (length > 0 && !bytes)) return nullptr;
+  CFTypeRef obj = NewObject<DataData>(kDataType);
+  if (!obj) return nullptr;
+  DataData *d = Data<DataData>(obj);
+  d->borrowed = bytes;
+  d->borrowedLength = length;
+  d->deallocator = bytesDeallocator;
+  if (!bytes) d->borrowed = nullptr;
+  return (CFDataRef)obj;
+}
+
+CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData) {
+  DataData *d = DataOf(theData);
+  if (!d) return nullptr;
+  return (CFDataRef)MakeData(d->Bytes(), d->Length(), false);
+}
+
+CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex capacity) {
+  if (capacity < 0) return nullptr;
+  return (CFMutableDataRef)MakeData(nullptr, 0, true);
+}
+
+CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFDataRef theData) {
+  DataData *d = DataOf(theData);
+  if (!d || capacity < 0) return nullptr;
+  return (CFMutableDataRef)MakeData(d->Bytes(), d->Length(), true);
+}
+
+CFIndex CFDataGetLength(CFDataRef theData) {
+  DataData *d = DataOf(theData);
+  return d ? d->Length() : 0;
+}
+
+const UInt8 *CFDataGetBytePtr(CFDataRef theData) {
+  DataData *d = DataOf(theData);
+  return d && d->Length() > 0 ? d->Bytes() : nullptr;
+}
+
+UInt8 *CFDataGetMutableBytePtr(CFMutableDataRef theData) {
+  DataData *d = MutableDataOf(theData);
+  return d && !d->bytes.empty() ? d->bytes.data() : nullptr;
+}
+
+void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8 *buffer) {
+  DataData *d = DataOf(theData);
+  if (!d || !buffer || range.location < 0 || range.length < 0 || range.location + range.length > d->Length() ||
+      range.location + range.length < range.location)
+    return;
+  if (range.length) memcpy(buffer, d->Bytes() + range.location, (size_t)range.length);
+}
+
+void CFDataSetLength(CFMutableDataRef theData, CFIndex length) {
+  DataData *d = MutableDataOf(theData);
+  if (d && length >= 0) d->bytes.resize((size_t)length, 0);
+}
+
+void CFDataAppendBytes(CFMutableDataRef theData, const UInt8 *bytes, CFIndex length) {
+  DataData *d = MutableDataOf(theData);
+  if (!d || !bytes || length <= 0) return;
+  std::vector<UInt8> copy(bytes, bytes + length);  // the bytes may be the data's own
+  d->bytes.insert(d->bytes.end(), copy.begin(), copy.end());
+}

@@ -1,0 +1,99 @@
+// CFSet: distinct values.
+#include "value_table.h"
+
+namespace qzx_cf {
+namespace {
+
+Boolean SetEqual(CFTypeRef a, CFTypeRef b) {
+  return Data<ValueTable>(a)->SameAs(*Data<ValueTable>(b));
+}
+CFHashCode SetHash(CFTypeRef obj) {
+  return (CFHashCode)Data<ValueTable>(obj)->slots.size();
+}
+ValueTable *SetOf(CFTypeRef obj) {
+  return DataIf<ValueTable>(obj, kSetType);
+}
+ValueTable *MutableSetOf(CFTypeRef obj) {
+  ValueTable *t = SetOf(obj);
+  return t && t->isMutable ? t : nullptr;
+}
+
+}  // namespace
+
+const ClassInfo kSetClass = {"CFSet", ValueTableFinalize, SetEqual, SetHash, nullptr};
+
+}  // namespace qzx_cf
+
+using namespace qzx_cf;
+
+CFTypeID CFSetGetTypeID(void) {
+  return kSetType;
+}
+
+CFSetRef CFSetCreate(CFAllocatorRef, const void **values, CFIndex numValues, const CFSetCallBacks *callBacks) {
+  if (numValues < 0 || (numValues > 0 && !values)) return nullptr;
+  return (CFSetRef)MakeValueTable(kSetType, values, numValues, callBacks, false, false);
+}
+
+CFMutableSetRef CFSetCreateMutable(CFAllocatorRef, CFIndex capacity, const CFSetCallBacks *callBacks) {
+  if (capacity < 0) return nullptr;
+  return (CFMutableSetRef)MakeValueTable(kSetType, nullptr, 0, callBacks, true, false);
+}
+
+CFIndex CFSetGetCount(CFSetRef theSet) {
+  ValueTable *t = SetOf(theSet);
+  return t ? (CFIndex)t->slots.size() : 0;
+}
+
+Boolean CFSetContainsValue(CFSetRef theSet, const void *value) {
+  ValueTable *t = SetOf(theSet);
+  return t && t->Find(value) >= 0;
+}
+
+const void *CFSetGetValue(CFSetRef theSet, const void *value) {
+  ValueTable *t = SetOf(theSet);
+  long i = t ? t->Find(value) : -1;
+  return i >= 0 ? t->slots[(size_t)i].value : nullptr;
+}
+
+void CFSetGetValues(CFSetRef theSet, const void **values) {
+  ValueTable *t = SetOf(theSet);
+  if (!t || !values) return;
+  for (size_t i = 0; i < t->slots.size(); ++i) values[i] = t->slots[i].value;
+}
+
+void CFSetApplyFunction(CFSetRef theSet, CFSetApplierFunction applier, void *context) {
+  ValueTable *t = SetOf(theSet);
+  if (!t || !applier) return;
+  std::vector<ValueTable::Slot> slots = t->slots;
+  for (const auto &s : slots) applier(s.value, context);
+}
+
+void CFSetAddValue(CFMutableSetRef theSet, const void *value) {
+  ValueTable *t = MutableSetOf(theSet);
+  if (t) t->Add(value, false);
+}
+
+// Adds the value, or puts it in place of an equal one.
+void CFSetSetValue(CFMutableSetRef theSet, const void *value) {
+  ValueTable *t = MutableSetOf(theSet);
+  if (!t) return;
+  long i = t->Find(value);
+  if (i < 0) {
+    t->Add(value, false);
+    return;
+  }
+  const void *old = t->slots[(size_t)i].value;
+  t->slots[(size_t)i].value = Retain(t->callBacks, value);
+  Release(t->callBacks, old);
+}
+
+void CFSetRemoveValue(CFMutableSetRef theSet, const void *value) {
+  ValueTable *t = MutableSetOf(theSet);
+  if (t) t->Remove(value);
+}
+
+void CFSetRemoveAllValues(CFMutableSetRef theSet) {
+  ValueTable *t = MutableSetOf(theSet);
+  if (t) t->RemoveAll();
+}
