@@ -8,6 +8,7 @@
 
 #include "frame_env.h"
 #include "plugin_state.h"
+#include "simulator.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    // The simulator builds its displays (CF objects) once, before any case counts them.
+    SimLoadDefaultLayout();
     REALPluginMain(TestResolver);
     int result = RUN_ALL_TESTS();
     gHost = nullptr;

@@ -66,7 +66,7 @@ TEST_F(HostInterface, PropertiesByName)
     }
     if (TheRun().siblings) {
         REALobject point = REALnewInstance("CGPointQZX");
-        ASSERT_NE(point, nullptr);
+        EXPECT_NE(point, nullptr);
         double x = -1;
         EXPECT_TRUE(REALGetPropValueDouble(point, "X", &x));
         EXPECT_EQ(x, 0.0);
