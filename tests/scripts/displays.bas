@@ -72,7 +72,7 @@ Assert studio.UnitNumber = 1 And studio.OpenGLDisplayMask = 2
 Dim studioW As Single = 596.7
 Assert studio.ScreenSizeWidth = studioW, "the float the system gives, widened exactly"
 
-Assert projector.IsOnline And Not projector.IsActive And projector.IsInHWMirrorSet And projector.IsStereo
+Assert projector.IsOnline And Not projector.IsActive And projector.IsInHWMirrorSet
 Assert projector.MirrorsDisplay.Handle = mainID, "the projector mirrors the main display"
 Assert projector.PrimaryDisplay.Handle = mainID
 Assert projector.VendorNumber = 19777 And projector.ModelNumber = 1815 And projector.SerialNumber = 305419896

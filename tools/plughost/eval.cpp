@@ -86,9 +86,8 @@ Value Interpreter::EvalName(const Expr &e) {
     if (Slot *slot = FindSlot(key)) return slot->value;
     ArgList none;
     if (const Routine *r = FindRoutine(key)) {
-        Value v = CallRoutine(*r, none);
         if (!r->isFunction) Fail(r->name + " is a Sub and gives no value");
-        return v;
+        return CallRoutine(*r, none);
     }
     Value out;
     if (CallBuiltin(key, none, &out)) return out;
@@ -309,8 +308,8 @@ Value Interpreter::EvalCall(const Expr &e) {
     }
     BuildArgs(e.args, args);
     if (const Routine *r = FindRoutine(key)) {
-        Value v = CallRoutine(*r, args);
-        return v;
+        if (!r->isFunction) Fail(r->name + " is a Sub and gives no value");
+        return CallRoutine(*r, args);
     }
     Value out;
     if (CallBuiltin(key, args, &out)) return out;

@@ -146,7 +146,17 @@ Flow Interpreter::Exec(const Stmt &s) {
     case StmtKind::Dim: ExecDim(s); break;
     case StmtKind::Assign: ExecAssign(s); break;
     case StmtKind::Call: {
+        // A Sub call is a statement of its own; anything else is evaluated and dropped.
         const Expr &t = *s.target;
+        const Expr &callee = t.kind == ExprKind::Call ? *t.left : t;
+        if (callee.kind == ExprKind::Name && !FindSlot(Key(callee))) {
+            if (const Routine *r = FindRoutine(Key(callee))) {
+                ArgList args;
+                if (t.kind == ExprKind::Call) BuildArgs(t.args, args);
+                CallRoutine(*r, args);
+                break;
+            }
+        }
         if (t.kind == ExprKind::Name && FindSlot(Key(t))) Fail(t.text + " is a variable, not a call");
         Eval(t);
         break;
@@ -164,10 +174,11 @@ Flow Interpreter::Exec(const Stmt &s) {
     case StmtKind::While: return ExecWhile(s);
     case StmtKind::Try: return ExecTry(s);
     case StmtKind::Return: {
-        Frame &f = frames_.back();
         if (s.value) {
-            if (!f.routine || !f.routine->isFunction) Fail("a Sub returns no value");
-            f.result = Coerce(Eval(*s.value), ResolveType(f.routine->result));
+            const Routine *r = frames_.back().routine;
+            if (!r || !r->isFunction) Fail("a Sub returns no value");
+            Value result = Coerce(Eval(*s.value), ResolveType(r->result));
+            frames_.back().result = std::move(result);
         }
         return Flow::Return;
     }
@@ -340,8 +351,11 @@ void Interpreter::ExecHandler(const Stmt &s) {
     if (!r || r->isFunction) Fail("no Sub named " + s.name);
     std::string event = Key(member);
     if (s.kind == StmtKind::AddHandler) {
+        auto kind = host_.FindMember(host_.ClassName(obj), member.text);
+        if (!kind || *kind != qzxhost::MemberKind::Event)
+            Throw("RuntimeException", host_.ClassName(obj) + " has no event " + member.text);
         int id = host_.AddHandler(obj, member.text, [this, sub](std::vector<Value> &args) { OnEvent(sub, args); });
-        if (id < 0) Throw("RuntimeException", host_.ClassName(obj) + " has no event " + member.text);
+        if (id <= 0) Fail("the host refused a handler for " + host_.ClassName(obj) + "." + member.text);
         handlers_.push_back(Handler{obj.Object(), event, sub, id});
         return;
     }

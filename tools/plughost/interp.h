@@ -3,6 +3,7 @@
 
 #include <host.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -85,7 +86,7 @@ private:
     bool quiet_;
     std::unordered_map<std::string, const Routine *> routines_;
     std::unordered_map<std::string, bool> indexesResult_;  // class.member -> IndexesResult
-    std::vector<Frame> frames_;
+    std::deque<Frame> frames_;  // a deque: growing it keeps references to the frames below
     std::vector<Handler> handlers_;
     int nextHandler_ = 0;
     int line_ = 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "interp.h"
 #include "lexer.h"
@@ -25,16 +26,34 @@ const TypeName kTypes[] = {
     {"ptr", BaseType::Ptr},         {"variant", BaseType::Variant}, {"object", BaseType::Object},
 };
 
-// The shortest %g text of `v` that reads back as the same value at the given precision.
+// The shortest text of `v` that reads back as the same value of type T: plain decimals for
+// exponents from -5 to 15 (1440, 0.5, 2.2), scientific notation beyond (1e+20, 2.5e-07).
 template <typename T>
 std::string Shortest(T v, int maxDigits) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-    char buf[40];
-    for (int digits = 1; digits <= maxDigits; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, (double)v);
+    if (v == 0) return std::signbit(v) ? "-0" : "0";
+    char buf[64];
+    int digits = 1;
+    for (; digits < maxDigits; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, (double)v);
         if ((T)std::strtod(buf, nullptr) == v) break;
     }
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, (double)v);
+    int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    if (exponent < -5 || exponent > 15) {
+        // Drop the trailing zeros of the mantissa: 1.50e+20 -> 1.5e+20.
+        std::string text(buf);
+        size_t e = text.find('e');
+        std::string mantissa = text.substr(0, e);
+        if (mantissa.find('.') != std::string::npos) {
+            while (mantissa.back() == '0') mantissa.pop_back();
+            if (mantissa.back() == '.') mantissa.pop_back();
+        }
+        return mantissa + text.substr(e);
+    }
+    int decimals = digits - 1 - exponent;
+    std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, (double)v);
     return buf;
 }
 
