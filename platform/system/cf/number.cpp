@@ -83,17 +83,21 @@ bool StoreInteger(const NumberData &n, CFIndex bytes, void *p) {
 }
 
 // Float target: stores the nearest value, true when it is exact (NaN and infinities carry over).
+// The value goes through volatile storage so that x87 extended precision cannot hide a rounding.
 bool StoreFloat(const NumberData &n, bool single, void *p) {
   if (single) {
-    float v = n.isFloat ? (float)n.real : (float)n.integer;
-    memcpy(p, &v, 4);
-    if (n.isFloat) return std::isnan(n.real) || (double)v == n.real;
-    return std::isfinite(v) && v >= -9223372036854775808.0f && v < 9223372036854775808.0f && (int64_t)v == n.integer;
+    volatile float v = n.isFloat ? (float)n.real : (float)n.integer;
+    float stored = v;
+    memcpy(p, &stored, 4);
+    if (n.isFloat) return std::isnan(n.real) || (double)stored == n.real;
+    return std::isfinite(stored) && stored >= -9223372036854775808.0f && stored < 9223372036854775808.0f &&
+           (int64_t)stored == n.integer;
   }
-  double v = n.isFloat ? n.real : (double)n.integer;
-  memcpy(p, &v, 8);
+  volatile double v = n.isFloat ? n.real : (double)n.integer;
+  double stored = v;
+  memcpy(p, &stored, 8);
   if (n.isFloat) return true;
-  return v >= -9223372036854775808.0 && v < 9223372036854775808.0 && (int64_t)v == n.integer;
+  return stored >= -9223372036854775808.0 && stored < 9223372036854775808.0 && (int64_t)stored == n.integer;
 }
 
 long double AsLongDouble(const NumberData &n) {

@@ -162,7 +162,8 @@ CFStringRef CFURLCopyPathExtension(CFURLRef url) {
 CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url) {
   URLData *u = URLDataOf(url);
   if (!u) return nullptr;
-  std::string path = ParseURL(u->text).path;
+  URLParts parts = ParseURL(u->text);
+  std::string path = parts.path.empty() && parts.hasAuthority ? "/" : parts.path;
   std::string last = LastComponent(path);
   if (path == "/" || last == "..") {
     return WithPath(u, path + (path.back() == '/' ? "../" : "/../"));

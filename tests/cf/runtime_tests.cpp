@@ -1,0 +1,206 @@
+// The CF runtime: type IDs, retain counting, classes registered by other parts of the system,
+// live-object accounting and safe handling of bad input.
+#include "cf_test_support.h"
+
+namespace {
+
+int gFinalized = 0;
+void FinalizePoint(CFTypeRef obj) {
+  ++gFinalized;
+  (void)obj;
+}
+Boolean EqualPoint(CFTypeRef a, CFTypeRef b) {
+  return *(int *)QZXCFInstanceData(a) == *(int *)QZXCFInstanceData(b);
+}
+CFHashCode HashPoint(CFTypeRef a) {
+  return (CFHashCode)*(int *)QZXCFInstanceData(a);
+}
+const QZXCFClass kPointClass = {"QZXTestPoint", FinalizePoint, EqualPoint, HashPoint};
+
+CFTypeID PointType() {
+  static CFTypeID type = QZXCFRegisterClass(&kPointClass);
+  return type;
+}
+
+CFTypeRef MakePoint(int value) {
+  CFTypeRef obj = QZXCFCreateInstance(PointType(), sizeof(int));
+  *(int *)QZXCFInstanceData(obj) = value;
+  return obj;
+}
+
+class RuntimeTest : public CFTest {};
+
+TEST_F(RuntimeTest, EveryTypeHasItsOwnIDAndAMaker) {
+  int32_t one = 1;
+  CFUUIDBytes zero = {};
+  const void *none[1] = {nullptr};
+  struct Case {
+    CFTypeRef obj;
+    CFTypeID expected;
+    const char *name;
+  } cases[] = {
+      {CFRetain(kCFNull), CFNullGetTypeID(), "CFNull"},
+      {CFRetain(kCFBooleanTrue), CFBooleanGetTypeID(), "CFBoolean"},
+      {CFNumberCreate(nullptr, kCFNumberSInt32Type, &one), CFNumberGetTypeID(), "CFNumber"},
+      {MakeString("x"), CFStringGetTypeID(), "CFString"},
+      {CFDataCreate(nullptr, (const UInt8 *)"a", 1), CFDataGetTypeID(), "CFData"},
+      {CFDateCreate(nullptr, 0), CFDateGetTypeID(), "CFDate"},
+      {CFArrayCreate(nullptr, none, 0, &kCFTypeArrayCallBacks), CFArrayGetTypeID(), "CFArray"},
+      {CFDictionaryCreateMutable(nullptr, 0, nullptr, nullptr), CFDictionaryGetTypeID(), "CFDictionary"},
+      {CFURLCreateWithString(nullptr, CFSTR("http://a/"), nullptr), CFURLGetTypeID(), "CFURL"},
+      {CFSetCreate(nullptr, none, 0, &kCFTypeSetCallBacks), CFSetGetTypeID(), "CFSet"},
+      {CFBagCreate(nullptr, none, 0, &kCFTypeBagCallBacks), CFBagGetTypeID(), "CFBag"},
+      {CFUUIDCreateFromUUIDBytes(nullptr, zero), CFUUIDGetTypeID(), "CFUUID"},
+      {CFTimeZoneCreateWithTimeIntervalFromGMT(nullptr, 3600), CFTimeZoneGetTypeID(), "CFTimeZone"},
+      {CFCharacterSetGetPredefined(kCFCharacterSetLetter), CFCharacterSetGetTypeID(), "CFCharacterSet"},
+      {CFAttributedStringCreate(nullptr, CFSTR("a"), nullptr), CFAttributedStringGetTypeID(), "CFAttributedString"},
+      {CFErrorCreate(nullptr, kCFErrorDomainPOSIX, 2, nullptr), CFErrorGetTypeID(), "CFError"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_NE(c.obj, nullptr) << c.name;
+    EXPECT_EQ(CFGetTypeID(c.obj), c.expected) << c.name;
+    EXPECT_EQ(TakeText(CFCopyTypeIDDescription(c.expected)), c.name);
+    for (const Case &other : cases) {
+      if (&other == &c) continue;
+      EXPECT_NE(c.expected, other.expected) << c.name << " vs " << other.name;
+    }
+    if (c.expected != CFCharacterSetGetTypeID()) CFRelease(c.obj);
+  }
+}
+
+TEST_F(RuntimeTest, RetainAndReleaseCountAndFree) {
+  CFStringRef str = MakeString("abc");
+  CFIndex live = QZXCFLiveObjectCountOfType(CFStringGetTypeID());
+  EXPECT_EQ(CFGetRetainCount(str), 1);
+  EXPECT_EQ(CFRetain(str), str);
+  EXPECT_EQ(CFGetRetainCount(str), 2);
+  CFRelease(str);
+  EXPECT_EQ(CFGetRetainCount(str), 1);
+  CFRelease(str);
+  EXPECT_EQ(QZXCFLiveObjectCountOfType(CFStringGetTypeID()), live - 1);
+}
+
+TEST_F(RuntimeTest, ConstantsAreImmortalAndUncounted) {
+  CFIndex live = QZXCFLiveObjectCount();
+  CFStringRef a = CFSTR("constant text"), b = CFSTR("constant text");
+  EXPECT_EQ(a, b);
+  for (CFTypeRef constant : {(CFTypeRef)a, (CFTypeRef)kCFBooleanTrue, (CFTypeRef)kCFBooleanFalse, (CFTypeRef)kCFNull}) {
+    CFRelease(constant);
+    CFRelease(constant);
+    EXPECT_GT(CFGetRetainCount(constant), 1000);
+  }
+  EXPECT_EQ(Text(a), "constant text");
+  EXPECT_EQ(QZXCFLiveObjectCount(), live);
+  EXPECT_TRUE(CFBooleanGetValue(kCFBooleanTrue));
+  EXPECT_FALSE(CFBooleanGetValue(kCFBooleanFalse));
+}
+
+TEST_F(RuntimeTest, RegisteredClassesTakePartInEverything) {
+  gFinalized = 0;
+  CFTypeRef a = MakePoint(5), b = MakePoint(5), c = MakePoint(6);
+  EXPECT_EQ(CFGetTypeID(a), PointType());
+  EXPECT_EQ(QZXCFLiveObjectCountOfType(PointType()), 3);
+  EXPECT_TRUE(CFEqual(a, b));
+  EXPECT_FALSE(CFEqual(a, c));
+  EXPECT_EQ(CFHash(a), 5u);
+  EXPECT_EQ(TakeText(CFCopyTypeIDDescription(PointType())), "QZXTestPoint");
+  std::string description = TakeText(CFCopyDescription(a));
+  EXPECT_EQ(description.rfind("<QZXTestPoint 0x", 0), 0u) << description;
+  EXPECT_EQ(QZXCFCreateInstance(CFStringGetTypeID(), 4), nullptr) << "built-in types have their own makers";
+  CFRelease(a);
+  CFRelease(b);
+  CFRelease(c);
+  EXPECT_EQ(gFinalized, 3);
+  EXPECT_EQ(QZXCFLiveObjectCountOfType(PointType()), 0);
+}
+
+TEST_F(RuntimeTest, LeakReportNamesTheType) {
+  CFTypeRef leak = MakePoint(1);
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *out = open_memstream(&text, &size);
+  QZXCFPrintLiveObjects(out);
+  fclose(out);
+  EXPECT_NE(std::string(text).find("QZXTestPoint: 1"), std::string::npos) << text;
+  free(text);
+  CFRelease(leak);
+}
+
+TEST_F(RuntimeTest, BadInputIsHarmless) {
+  EXPECT_EQ(CFRetain(nullptr), nullptr);
+  CFRelease(nullptr);
+  EXPECT_EQ(CFGetRetainCount(nullptr), 0);
+  EXPECT_EQ(CFGetTypeID(nullptr), 0u);
+  EXPECT_FALSE(CFEqual(nullptr, nullptr));
+  EXPECT_EQ(CFHash(nullptr), 0u);
+  EXPECT_EQ(CFCopyDescription(nullptr), nullptr);
+  EXPECT_EQ(CFCopyTypeIDDescription(0), nullptr);
+  EXPECT_EQ(CFCopyTypeIDDescription(100000), nullptr);
+  EXPECT_EQ(QZXCFRegisterClass(nullptr), 0u);
+  EXPECT_EQ(QZXCFInstanceData(nullptr), nullptr);
+  // Wrong types give the documented empty answers.
+  int32_t three = 3;
+  CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &three);
+  EXPECT_EQ(CFStringGetLength((CFStringRef)number), 0);
+  EXPECT_EQ(CFArrayGetCount((CFArrayRef)number), 0);
+  EXPECT_EQ(CFDictionaryGetValue((CFDictionaryRef)number, CFSTR("k")), nullptr);
+  EXPECT_FALSE(CFBooleanGetValue((CFBooleanRef)number));
+  EXPECT_EQ(CFURLGetString((CFURLRef)number), nullptr);
+  CFRelease(number);
+}
+
+TEST_F(RuntimeTest, UUIDsRoundTripThroughText) {
+  CFUUIDRef uuid = CFUUIDCreate(nullptr);
+  CFStringRef text = CFUUIDCreateString(nullptr, uuid);
+  ASSERT_EQ(CFStringGetLength(text), 36);
+  CFUUIDRef again = CFUUIDCreateFromString(nullptr, text);
+  EXPECT_TRUE(CFEqual(uuid, again));
+  CFUUIDBytes bytes = CFUUIDGetUUIDBytes(uuid);
+  EXPECT_EQ(bytes.byte6 >> 4, 4) << "version 4";
+  EXPECT_EQ(CFUUIDCreateFromString(nullptr, CFSTR("not-a-uuid")), nullptr);
+  CFRelease(again);
+  CFRelease(text);
+  CFRelease(uuid);
+}
+
+TEST_F(RuntimeTest, ErrorsAndAttributedStringsKeepTheirParts) {
+  CFErrorRef error = CFErrorCreate(nullptr, kCFErrorDomainOSStatus, -43, nullptr);
+  EXPECT_EQ(CFErrorGetCode(error), -43);
+  EXPECT_TRUE(CFEqual(CFErrorGetDomain(error), CFSTR("NSOSStatusErrorDomain")));
+  CFDictionaryRef info = CFErrorCopyUserInfo(error);
+  EXPECT_EQ(CFDictionaryGetCount(info), 0);
+  CFRelease(info);
+  CFRelease(error);
+  EXPECT_EQ(CFErrorCreate(nullptr, nullptr, 1, nullptr), nullptr);
+
+  CFMutableStringRef text = CFStringCreateMutableCopy(nullptr, 0, CFSTR("abc"));
+  CFAttributedStringRef attributed = CFAttributedStringCreate(nullptr, text, nullptr);
+  CFStringAppend(text, CFSTR("def"));
+  EXPECT_EQ(Text(CFAttributedStringGetString(attributed)), "abc") << "the attributed string keeps a copy";
+  CFRange range;
+  EXPECT_NE(CFAttributedStringGetAttributes(attributed, 1, &range), nullptr);
+  EXPECT_EQ(range.length, 3);
+  CFRelease(attributed);
+  CFRelease(text);
+}
+
+TEST_F(RuntimeTest, PredefinedCharacterSets) {
+  struct Case {
+    CFCharacterSetPredefinedSet set;
+    UniChar c;
+    bool member;
+  } cases[] = {
+      {kCFCharacterSetDecimalDigit, '7', true},   {kCFCharacterSetDecimalDigit, 'a', false},
+      {kCFCharacterSetWhitespace, ' ', true},     {kCFCharacterSetWhitespace, '\n', false},
+      {kCFCharacterSetWhitespaceAndNewline, '\n', true}, {kCFCharacterSetLetter, 0x00E9, true},
+      {kCFCharacterSetUppercaseLetter, 'Q', true}, {kCFCharacterSetLowercaseLetter, 'Q', false},
+      {kCFCharacterSetNonBase, 0x0301, true},     {kCFCharacterSetPunctuation, '!', true},
+      {kCFCharacterSetSymbol, '+', true},         {kCFCharacterSetControl, 0x0007, true},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(CFCharacterSetIsCharacterMember(CFCharacterSetGetPredefined(c.set), c.c), c.member)
+        << "set " << c.set << " char " << c.c;
+  EXPECT_EQ(CFCharacterSetGetPredefined(99), nullptr);
+}
+
+}  // namespace
