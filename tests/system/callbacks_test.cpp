@@ -1,0 +1,103 @@
+// Reconfiguration callbacks: pairs, delivery threads, removal from inside a callback and
+// removal while another thread delivers.
+#include "sim_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct Counter {
+  std::atomic<int> calls{0};
+  std::atomic<uint32_t> lastFlags{0};
+  std::thread::id thread;
+};
+
+void Count(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, void *info) {
+  auto *c = static_cast<Counter *>(info);
+  c->calls++;
+  c->lastFlags = flags;
+  c->thread = std::this_thread::get_id();
+}
+
+void RemoveSelf(CGDirectDisplayID, CGDisplayChangeSummaryFlags, void *info) {
+  static_cast<Counter *>(info)->calls++;
+  EXPECT_EQ(kCGErrorSuccess, CGDisplayRemoveReconfigurationCallback(RemoveSelf, info));
+}
+
+struct Slow {
+  std::atomic<bool> entered{false}, finished{false};
+};
+
+void SlowCallback(CGDirectDisplayID, CGDisplayChangeSummaryFlags, void *info) {
+  auto *s = static_cast<Slow *>(info);
+  s->entered = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  s->finished = true;
+}
+
+}  // namespace
+
+TEST_F(SimTest, SameFunctionWithTwoUserInfosIsTwoPairs) {
+  Counter a, b;
+  int before = SimCallbackCount();
+  ASSERT_EQ(kCGErrorSuccess, CGDisplayRegisterReconfigurationCallback(Count, &a));
+  ASSERT_EQ(kCGErrorSuccess, CGDisplayRegisterReconfigurationCallback(Count, &b));
+  EXPECT_EQ(before + 2, SimCallbackCount());
+  SimDeliverNotificationFromThread(kLCD, 0x1040);
+  EXPECT_EQ(1, a.calls);
+  EXPECT_EQ(1, b.calls);
+  EXPECT_EQ(0x1040u, a.lastFlags) << "flags pass unchanged, bits without a name too";
+  EXPECT_NE(std::this_thread::get_id(), a.thread);
+  ASSERT_EQ(kCGErrorSuccess, CGDisplayRemoveReconfigurationCallback(Count, &a));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGDisplayRemoveReconfigurationCallback(Count, &a));
+  SimDeliverNotificationFromThread(kLCD, 8);
+  EXPECT_EQ(1, a.calls);
+  EXPECT_EQ(2, b.calls);
+  CGDisplayRemoveReconfigurationCallback(Count, &b);
+  EXPECT_EQ(before, SimCallbackCount());
+}
+
+TEST_F(SimTest, ChangesNotifyOnTheCallingThreadBeforeReturning) {
+  Counter c;
+  CGDisplayRegisterReconfigurationCallback(Count, &c);
+  ASSERT_EQ(0, SimUnplug(kStudio));
+  EXPECT_EQ(5, c.calls) << "four begin calls, one removal";
+  EXPECT_EQ(kCGDisplayRemoveFlag | kCGDisplayDisabledFlag | kCGDisplayDesktopShapeChangedFlag, c.lastFlags);
+  EXPECT_EQ(std::this_thread::get_id(), c.thread);
+  EXPECT_FALSE(CGDisplayIsOnline(kStudio));
+  ASSERT_EQ(0, SimPlug(kStudio));
+  EXPECT_EQ(kCGDisplayMovedFlag | kCGDisplaySetModeFlag | kCGDisplayAddFlag | kCGDisplayEnabledFlag |
+                kCGDisplayDesktopShapeChangedFlag,
+            c.lastFlags);
+  EXPECT_TRUE(CGDisplayIsActive(kStudio));
+  EXPECT_EQ(-1, SimPlug(kStudio));
+  EXPECT_EQ(-1, SimUnplug(kUnknown));
+  CGDisplayRemoveReconfigurationCallback(Count, &c);
+}
+
+TEST_F(SimTest, UnplugOfTheMainDisplayMakesAnotherMain) {
+  ASSERT_EQ(0, SimUnplug(kLCD));
+  EXPECT_EQ(kStudio, CGMainDisplayID());
+  EXPECT_EQ(0, CGDisplayBounds(kStudio).origin.x);
+  EXPECT_TRUE(CGDisplayIsActive(kProjector)) << "its master gone, the mirror is on its own";
+}
+
+TEST_F(SimTest, CallbackMayRemoveItself) {
+  Counter c;
+  CGDisplayRegisterReconfigurationCallback(RemoveSelf, &c);
+  SimDeliverNotificationFromThread(kLCD, 8);
+  SimDeliverNotificationFromThread(kLCD, 8);
+  EXPECT_EQ(1, c.calls);
+}
+
+TEST_F(SimTest, RemovalWaitsForADeliveryOnAnotherThread) {
+  Slow s;
+  CGDisplayRegisterReconfigurationCallback(SlowCallback, &s);
+  std::thread deliverer([] { SimDeliverNotificationFromThread(kLCD, 8); });
+  while (!s.entered) std::this_thread::yield();
+  EXPECT_EQ(kCGErrorSuccess, CGDisplayRemoveReconfigurationCallback(SlowCallback, &s));
+  EXPECT_TRUE(s.finished) << "removal returned while the callback was still running";
+  deliverer.join();
+}

@@ -1,0 +1,177 @@
+// Configuration transactions: origins normalised without gaps or overlaps, the notifications
+// they fire, mirroring, the three completion levels and bad configurations.
+#include "sim_fixture.h"
+
+#include <map>
+
+namespace {
+
+struct Recorder {
+  std::map<CGDirectDisplayID, std::vector<uint32_t>> flags;
+  static void Callback(CGDirectDisplayID d, CGDisplayChangeSummaryFlags f, void *info) {
+    static_cast<Recorder *>(info)->flags[d].push_back(f);
+  }
+  Recorder() { CGDisplayRegisterReconfigurationCallback(Callback, this); }
+  ~Recorder() { CGDisplayRemoveReconfigurationCallback(Callback, this); }
+};
+
+// Runs one transaction that sets origins.
+CGError MoveTo(const std::vector<std::tuple<CGDirectDisplayID, int32_t, int32_t>> &moves,
+               CGConfigureOption option = kCGConfigureForAppOnly) {
+  CGDisplayConfigRef config = nullptr;
+  EXPECT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  for (const auto &m : moves)
+    EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayOrigin(config, std::get<0>(m), std::get<1>(m), std::get<2>(m)));
+  return CGCompleteDisplayConfiguration(config, option);
+}
+
+// The active displays lie edge to edge: none overlaps another, each touches another.
+::testing::AssertionResult NoGapsOrOverlaps() {
+  CGDirectDisplayID ids[32];
+  uint32_t n = 0;
+  CGGetActiveDisplayList(32, ids, &n);
+  if (CGDisplayBounds(CGMainDisplayID()).origin.x != 0 || CGDisplayBounds(CGMainDisplayID()).origin.y != 0)
+    return ::testing::AssertionFailure() << "main display not at the origin";
+  for (uint32_t i = 0; i < n; ++i) {
+    CGRect a = CGDisplayBounds(ids[i]);
+    bool touches = n == 1;
+    for (uint32_t j = 0; j < n; ++j) {
+      if (i == j) continue;
+      CGRect b = CGDisplayBounds(ids[j]);
+      bool xs = a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width;
+      bool ys = a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+      if (xs && ys) return ::testing::AssertionFailure() << ids[i] << " overlaps " << ids[j];
+      if ((ys && (a.origin.x + a.size.width == b.origin.x || b.origin.x + b.size.width == a.origin.x)) ||
+          (xs && (a.origin.y + a.size.height == b.origin.y || b.origin.y + b.size.height == a.origin.y)))
+        touches = true;
+    }
+    if (!touches) return ::testing::AssertionFailure() << ids[i] << " touches no display";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(SimTest, TransactionMovesADisplayAndNotifies) {
+  Recorder rec;
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}));
+  EXPECT_EQ(-2560, CGDisplayBounds(kStudio).origin.x);
+  EXPECT_EQ(0, CGDisplayBounds(kStudio).origin.y);
+  EXPECT_EQ((std::vector<uint32_t>{kCGDisplayBeginConfigurationFlag, kCGDisplayMovedFlag | kCGDisplayDesktopShapeChangedFlag}),
+            rec.flags[kStudio]);
+  for (CGDirectDisplayID id : {kLCD, kProjector, kSpare})
+    EXPECT_EQ(std::vector<uint32_t>{kCGDisplayBeginConfigurationFlag}, rec.flags[id]) << id;
+  EXPECT_TRUE(NoGapsOrOverlaps());
+}
+
+TEST_F(SimTest, OriginsAreMovedToTheNearestPlaceWithoutGapsOrOverlaps) {
+  const std::vector<std::tuple<CGDirectDisplayID, int32_t, int32_t>> cases[] = {
+      {{kStudio, 5000, 5000}}, {{kStudio, 100, 100}}, {{kStudio, -100, -3000}},
+      {{kStudio, 0, 0}}, {{kLCD, 300, 300}}, {{kStudio, -2560, -1440}},
+  };
+  for (const auto &moves : cases) {
+    ASSERT_EQ(0, SimLoadDefaultLayout());
+    ASSERT_EQ(kCGErrorSuccess, MoveTo(moves));
+    EXPECT_TRUE(NoGapsOrOverlaps()) << std::get<0>(moves[0]) << " to " << std::get<1>(moves[0]) << ", " << std::get<2>(moves[0]);
+  }
+}
+
+TEST_F(SimTest, DisplayMovedToTheOriginBecomesMain) {
+  Recorder rec;
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, 0, 0}}));
+  EXPECT_EQ(kStudio, CGMainDisplayID());
+  EXPECT_TRUE(rec.flags[kStudio].back() & kCGDisplaySetMainFlag);
+  EXPECT_EQ(kStudio, List(CGGetActiveDisplayList).at(0));
+  EXPECT_EQ(CGDisplayBounds(kLCD).origin.x, CGDisplayBounds(kProjector).origin.x) << "the mirror follows its master";
+}
+
+TEST_F(SimTest, CompletionLevelsAreKeptApart) {
+  const CGRect start = CGDisplayBounds(kStudio);
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}, kCGConfigureForAppOnly));
+  EXPECT_EQ(0, SimConfigurationLevel(kStudio));
+  CGRestorePermanentDisplayConfiguration();
+  EXPECT_EQ(start.origin.x, CGDisplayBounds(kStudio).origin.x);
+
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}, kCGConfigureForSession));
+  EXPECT_EQ(1, SimConfigurationLevel(kStudio));
+  CGRestorePermanentDisplayConfiguration();
+  EXPECT_EQ(start.origin.x, CGDisplayBounds(kStudio).origin.x);
+
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}, kCGConfigurePermanently));
+  EXPECT_EQ(2, SimConfigurationLevel(kStudio));
+  CGRestorePermanentDisplayConfiguration();
+  EXPECT_EQ(-2560, CGDisplayBounds(kStudio).origin.x);
+}
+
+TEST_F(SimTest, ModeInATransaction) {
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  CFDictionaryRef m = (CFDictionaryRef)CFArrayGetValueAtIndex(CGDisplayAvailableModes(kStudio), 2);
+  EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayMode(config, kStudio, m));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayMode(config, kLCD, m));
+  EXPECT_EQ(2560, CGDisplayBounds(kStudio).size.width) << "nothing changes before Complete";
+  Recorder rec;
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_EQ(1920, CGDisplayBounds(kStudio).size.width);
+  EXPECT_EQ(kCGDisplaySetModeFlag | kCGDisplayDesktopShapeChangedFlag, rec.flags[kStudio].back());
+  if (CGConfigureDisplayWithDisplayMode) {
+    CGDisplayModeRef cur = CGDisplayCopyDisplayMode(kLCD);
+    ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+    EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayWithDisplayMode(config, kLCD, cur, nullptr));
+    EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayWithDisplayMode(config, kStudio, cur, nullptr));
+    EXPECT_EQ(kCGErrorSuccess, CGCancelDisplayConfiguration(config));
+    CGDisplayModeRelease(cur);
+  }
+}
+
+TEST_F(SimTest, MirroringAndUnmirroring) {
+  Recorder rec;
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kLCD));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_EQ(kLCD, CGDisplayMirrorsDisplay(kStudio));
+  EXPECT_FALSE(CGDisplayIsActive(kStudio));
+  EXPECT_TRUE(CGDisplayIsInMirrorSet(kStudio));
+  EXPECT_TRUE(rec.flags[kStudio].back() & kCGDisplayMirrorFlag);
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kCGNullDirectDisplay));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kProjector, kCGNullDirectDisplay));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_EQ(0u, CGDisplayMirrorsDisplay(kStudio));
+  EXPECT_TRUE(CGDisplayIsActive(kProjector));
+  EXPECT_TRUE(rec.flags[kProjector].back() & kCGDisplayUnMirrorFlag);
+  EXPECT_TRUE(NoGapsOrOverlaps());
+}
+
+TEST_F(SimTest, StereoInATransaction) {
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  EXPECT_EQ(kCGErrorRangeCheck, CGConfigureDisplayStereoOperation(config, kStudio, 1, 0));
+  EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayStereoOperation(config, kProjector, 1, 0));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_TRUE(CGDisplayIsStereo(kProjector));
+}
+
+TEST_F(SimTest, BadAndFinishedConfigurations) {
+  long live = SimLiveCFObjects();
+  EXPECT_EQ(kCGErrorIllegalArgument, CGBeginDisplayConfiguration(nullptr));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayOrigin(nullptr, kStudio, 0, 0));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayMirrorOfDisplay(nullptr, kStudio, 0));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(nullptr, 0));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCancelDisplayConfiguration(nullptr));
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayOrigin(config, kUnknown, 0, 0));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kStudio));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kUnknown));
+  EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayOrigin(config, kStudio, -2560, 0));
+  EXPECT_EQ(kCGErrorSuccess, CGCancelDisplayConfiguration(config));
+  EXPECT_EQ(1440, CGDisplayBounds(kStudio).origin.x) << "cancelled changes never apply";
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, 0)) << "finished";
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayOrigin(config, kStudio, 0, 0));
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, 7));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCancelDisplayConfiguration(config)) << "gone after Complete, even a failed one";
+  EXPECT_EQ(live, SimLiveCFObjects());
+}

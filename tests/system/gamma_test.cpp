@@ -1,0 +1,104 @@
+// Gamma by formula and by table: round trips, resampling, range checks and the restore.
+#include "sim_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEST_F(SimTest, GammaStartsAsTheIdentityFormula) {
+  float v[9];
+  ASSERT_EQ(kCGErrorSuccess, CGGetDisplayTransferByFormula(kLCD, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
+  const float identity[9] = {0, 1, 1, 0, 1, 1, 0, 1, 1};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(identity[i], v[i]);
+}
+
+TEST_F(SimTest, FormulaRoundTripsPerDisplay) {
+  ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByFormula(kStudio, 0.1f, 0.9f, 2.2f, 0, 1, 1.8f, 0.05f, 0.95f, 1.0f));
+  float v[9];
+  CGGetDisplayTransferByFormula(kStudio, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
+  const float want[9] = {0.1f, 0.9f, 2.2f, 0, 1, 1.8f, 0.05f, 0.95f, 1.0f};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(want[i], v[i]);
+  EXPECT_TRUE(SimGammaIsIdentity(kLCD)) << "other displays keep their own";
+  float rgb[3];
+  SimGammaTable(kStudio, 255, rgb);
+  EXPECT_FLOAT_EQ(0.9f, rgb[0]);
+  SimGammaTable(kStudio, 0, rgb);
+  EXPECT_FLOAT_EQ(0.05f, rgb[2]);
+}
+
+struct FormulaCase {
+  float min, max, gamma;
+  CGError result;
+};
+
+TEST_F(SimTest, FormulaRangeChecks) {
+  const FormulaCase cases[] = {
+      {0, 1, 1, kCGErrorSuccess},    {0.99f, 1, 0.01f, kCGErrorSuccess},
+      {0, 1, 0, kCGErrorRangeCheck}, {0, 1, -1, kCGErrorRangeCheck},
+      {-0.1f, 1, 1, kCGErrorRangeCheck}, {1, 1, 1, kCGErrorRangeCheck},
+      {0, 1.1f, 1, kCGErrorRangeCheck}, {0, 0, 1, kCGErrorRangeCheck},
+      {0.6f, 0.5f, 1, kCGErrorRangeCheck}, {0, 1, NAN, kCGErrorRangeCheck},
+  };
+  for (const FormulaCase &c : cases) {
+    EXPECT_EQ(c.result, CGSetDisplayTransferByFormula(kStudio, 0, 1, 1, c.min, c.max, c.gamma, 0, 1, 1))
+        << c.min << " " << c.max << " " << c.gamma;
+  }
+  EXPECT_EQ(kCGErrorIllegalArgument, CGSetDisplayTransferByFormula(kUnknown, 0, 1, 1, 0, 1, 1, 0, 1, 1));
+  float v[9];
+  EXPECT_EQ(kCGErrorIllegalArgument, CGGetDisplayTransferByFormula(kLCD, &v[0], &v[1], nullptr, &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
+}
+
+TEST_F(SimTest, TableIsResampledToTheDisplayAndBack) {
+  float r[256], g[256], b[256];
+  for (int i = 0; i < 256; ++i) {
+    r[i] = i / 255.0f;
+    g[i] = 1 - i / 255.0f;
+    b[i] = (i / 255.0f) * (i / 255.0f);
+  }
+  ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByTable(kLCD, 256, r, g, b));  // 1024-entry display
+  float rgb[3];
+  SimGammaTable(kLCD, 1023, rgb);
+  EXPECT_FLOAT_EQ(1.0f, rgb[0]);
+  EXPECT_FLOAT_EQ(0.0f, rgb[1]);
+  std::vector<float> r2(1024, -1), g2(1024, -1), b2(1024, -1);
+  uint32_t n = 0;
+  ASSERT_EQ(kCGErrorSuccess, CGGetDisplayTransferByTable(kLCD, 1024, r2.data(), g2.data(), b2.data(), &n));
+  EXPECT_EQ(1024u, n);
+  std::fill(r2.begin(), r2.end(), -1.0f);
+  ASSERT_EQ(kCGErrorSuccess, CGGetDisplayTransferByTable(kLCD, 256, r2.data(), g2.data(), b2.data(), &n));
+  EXPECT_EQ(256u, n);
+  EXPECT_EQ(-1, r2[256]) << "nothing past the capacity";
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_NEAR(r[i], r2[i], 1e-5) << i;
+    EXPECT_NEAR(g[i], g2[i], 1e-5) << i;
+    EXPECT_NEAR(b[i], b2[i], 1e-4) << i;
+  }
+}
+
+TEST_F(SimTest, ByteTableAndTableChecks) {
+  uint8_t bytes[256];
+  for (int i = 0; i < 256; ++i) bytes[i] = static_cast<uint8_t>(255 - i);
+  ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByByteTable(kStudio, 256, bytes, bytes, bytes));
+  float rgb[3];
+  SimGammaTable(kStudio, 0, rgb);
+  EXPECT_FLOAT_EQ(1.0f, rgb[0]);
+  float big[257] = {0};
+  EXPECT_EQ(kCGErrorRangeCheck, CGSetDisplayTransferByTable(kStudio, 257, big, big, big)) << "larger than the capacity";
+  float bad[2] = {0, 1.5f};
+  EXPECT_EQ(kCGErrorRangeCheck, CGSetDisplayTransferByTable(kStudio, 2, bad, bad, bad));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGSetDisplayTransferByTable(kStudio, 2, big, nullptr, big));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGSetDisplayTransferByTable(kStudio, 0, big, big, big));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGSetDisplayTransferByByteTable(kUnknown, 2, bytes, bytes, bytes));
+  uint32_t n = 5;
+  EXPECT_EQ(kCGErrorRangeCheck, CGGetDisplayTransferByTable(kStudio, 0, big, big, big, &n));
+  EXPECT_EQ(0u, n);
+  EXPECT_EQ(kCGErrorIllegalArgument, CGGetDisplayTransferByTable(kStudio, 4, big, big, nullptr, &n));
+}
+
+TEST_F(SimTest, RestoreColorSyncSettingsGivesTheIdentityEverywhere) {
+  CGSetDisplayTransferByFormula(kStudio, 0.1f, 0.9f, 2.2f, 0, 1, 1.8f, 0.05f, 0.95f, 1.0f);
+  uint8_t bytes[4] = {0, 10, 20, 30};
+  CGSetDisplayTransferByByteTable(kLCD, 4, bytes, bytes, bytes);
+  CGDisplayRestoreColorSyncSettings();
+  EXPECT_TRUE(SimGammaIsIdentity(kStudio));
+  EXPECT_TRUE(SimGammaIsIdentity(kLCD));
+}

@@ -1,0 +1,66 @@
+// The call log and fault injection.
+#include "sim_fixture.h"
+
+TEST_F(SimTest, CallLogCountsAndShowsTheLastArguments) {
+  EXPECT_EQ(0, SimCallCount("CGDisplayBounds"));
+  EXPECT_EQ(nullptr, SimLastArgs("CGDisplayBounds"));
+  CGDisplayBounds(kLCD);
+  CGDisplayBounds(kStudio);
+  EXPECT_EQ(2, SimCallCount("CGDisplayBounds"));
+  EXPECT_STREQ("2587565061", SimLastArgs("CGDisplayBounds"));
+  IOServiceRequestProbe(CGDisplayIOServicePort(kLCD), 5243904);
+  EXPECT_STREQ("20480, 5243904", SimLastArgs("IOServiceRequestProbe"));
+  CGDisplayMoveCursorToPoint(kLCD, CGPointMake(0.1f, 2.5f));
+  EXPECT_STREQ("69733382, 0.1, 2.5", SimLastArgs("CGDisplayMoveCursorToPoint"));
+  CGSetDisplayTransferByFormula(kLCD, 0, 1, 2.2f, 0, 1, 1, 0, 1, 1);
+  EXPECT_STREQ("69733382, 0, 1, 2.2, 0, 1, 1, 0, 1, 1", SimLastArgs("CGSetDisplayTransferByFormula"));
+  CGDisplayBestModeForParametersAndRefreshRate(kStudio, 32, 640, 480, 59.94, nullptr);
+  EXPECT_STREQ("2587565061, 32, 640, 480, 59.94, 0x0", SimLastArgs("CGDisplayBestModeForParametersAndRefreshRate"));
+  SimResetCallLog();
+  EXPECT_EQ(0, SimCallCount("CGDisplayBounds"));
+  EXPECT_EQ(0, SimCallCount(nullptr));
+}
+
+struct FaultCase {
+  const char *function;
+  int32_t code;
+  std::function<long long()> call;
+  long long expected;
+};
+
+TEST_F(SimTest, FailNextFailsOnlyTheNextCall) {
+  const FaultCase cases[] = {
+      {"CGDisplayCapture", 1004, [] { return (long long)CGDisplayCapture(kLCD); }, 1004},
+      {"CGMainDisplayID", 1, [] { return (long long)CGMainDisplayID(); }, 0},
+      {"CGDisplayCurrentMode", 1, [] { return (long long)(intptr_t)CGDisplayCurrentMode(kLCD); }, 0},
+      {"IOServiceRequestProbe", (int32_t)0xE00002BC,
+       [] { return (long long)IOServiceRequestProbe(CGDisplayIOServicePort(kLCD), 0x400); }, (int32_t)0xE00002BC},
+      {"CGGetOnlineDisplayList", 1001, [] {
+         uint32_t n = 9;
+         CGError e = CGGetOnlineDisplayList(0, nullptr, &n);
+         return (long long)(e * 100 + n);
+       }, 100100},
+      {"CGBeginDisplayConfiguration", 1000, [] {
+         CGDisplayConfigRef c = (CGDisplayConfigRef)1;
+         CGError e = CGBeginDisplayConfiguration(&c);
+         return (long long)(e + (c ? 1 : 0));
+       }, 1000},
+  };
+  for (const FaultCase &c : cases) {
+    SimFailNext(c.function, c.code);
+    EXPECT_EQ(c.expected, c.call()) << c.function;
+    EXPECT_NE(c.expected, c.call()) << c.function << " fails only once";
+  }
+  CGReleaseAllDisplays();
+  SimFailNext("CGDisplayCapture", 1004);
+  SimClearFaults();
+  EXPECT_EQ(kCGErrorSuccess, CGDisplayCapture(kLCD));
+  CGReleaseAllDisplays();
+}
+
+TEST_F(SimTest, SystemVersionIsTheLoadedRelease) {
+  const char *want = getenv("QZX_SYSTEM_RELEASE");
+  if (want) {
+    EXPECT_STREQ(want, SimSystemVersion());
+  }
+}

@@ -1,0 +1,82 @@
+// The CoreGraphics CF types: type IDs, retain and release with null, accessors, and the
+// live object count back at its start.
+#include "sim_fixture.h"
+
+TEST_F(SimTest, TypesAreDistinctCFTypes) {
+  const CFTypeID ids[] = {CGImageGetTypeID(), CGContextGetTypeID(), CGColorSpaceGetTypeID(), CGColorGetTypeID(),
+                          CGLayerGetTypeID(), CGDataProviderGetTypeID(), CGDataConsumerGetTypeID()};
+  for (size_t i = 0; i < sizeof ids / sizeof ids[0]; ++i)
+    for (size_t j = i + 1; j < sizeof ids / sizeof ids[0]; ++j) EXPECT_NE(ids[i], ids[j]);
+  EXPECT_EQ(nullptr, CGImageRetain(nullptr));
+  EXPECT_EQ(nullptr, CGContextRetain(nullptr));
+  EXPECT_EQ(nullptr, CGColorSpaceRetain(nullptr));
+  EXPECT_EQ(nullptr, CGColorRetain(nullptr));
+  EXPECT_EQ(nullptr, CGLayerRetain(nullptr));
+  EXPECT_EQ(nullptr, CGDataProviderRetain(nullptr));
+  EXPECT_EQ(nullptr, CGDataConsumerRetain(nullptr));
+  CGImageRelease(nullptr);
+  CGContextRelease(nullptr);
+  CGColorSpaceRelease(nullptr);
+  CGColorRelease(nullptr);
+  CGLayerRelease(nullptr);
+  CGDataProviderRelease(nullptr);
+  CGDataConsumerRelease(nullptr);
+}
+
+TEST_F(SimTest, ObjectsWorkAndAreAllGivenBack) {
+  CGMainDisplayID();  // the system's own objects exist before the count starts
+  long live = SimLiveCFObjects();
+  CGColorRef color = CGColorCreateGenericRGB(0.25f, 0.5f, 0.75f, 1.0f);
+  ASSERT_EQ(4u, CGColorGetNumberOfComponents(color));
+  const CGFloat *c = CGColorGetComponents(color);
+  EXPECT_EQ(0.25f, c[0]);
+  EXPECT_EQ(0.75f, c[2]);
+  EXPECT_EQ(CGColorSpaceGetTypeID(), CFGetTypeID(CGColorGetColorSpace(color)));
+  EXPECT_EQ(color, CGColorRetain(color));
+  CGColorRelease(color);
+  CGColorSpaceRef rgb = CGColorSpaceCreateDeviceRGB();
+  EXPECT_EQ(3u, CGColorSpaceGetNumberOfComponents(rgb));
+  UInt8 bytes[3] = {1, 2, 3};
+  CFDataRef data = CFDataCreate(nullptr, bytes, 3);
+  CGDataProviderRef provider = CGDataProviderCreateWithCFData(data);
+  CFDataRef back = CGDataProviderCopyData(provider);
+  EXPECT_EQ(3, CFDataGetLength(back));
+  EXPECT_EQ(nullptr, CGDataProviderCreateWithCFData(nullptr));
+  CFMutableDataRef sink = CFDataCreateMutable(nullptr, 0);
+  CGDataConsumerRef consumer = CGDataConsumerCreateWithCFData(sink);
+  EXPECT_EQ(CGDataConsumerGetTypeID(), CFGetTypeID(consumer));
+  CGDisplayCapture(kLCD);
+  CGLayerRef layer = CGLayerCreateWithContext(CGDisplayGetDrawingContext(kLCD), CGSizeMake(10, 20), nullptr);
+  ASSERT_NE(nullptr, layer);
+  EXPECT_EQ(20, CGLayerGetSize(layer).height);
+  EXPECT_EQ(CGContextGetTypeID(), CFGetTypeID(CGLayerGetContext(layer)));
+  EXPECT_EQ(nullptr, CGLayerCreateWithContext(nullptr, CGSizeMake(10, 20), nullptr));
+  CGDisplayRelease(kLCD);
+  EXPECT_EQ(CGImageGetWidth(nullptr), 0u);
+  CGLayerRelease(layer);
+  CGDataConsumerRelease(consumer);
+  CFRelease(sink);
+  CFRelease(back);
+  CGDataProviderRelease(provider);
+  CFRelease(data);
+  CGColorSpaceRelease(rgb);
+  CGColorRelease(color);
+  EXPECT_EQ(live, SimLiveCFObjects());
+  EXPECT_EQ(0, SimLiveCFObjectsOfType(CGColorGetTypeID()));
+}
+
+TEST_F(SimTest, ModeQueriesAndCopiesGiveEverythingBack) {
+  long live = SimLiveCFObjects();
+  for (int i = 0; i < 3; ++i) {
+    CFDictionaryRef info = IODisplayCreateInfoDictionary(CGDisplayIOServicePort(kLCD), 0);
+    CFRelease(info);
+    CGColorSpaceRelease(CGDisplayCopyColorSpace(kLCD));
+    if (CGDisplayCopyAllDisplayModes) {
+      CFRelease(CGDisplayCopyAllDisplayModes(kStudio, nullptr));
+      CGDisplayModeRelease(CGDisplayCopyDisplayMode(kStudio));
+    }
+    CGDisplayCurrentMode(kLCD);
+    CGDisplayAvailableModes(kLCD);
+  }
+  EXPECT_EQ(live, SimLiveCFObjects());
+}
