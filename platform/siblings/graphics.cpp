@@ -106,6 +106,9 @@ int32_t rbCGColorSpaceGetNumberOfComponents(REALobject self) {
   return space && CGColorSpaceGetNumberOfComponents ? IntegerOf(CGColorSpaceGetNumberOfComponents(space)) : 0;
 }
 
+// Constructor(): a wrapper that holds nothing yet.
+void WrapperEmptyConstructor(REALobject) {}
+
 // Constructor(red as double, green as double, blue as double, alpha as double)
 void CGColorConstructor(REALobject self, double red, double green, double blue, double alpha) {
   if (!self || !CGColorCreateGenericRGB) return;
@@ -167,6 +170,7 @@ REALmethodDefinition colorSpaceMethods[] = {
 };
 
 REALmethodDefinition colorMethods[] = {
+    {(REALproc)WrapperEmptyConstructor, nullptr, "Constructor()", REALconsoleSafe, 0, nullptr},
     {(REALproc)CGColorConstructor, nullptr,
      "Constructor(red as double, green as double, blue as double, alpha as double)", REALconsoleSafe, 0, nullptr},
     {(REALproc)rbCGColorGetNumberOfComponents, nullptr, "NumberOfComponents() As Integer", REALconsoleSafe, 0, nullptr},
@@ -179,6 +183,7 @@ REALmethodDefinition layerMethods[] = {
 };
 
 REALmethodDefinition dataProviderMethods[] = {
+    {(REALproc)WrapperEmptyConstructor, nullptr, "Constructor()", REALconsoleSafe, 0, nullptr},
     {(REALproc)CGDataProviderConstructor, nullptr, "Constructor(bytes As String)", REALconsoleSafe, 0, nullptr},
 };
 

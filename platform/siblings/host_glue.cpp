@@ -75,7 +75,7 @@ bool StringToUTF8(REALstring text, std::string *out) {
   // Without the host's conversion only text that is already UTF-8 (or plain ASCII) is usable.
   uint32_t encoding = text->encoding;
   if (encoding != kUTF8Encoding && encoding != kASCIIEncoding && encoding != kNoEncoding) return false;
-  if (text->length > 0) out->assign(TextStart(text), static_cast<size_t>(text->length));
+  StringBytes(text, out);
   return true;
 }
 

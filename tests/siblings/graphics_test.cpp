@@ -30,10 +30,14 @@ class GraphicsTest : public SiblingsTest {
     (void)std::system(cmd.c_str());
   }
 
-  // An object of `cls` holding a retained reference to `ref` in its first word.
+  // An object of `cls` holding a retained reference to `ref` in its first word, made by name
+  // as the display plug-in makes it (no host-language constructor runs).
   qzxhost::Value Wrap(const char *cls, CFTypeRef ref) {
-    qzxhost::Value v = New(cls);
-    SetWord(v, 0, ref ? CFRetain(ref) : nullptr);
+    using NewInstanceProc = REALobject (*)(const char *);
+    auto newInstance = reinterpret_cast<NewInstanceProc>(host_->Resolver()("PluginNewInstance"));
+    qzxhost::Value v = qzxhost::Value::AdoptObject(newInstance ? newInstance(cls) : nullptr);
+    EXPECT_FALSE(v.IsNil()) << cls;
+    if (!v.IsNil()) SetWord(v, 0, ref ? CFRetain(ref) : nullptr);
     return v;
   }
 
