@@ -8,8 +8,8 @@ namespace siblings {
 
 // Writes `image` as an 8-bit RGB PNG at `path`. False (and no file left behind) when the image
 // is null, its pixels cannot be read, their format is not one this writer knows, or the file
-// cannot be written. Known formats: 32 bits a pixel xRGB in one native 32-bit word
-// (0x00RRGGBB), 24 bits R, G, B bytes, 16 bits x1R5G5B5 in one native 16-bit word.
+// cannot be written. The known format is the system's display image format: 32 bits a pixel,
+// 8-bit components, xRGB in one native 32-bit word (0x00RRGGBB).
 bool WriteImagePNG(CGImageRef image, const char *path);
 
 }  // namespace siblings
