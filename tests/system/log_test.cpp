@@ -43,7 +43,8 @@ TEST_F(SimTest, FailNextFailsOnlyTheNextCall) {
       {"CGBeginDisplayConfiguration", 1000, [] {
          CGDisplayConfigRef c = (CGDisplayConfigRef)1;
          CGError e = CGBeginDisplayConfiguration(&c);
-         return (long long)(e + (c ? 1 : 0));
+         if (e == kCGErrorSuccess) CGCancelDisplayConfiguration(c);
+         return (long long)(e + (c && e ? 1 : 0));
        }, 1000},
   };
   for (const FaultCase &c : cases) {

@@ -12,8 +12,9 @@ std::recursive_mutex &Lock() {
   return lock;
 }
 
+// Never destroyed: the system-owned CF objects stay reachable until the process ends.
 System &Sys() {
-  static System system;
+  static System &system = *new System;
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
