@@ -1,0 +1,205 @@
+// Interpreter units over the stand-in host: events through a class of the test's own, byref
+// arguments, scopes, failures inside handlers, Print formats and error messages.
+#include <gtest/gtest.h>
+#include <simulator.h>
+
+#include <memory>
+
+#include "interp.h"
+#include "parser.h"
+
+using namespace plughost;
+
+namespace {
+
+// EventSourceQZT: Fire(value) raises Fired(value); Twice(byref n) doubles n.
+REALevent gEvents[] = {{"Fired(value as Integer)", 0, 0, nullptr}};
+REALresolver gResolver = nullptr;
+
+void Fire(REALobject self, int32_t value) {
+    using GetEvent = void *(*)(REALobject, uint32_t);
+    auto getEvent = reinterpret_cast<GetEvent>(gResolver("GetEventInstance"));
+    auto handler = reinterpret_cast<void (*)(REALobject, int32_t)>(getEvent(self, gEvents[0].forSystemUse));
+    if (handler) handler(self, value);
+}
+
+void Twice(REALobject, int32_t *n) { *n *= 2; }
+
+REALmethodDefinition gMethods[] = {
+    {reinterpret_cast<REALproc>(Fire), nullptr, "Fire(value as Integer)", 0, 0, nullptr},
+    {reinterpret_cast<REALproc>(Twice), nullptr, "Twice(byref n as Integer)", 0, 0, nullptr},
+};
+
+REALclassDefinition MakeEventSourceClass() {
+    REALclassDefinition def{};
+    def.version = 12;
+    def.name = "EventSourceQZT";
+    def.methods = gMethods;
+    def.methodCount = 2;
+    def.events = gEvents;
+    def.eventCount = 1;
+    def.mFlags = REALconsoleSafe;
+    return def;
+}
+REALclassDefinition gEventSource = MakeEventSourceClass();
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+class Interp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SimLoadDefaultLayout(), 0);
+        host_ = std::make_unique<qzxhost::Host>();
+        gResolver = host_->Resolver();
+        std::string err;
+        ASSERT_TRUE(host_->RegisterClass(&gEventSource, &err)) << err;
+    }
+
+    Outcome Run(const std::string &src) {
+        Program program = ParseProgram(src);
+        Outcome o;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        {
+            Interpreter interp(*host_, program, false);
+            o.status = interp.Run("t.bas");
+        }
+        o.out = testing::internal::GetCapturedStdout();
+        o.err = testing::internal::GetCapturedStderr();
+        return o;
+    }
+
+    std::unique_ptr<qzxhost::Host> host_;
+};
+
+const char kSource[] =
+    "Dim src As New EventSourceQZT\n"
+    "Dim got As Integer = 0\n"
+    "Sub OnFired(sender As EventSourceQZT, value As Integer)\n"
+    "  Assert sender Is src, \"the sender comes first\"\n"
+    "  got = got + value\n"
+    "  If value = 13 Then\n"
+    "    Dim d As EventSourceQZT\n"
+    "    d.Fire(1)\n"
+    "  End If\n"
+    "  Assert value <> 99, \"ninety-nine\"\n"
+    "End Sub\n"
+    "AddHandler src.Fired, AddressOf OnFired\n";
+
+}  // namespace
+
+TEST_F(Interp, EventsReachTheHandlerUntilRemoved) {
+    Outcome o = Run(std::string(kSource) +
+                    "src.Fire(5)\n"
+                    "src.Fire(2)\n"
+                    "RemoveHandler src.Fired, AddressOf OnFired\n"
+                    "src.Fire(100)\n"
+                    "Print got\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "7\n");
+}
+
+TEST_F(Interp, AnExceptionInAHandlerReachesTheTryAroundTheCall) {
+    Outcome o = Run(std::string(kSource) +
+                    "Try\n"
+                    "  src.Fire(13)\n"
+                    "  Print \"not reached\"\n"
+                    "Catch e As NilObjectException\n"
+                    "  Print \"caught\", got\n"
+                    "End Try\n"
+                    "src.Fire(1)\n"
+                    "Print got\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "caught\t13\n14\n");
+}
+
+TEST_F(Interp, AFailedAssertInAHandlerStopsTheScriptAtItsLine) {
+    Outcome o = Run(std::string(kSource) + "src.Fire(99)\nPrint \"not reached\"\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "t.bas:10: Assert failed: ninety-nine\n");
+}
+
+TEST_F(Interp, HostByrefWritesLandInVariablesAndElements) {
+    Outcome o = Run(
+        "Dim src As New EventSourceQZT\n"
+        "Dim n As Integer = 21\n"
+        "src.Twice(n)\n"
+        "Dim a() As Integer\n"
+        "a.Append(4)\n"
+        "a.Append(5)\n"
+        "src.Twice(a(1))\n"
+        "Print n, a(0), a(1)\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "42\t4\t10\n");
+}
+
+TEST_F(Interp, ScriptByrefNeedsAVariableOfTheSameType) {
+    const char *sub = "Sub Bump(byref n As Integer)\n  n = n + 1\nEnd Sub\n";
+    struct Case {
+        const char *body;
+        int status;
+        const char *out, *err;
+    } cases[] = {
+        {"Dim k As Integer = 1\nBump(k)\nBump k\nPrint k\n", 0, "3\n", ""},
+        {"Dim a() As Integer\na.Append(1)\nBump(a(0))\nPrint a(0)\n", 1, "",
+         "t.bas:6: the argument for byref n must be a variable\n"},
+        {"Bump(1 + 2)\n", 1, "", "t.bas:4: the argument for byref n must be a variable\n"},
+        {"Dim d As Double\nBump(d)\n", 1, "", "t.bas:5: the variable for byref n must be Integer\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(std::string(sub) + c.body);
+        EXPECT_EQ(o.status, c.status) << c.body;
+        EXPECT_EQ(o.out, c.out) << c.body;
+        EXPECT_EQ(o.err, c.err) << c.body;
+    }
+}
+
+TEST_F(Interp, BlockVariablesEndWithTheirBlockAndAreReleased) {
+    Outcome o = Run(
+        "Dim before As Integer = Simulator.LiveHostObjects\n"
+        "If True Then\n"
+        "  Dim inner As New Dictionary\n"
+        "  Assert Simulator.LiveHostObjects = before + 1\n"
+        "End If\n"
+        "Assert Simulator.LiveHostObjects = before\n"
+        "Print inner\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "t.bas:7: unknown name inner\n");
+}
+
+TEST_F(Interp, PrintFormats) {
+    Outcome o = Run(
+        "Dim s As Single = 0.1\n"
+        "Dim u As UInt32 = 4294967295\n"
+        "Dim v As Variant = 2.5\n"
+        "Print 1, -5, 2.2, 0.5, 1e20, 1.5e-7, s, u, True, False, Nil, \"text\", New Dictionary, v, &c0A0B0C\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "1\t-5\t2.2\t0.5\t1e+20\t1.5e-07\t0.1\t4294967295\tTrue\tFalse\tNil\ttext\tDictionary\t2.5\t&c0A0B0C\n");
+}
+
+TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
+    struct Case {
+        const char *src;
+        const char *err;
+    } cases[] = {
+        {"Sub S()\n  Dim a() As Integer\n  Print a(0)\nEnd Sub\nS\n",
+         "t.bas:3: uncaught OutOfBoundsException: index 0 is outside the array (UBound -1)\n"},
+        {"Dim x As Integer\nx = \"a\" + 1\n", "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer\n"},
+        {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
+        {"y = 1\n", "t.bas:1: unknown variable y (declare it with Dim)\n"},
+        {"Dim x As Integer\nDim x As Integer\n", "t.bas:2: x is already declared\n"},
+        {"Print Len(1, 2)\n", "t.bas:1: len takes 1 argument(s), not 2\n"},
+        {"Dim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf Nope\n", "t.bas:2: no Sub named Nope\n"},
+        {"Sub H(s As EventSourceQZT, v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf H\n",
+         "t.bas:4: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, 1) << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+}
