@@ -8,7 +8,7 @@
 
 #include "frame_env.h"
 #include "plugin_state.h"
-#include "simulator.h"
+#include <ApplicationServices/ApplicationServices.h>
 
 namespace {
 
@@ -94,8 +94,9 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    // The simulator builds its displays (CF objects) once, before any case counts them.
-    SimLoadDefaultLayout();
+    // The system builds its displays (CF objects) on first use, before any case counts them.
+    if (CGMainDisplayID)
+        CGMainDisplayID();
     REALPluginMain(TestResolver);
     int result = RUN_ALL_TESTS();
     gHost = nullptr;
