@@ -13,6 +13,7 @@
 #include "simulator.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -204,6 +205,23 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   static std::string LastArgs(const char *function) {
     const char *args = SimLastArgs(function);
     return args ? args : "(not called)";
+  }
+
+  // The first `count` arguments of the function's last call, read as numbers.
+  static std::vector<double> LastNumbers(const char *function, size_t count) {
+    std::vector<double> numbers;
+    std::string args = LastArgs(function);
+    const char *p = args.c_str();
+    while (numbers.size() < count && *p != '\0') {
+      char *end = nullptr;
+      double value = std::strtod(p, &end);
+      if (end == p)
+        break;
+      numbers.push_back(value);
+      p = end;
+      while (*p == ',' || *p == ' ') p++;
+    }
+    return numbers;
   }
 
   std::unique_ptr<qzxhost::Host> host_;

@@ -8,7 +8,16 @@
 namespace display_test {
 namespace {
 
-class ImagesTest : public DisplayTest {};
+class ImagesTest : public DisplayTest {
+ protected:
+  // The Quartz reference a sibling wrapper keeps as its first field.
+  static CFTypeRef WrappedRef(const Value &wrapper) {
+    CFTypeRef ref = nullptr;
+    std::memcpy(&ref, reinterpret_cast<char *>(wrapper.Object()) + qzxhost::kObjectHeaderSize,
+                sizeof ref);
+    return ref;
+  }
+};
 
 const char kNoCreateImage[] =
     "PlatformNotSupportedException: CreateImage function requires Mac OS X 10.6 or newer";
@@ -29,7 +38,7 @@ TEST_P(ImagesTest, CreateImage) {
   ASSERT_EQ(host_->ClassName(image), "CGImageQZX");
   EXPECT_EQ(Property(image, "Width").AsInt32(), 2880);  // the HiDPI main display's pixels
   EXPECT_EQ(Property(image, "Height").AsInt32(), 1800);
-  EXPECT_EQ(SimLiveCFObjects(), liveCF_ + 1) << "the wrapper's retain is the only one";
+  EXPECT_EQ(CFGetRetainCount(WrappedRef(image)), 1) << "the wrapper's retain is the only one";
   image = Value();
   EXPECT_EQ(SimLiveCFObjects(), liveCF_);
 
@@ -55,7 +64,8 @@ TEST_P(ImagesTest, CreateImageForRect) {
   ASSERT_EQ(host_->ClassName(image), "CGImageQZX");
   EXPECT_EQ(Property(image, "Width").AsInt32(), 200);
   EXPECT_EQ(Property(image, "Height").AsInt32(), 100);
-  EXPECT_EQ(LastArgs("CGDisplayCreateImageForRect"), "69733382, 10, 20, 100, 50");
+  EXPECT_EQ(LastNumbers("CGDisplayCreateImageForRect", 5),
+            (std::vector<double>{kColorLCD, 10, 20, 100, 50}));
 }
 
 // A rectangle without area (also one that narrows to nothing) gives nil, no exception and no
@@ -136,8 +146,13 @@ TEST_P(ImagesTest, ColorSpace) {
   Value display = Display(kColorLCD);
   Value space = Call(display, "ColorSpace");
   ASSERT_EQ(host_->ClassName(space), "CGColorSpaceQZX");
-  EXPECT_EQ(SimLiveCFObjects(), liveCF_ + 1);
+  CFTypeRef ref = WrappedRef(space);
+  CFIndex retains = CFGetRetainCount(ref);
   space = Value();
+  if (retains == 1)
+    EXPECT_EQ(SimLiveCFObjects(), liveCF_);
+  else  // a colour space the system keeps: only the wrapper's retain is given back
+    EXPECT_EQ(CFGetRetainCount(ref), retains - 1);
   EXPECT_EQ(SimLiveCFObjects(), liveCF_);
 
   SimFailNext("CGDisplayCopyColorSpace", 0);

@@ -33,6 +33,9 @@ TEST_P(ListsTest, DefaultLayout) {
       // 1439.99999999 narrows to the float 1440, the studio's left edge.
       {"narrowed point", "GetDisplaysWithPoint", {Value::Double(1439.99999999), Value::Double(0)},
        {kStudio}},
+      {"narrowed rect", "GetDisplaysWithRect",
+       {Value::Double(-100), Value::Double(0), Value::Double(100.000000001), Value::Double(1)},
+       {kSpare}},
       {"everything", "GetDisplaysWithRect",
        {Value::Double(-2000), Value::Double(-1000), Value::Double(8000), Value::Double(4000)},
        {kColorLCD, kStudio, kProjector, kSpare}},
@@ -61,21 +64,20 @@ TEST_P(ListsTest, DefaultLayout) {
 TEST_P(ListsTest, GeometryObjects) {
   Value point = New("CGPointQZX", {Value::Double(2000.25), Value::Double(-100.1)});
   EXPECT_EQ(IDs(Shared("GetDisplaysWithPoint", {point})), (IDList{kStudio}));
-  EXPECT_EQ(LastArgs("CGGetDisplaysWithPoint").rfind("2000.25, -100.1, 32, ", 0), 0u)
-      << LastArgs("CGGetDisplaysWithPoint");
+  EXPECT_EQ(LastNumbers("CGGetDisplaysWithPoint", 3),
+            (std::vector<double>{2000.25, -100.1, 32})) << LastArgs("CGGetDisplaysWithPoint");
 
   EXPECT_EQ(IDs(Shared("GetDisplaysWithPoint", {Value()})), (IDList{kColorLCD, kProjector}));
-  EXPECT_EQ(LastArgs("CGGetDisplaysWithPoint").rfind("0, 0, 32, ", 0), 0u);
+  EXPECT_EQ(LastNumbers("CGGetDisplaysWithPoint", 3), (std::vector<double>{0, 0, 32}));
 
   Value rect = New("CGRectQZX", {Value::Double(-1300), Value::Double(5), Value::Double(100),
                                  Value::Double(0.1)});
   EXPECT_EQ(IDs(Shared("GetDisplaysWithRect", {rect})), (IDList{kSpare}));
-  EXPECT_EQ(LastArgs("CGGetDisplaysWithRect").rfind("-1300, 5, 100, 0.1, 32, ", 0), 0u)
-      << LastArgs("CGGetDisplaysWithRect");
+  EXPECT_EQ(LastNumbers("CGGetDisplaysWithRect", 5),
+            (std::vector<double>{-1300, 5, 100, 0.1, 32}));
 
   Shared("GetDisplaysWithRect", {Value()});
-  EXPECT_EQ(LastArgs("CGGetDisplaysWithRect").rfind("0, 0, 0, 0, 32, ", 0), 0u)
-      << LastArgs("CGGetDisplaysWithRect");
+  EXPECT_EQ(LastNumbers("CGGetDisplaysWithRect", 5), (std::vector<double>{0, 0, 0, 0, 32}));
   EXPECT_EQ(SimCallCount("CGGetDisplaysWithRect"), 2);
 }
 

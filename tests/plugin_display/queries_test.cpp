@@ -37,8 +37,6 @@ TEST_P(QueriesTest, NumbersMatchTheSystem) {
        [](uint32_t d) { return (int32_t)CGDisplayPixelsHigh(d); }},
       {"ShieldingWindowID", "CGShieldingWindowID",
        [](uint32_t d) { return (uint32_t)CGShieldingWindowID(d); }},
-      {"BeamPosition", "CGDisplayBeamPosition",
-       [](uint32_t d) { return (uint32_t)CGDisplayBeamPosition(d); }},
   };
   for (const auto &q : queries) {
     for (uint32_t id : kAllIDs) {
@@ -188,6 +186,19 @@ TEST_P(QueriesTest, Rotation) {
   EXPECT_EQ(Call(display, "SetRotation", {Value::Int32(-90)}).AsInt32(), 0);
   EXPECT_EQ(Call(display, "Rotation").AsDouble(), 270.0);
   EXPECT_EQ(SimCallCount("CGDisplayRotation"), 2);
+}
+
+// The beam moves between calls: one call with the receiver's ID, a UInt32 back.
+TEST_P(QueriesTest, BeamPosition) {
+  for (uint32_t id : kAllIDs) {
+    SCOPED_TRACE(id);
+    Value display = Display(id);
+    SimResetCallLog();
+    Value position = Call(display, "BeamPosition");
+    EXPECT_EQ(position.kind(), Value::Kind::UInt32);
+    EXPECT_EQ(SimCallCount("CGDisplayBeamPosition"), 1);
+    EXPECT_EQ(LastArgs("CGDisplayBeamPosition"), std::to_string(id));
+  }
 }
 
 // The IOKit port as a pointer value, the system's port unchanged.
