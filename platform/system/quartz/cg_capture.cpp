@@ -94,6 +94,15 @@ CGError CGReleaseAllDisplays(void) {
   QZX_CALL();
   int32_t code;
   if (QZX_FAULT(code)) return code;
+  {
+    Hold hold(Lock());
+    bool restore = false;
+    for (const Display &d : Sys().displays) restore = restore || (d.captured && d.now.mode != d.modeAtCapture);
+    if (!restore) {
+      for (Display &d : Sys().displays) Release(d);
+      return kCGErrorSuccess;
+    }
+  }
   return Reconfigure([](bool apply) {
     if (!apply) return kCGErrorSuccess;
     for (Display &d : Sys().displays) {

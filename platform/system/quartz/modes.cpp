@@ -105,8 +105,15 @@ CFDictionaryRef Best(CGDirectDisplayID display, size_t bpp, size_t width, size_t
   return m->dict;
 }
 
-// Switches a display to one of its modes, with the notifications.
+// Switches a display to one of its modes, with the notifications; the current mode is no change.
 CGError SwitchMode(CGDirectDisplayID display, const std::function<long(const Display &)> &pick) {
+  {
+    Hold hold(Lock());
+    const Display *d = FindOnline(display);
+    long index = d ? pick(*d) : -1;
+    if (index < 0) return kCGErrorIllegalArgument;
+    if (static_cast<size_t>(index) == d->now.mode) return kCGErrorSuccess;
+  }
   return Reconfigure([&](bool apply) {
     Display *d = FindOnline(display);
     if (!d) return kCGErrorIllegalArgument;
