@@ -83,7 +83,8 @@ TEST_F(FileManagerTest, CatalogInfoOfAFile) {
   EXPECT_EQ(name.unicode[3], 'e');
   EXPECT_EQ(name.unicode[4], 0x0301);
   // The FSSpec names the file by its parent's ID and a Mac OS Roman name.
-  EXPECT_EQ(spec.parID, (SInt32)dirInfo.nodeID);
+  SInt32 parID = spec.parID;  // a packed field: copied before gtest takes a reference
+  EXPECT_EQ(parID, (SInt32)dirInfo.nodeID);
   EXPECT_EQ(std::string((const char *)spec.name + 1, spec.name[0]), "caf\x8E.txt");
   EXPECT_EQ(spec.vRefNum, info.volume);
 }
