@@ -90,6 +90,12 @@ TEST(Bundle, RegistersFiveClassesAtEachHostLevel)
             counts.push_back({r.propertyCount, r.methodCount, r.eventCount, r.constantCount,
                               r.sharedMethodCount, r.sharedPropertyCount});
         }
+        const auto &display = registrations[1];
+        EXPECT_EQ(display.propertyCount, 1u) << "Handle";
+        EXPECT_EQ(display.constantCount, 17u);
+        EXPECT_EQ(display.sharedMethodCount, 14u);
+        EXPECT_EQ(display.sharedPropertyCount, 0u);
+        EXPECT_EQ(display.eventCount, 0u);
         for (const std::string &line : log)
             ADD_FAILURE() << "host log: " << line;
         // Both layouts hand the host the same members.
