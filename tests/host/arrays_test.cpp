@@ -1,0 +1,139 @@
+// Host arrays of every element type, read and written through the host procedures and
+// through the element store in header word 2.
+#include <cstring>
+
+#include "host_fixture.h"
+
+namespace hosttest {
+namespace {
+
+using qzxhost::ArrayType;
+
+class ArraysTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    StartHost();
+    create = Entry<REALarray (*)(int32_t, int32_t)>("RuntimeArrayCreateSingleDimBoundedArray");
+    ubound = Entry<int32_t (*)(REALarray)>("RuntimeUBound");
+    getProc = Entry<void* (*)(REALarray)>("RuntimeArrayDirectGetGetProc");
+    setProc = Entry<void* (*)(REALarray)>("RuntimeArrayDirectGetSetProc");
+    insertProc = Entry<void* (*)(REALarray)>("RuntimeArrayDirectGetInsertProc");
+  }
+  void TearDown() override {
+    EXPECT_EQ(host_->LiveObjects(), startObjects_);
+    EXPECT_EQ(host_->LiveStrings(), startStrings_);
+    HostFixture::TearDown();
+  }
+  static void* Store(REALarray a) { return reinterpret_cast<void**>(a)[2]; }
+
+  // Writes element 1 through the set procedure and element 0 by insertion, then reads both
+  // back through the get procedure and the store.
+  template <typename T>
+  void RoundTrip(ArrayType type, T a, T b) {
+    REALarray arr = create(type, 1);
+    ASSERT_NE(arr, nullptr);
+    EXPECT_EQ(ubound(arr), 1);
+    reinterpret_cast<void (*)(REALarray, T, int32_t)>(setProc(arr))(arr, b, 1);
+    reinterpret_cast<void (*)(REALarray, int32_t, T)>(insertProc(arr))(arr, 0, a);
+    EXPECT_EQ(ubound(arr), 2);
+    auto get = reinterpret_cast<void (*)(REALarray, int32_t, T*)>(getProc(arr));
+    T x{}, y{}, z{};
+    get(arr, 0, &x);
+    get(arr, 2, &y);
+    get(arr, 1, &z);
+    EXPECT_EQ(std::memcmp(&x, &a, sizeof(T)), 0) << "type " << type;
+    EXPECT_EQ(std::memcmp(&y, &b, sizeof(T)), 0) << "type " << type;
+    EXPECT_EQ(z, T{}) << "type " << type;
+    const T* store = static_cast<const T*>(Store(arr));
+    EXPECT_EQ(std::memcmp(&store[0], &a, sizeof(T)), 0) << "type " << type;
+    EXPECT_EQ(std::memcmp(&store[2], &b, sizeof(T)), 0) << "type " << type;
+    T out = a;
+    get(arr, 3, &out);  // out of range: zero
+    EXPECT_EQ(out, T{});
+    Drop(x);  // the getter handed out references
+    Drop(y);
+    Value::AdoptObject(reinterpret_cast<REALobject>(arr));
+  }
+  static void Drop(REALobject o) { Value::AdoptObject(o); }
+  static void Drop(REALstring s) { Value::AdoptString(s); }
+  template <typename T>
+  static void Drop(T) {}
+
+  REALarray (*create)(int32_t, int32_t);
+  int32_t (*ubound)(REALarray);
+  void* (*getProc)(REALarray);
+  void* (*setProc)(REALarray);
+  void* (*insertProc)(REALarray);
+};
+
+TEST_F(ArraysTest, ScalarElementTypesByBothReadPaths) {
+  RoundTrip<int32_t>(qzxhost::kArrayInteger, -5, 1 << 30);
+  RoundTrip<float>(qzxhost::kArraySingle, 0.5f, -2.25f);
+  RoundTrip<double>(qzxhost::kArrayDouble, 1e300, -0.125);
+  RoundTrip<uint8_t>(qzxhost::kArrayBoolean, 1, 1);
+  RoundTrip<uint32_t>(qzxhost::kArrayColor, 0xFF8800u, 0x123456u);
+  RoundTrip<int64_t>(qzxhost::kArrayInt64, 1LL << 40, -7);
+}
+
+TEST_F(ArraysTest, ObjectAndStringElementsAreHeldByTheArray) {
+  Value d = host_->NewDictionary();
+  Value s = Value::Str("element");
+  RoundTrip<REALobject>(qzxhost::kArrayObject, d.Object(), d.Object());
+  RoundTrip<REALstring>(qzxhost::kArrayString, s.String(), s.String());
+  REALarray arr = create(qzxhost::kArrayObject, -1);
+  EXPECT_EQ(ubound(arr), -1);
+  reinterpret_cast<void (*)(REALarray, int32_t, REALobject)>(insertProc(arr))(arr, 0, d.Object());
+  EXPECT_EQ(host_->RefCount(d), 2);
+  REALobject got = nullptr;
+  reinterpret_cast<void (*)(REALarray, int32_t, REALobject*)>(getProc(arr))(arr, 0, &got);
+  EXPECT_EQ(got, d.Object());
+  EXPECT_EQ(host_->RefCount(d), 3);  // the getter hands out its own reference
+  Value::AdoptObject(got);
+  Value::AdoptObject(reinterpret_cast<REALobject>(arr));  // the array goes, and its reference
+  EXPECT_EQ(host_->RefCount(d), 1);
+}
+
+TEST_F(ArraysTest, HostApiArrays) {
+  Value a = host_->NewArray(qzxhost::kArrayString, -1);
+  EXPECT_TRUE(host_->ArrayAppend(a, Value::Str("x")));
+  EXPECT_TRUE(host_->ArrayAppend(a, Value()));
+  EXPECT_FALSE(host_->ArrayAppend(a, Value::Int32(1)));  // an Integer is not a String
+  EXPECT_TRUE(host_->ArrayInsert(a, 0, Value::Str("first")));
+  EXPECT_EQ(host_->ArrayUBound(a), 2);
+  Value v;
+  ASSERT_TRUE(host_->ArrayGet(a, 0, &v));
+  EXPECT_EQ(v.ToUTF8(), "first");
+  ASSERT_TRUE(host_->ArrayGet(a, 2, &v));
+  EXPECT_TRUE(v.IsNil());
+  EXPECT_FALSE(host_->ArrayGet(a, 3, &v));
+  EXPECT_FALSE(host_->ArraySet(a, -1, Value::Str("x")));
+  EXPECT_TRUE(host_->ArraySet(a, 1, Value::Str("y")));
+  Value n = host_->NewArray(qzxhost::kArrayDouble, 0);
+  EXPECT_TRUE(host_->ArraySet(n, 0, Value::Int32(3)));  // converted to Double
+  ASSERT_TRUE(host_->ArrayGet(n, 0, &v));
+  EXPECT_EQ(v.kind(), Value::Kind::Double);
+  EXPECT_EQ(n.TypeName(), "Double()");
+}
+
+TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
+  EXPECT_EQ(create(0, 1), nullptr);
+  EXPECT_EQ(create(99, 1), nullptr);
+  EXPECT_EQ(create(qzxhost::kArrayInteger, -2), nullptr);
+  EXPECT_EQ(ubound(nullptr), -1);
+  Value d = host_->NewDictionary();
+  REALarray notArray = reinterpret_cast<REALarray>(d.Object());
+  EXPECT_EQ(ubound(notArray), -1);
+  int32_t place = 7;
+  reinterpret_cast<void (*)(REALarray, int32_t, int32_t*)>(getProc(notArray))(notArray, 0, &place);
+  EXPECT_EQ(place, 7);  // nothing written
+  reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(nullptr))(nullptr, 0, 1);
+  REALarray ints = create(qzxhost::kArrayInteger, 0);
+  reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(setProc(ints))(ints, 5, 9);  // index out of range
+  reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(ints))(ints, 3, 9);
+  EXPECT_EQ(ubound(ints), 0);
+  EXPECT_TRUE(LogHas("out of range"));
+  Value::AdoptObject(reinterpret_cast<REALobject>(ints));
+}
+
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,172 @@
+// Host strings: the record layout, encoding tags, reference counts, and the conversions
+// through CoreFoundation in each encoding.
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <cstring>
+
+#include "host_fixture.h"
+
+namespace hosttest {
+namespace {
+
+class StringsTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    StartHost();
+    build = Entry<REALstring (*)(const char*, int32_t)>("REALBuildString");
+    setEncoding = Entry<void (*)(REALstring, uint32_t)>("REALSetStringEncoding");
+    getEncoding = Entry<uint32_t (*)(REALstring)>("REALGetStringEncoding");
+    convert = Entry<REALstring (*)(REALstring, uint32_t)>("REALConvertString");
+    cfString = Entry<CFStringRef (*)(REALstring, bool)>("REALGetStringCFString");
+    getData = Entry<bool (*)(REALstring, uint32_t, REALstringData*)>("PluginGetStringData");
+    dispose = Entry<void (*)(REALstringData*)>("PluginDisposeStringData");
+    lock = Entry<void (*)(REALstring)>("REALLockString");
+    unlock = Entry<void (*)(REALstring)>("REALUnlockString");
+  }
+  void TearDown() override {
+    EXPECT_EQ(host_->LiveStrings(), startStrings_);
+    HostFixture::TearDown();
+  }
+  // A string of the bytes tagged with the encoding (+1).
+  REALstring Make(const std::string& bytes, uint32_t encoding) {
+    REALstring s = build(bytes.data(), (int32_t)bytes.size());
+    setEncoding(s, encoding);
+    return s;
+  }
+  static std::string Bytes(REALstring s) { return std::string(s->privateData + 1, (size_t)s->length); }
+  static std::string UTF8Of(CFStringRef cf) {
+    char buf[256] = {};
+    CFStringGetCString(cf, buf, sizeof buf, kCFStringEncodingUTF8);
+    return buf;
+  }
+
+  REALstring (*build)(const char*, int32_t);
+  void (*setEncoding)(REALstring, uint32_t);
+  uint32_t (*getEncoding)(REALstring);
+  REALstring (*convert)(REALstring, uint32_t);
+  CFStringRef (*cfString)(REALstring, bool);
+  bool (*getData)(REALstring, uint32_t, REALstringData*);
+  void (*dispose)(REALstringData*);
+  void (*lock)(REALstring);
+  void (*unlock)(REALstring);
+};
+
+// "Café" in each encoding.
+struct EncodedText {
+  uint32_t encoding;
+  std::string bytes;
+};
+const EncodedText kCafe[] = {
+    {qzxhost::kEncodingUTF8, "Caf\xC3\xA9"},
+    {qzxhost::kEncodingMacRoman, "Caf\x8E"},
+    {qzxhost::kEncodingISOLatin1, "Caf\xE9"},
+    {qzxhost::kEncodingWindowsLatin1, "Caf\xE9"},
+    {qzxhost::kEncodingUTF16BE, std::string("\0C\0a\0f\0\xE9", 8)},
+    {qzxhost::kEncodingUTF16LE, std::string("C\0a\0f\0\xE9\0", 8)},
+    {qzxhost::kEncodingUTF16, std::string("C\0a\0f\0\xE9\0", 8)},  // the machine's order
+};
+
+TEST_F(StringsTest, TheRecordLayout) {
+  REALstring s = build("bytes\0more", 10);
+  EXPECT_EQ(s->length, 10);
+  EXPECT_EQ(std::memcmp(s->privateData + 1, "bytes\0more", 10), 0);
+  EXPECT_EQ(getEncoding(s), qzxhost::kEncodingNone);
+  EXPECT_EQ(s->refCount, 1);
+  lock(s);
+  EXPECT_EQ(s->refCount, 2);
+  unlock(s);
+  unlock(s);
+  EXPECT_EQ(host_->LiveStrings(), startStrings_);
+  REALstring empty = build(nullptr, 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->length, 0);
+  unlock(empty);
+  EXPECT_EQ(build(nullptr, 3), nullptr);
+  EXPECT_EQ(build("x", -1), nullptr);
+  EXPECT_EQ(getEncoding(nullptr), qzxhost::kEncodingNone);
+  setEncoding(nullptr, 0);
+  lock(nullptr);
+  unlock(nullptr);
+}
+
+TEST_F(StringsTest, ConvertBetweenEveryPairOfEncodings) {
+  for (const EncodedText& from : kCafe)
+    for (const EncodedText& to : kCafe) {
+      REALstring s = Make(from.bytes, from.encoding);
+      REALstring c = convert(s, to.encoding);
+      ASSERT_NE(c, nullptr) << std::hex << from.encoding << " to " << to.encoding;
+      EXPECT_EQ(Bytes(c), to.bytes) << std::hex << from.encoding << " to " << to.encoding;
+      EXPECT_EQ(getEncoding(c), to.encoding);
+      unlock(c);
+      unlock(s);
+    }
+  REALstring s = Make("Caf\xC3\xA9", qzxhost::kEncodingUTF8);
+  EXPECT_EQ(convert(s, qzxhost::kEncodingASCII), nullptr);  // é has no ASCII form
+  REALstring raw = convert(s, qzxhost::kEncodingNone);      // relabelled, bytes kept
+  EXPECT_EQ(Bytes(raw), "Caf\xC3\xA9");
+  unlock(raw);
+  unlock(s);
+  REALstring bad = Make("\xFF\xFE\xFD", qzxhost::kEncodingUTF8);
+  EXPECT_EQ(convert(bad, qzxhost::kEncodingMacRoman), nullptr);
+  unlock(bad);
+  EXPECT_EQ(convert(nullptr, qzxhost::kEncodingUTF8), nullptr);
+}
+
+TEST_F(StringsTest, CFStringOfEachEncoding) {
+  for (const EncodedText& t : kCafe) {
+    REALstring s = Make(t.bytes, t.encoding);
+    CFStringRef cf = cfString(s, false);
+    ASSERT_NE(cf, nullptr) << std::hex << t.encoding;
+    EXPECT_EQ(UTF8Of(cf), "Caf\xC3\xA9");
+    CFRelease(cf);
+    unlock(s);
+  }
+  REALstring none = Make("Caf\x8E", qzxhost::kEncodingNone);
+  EXPECT_EQ(cfString(none, false), nullptr);  // bytes without an encoding are no text
+  unlock(none);
+  REALstring menu = Make("&File && Edit", qzxhost::kEncodingUTF8);
+  CFStringRef stripped = cfString(menu, true);
+  EXPECT_EQ(UTF8Of(stripped), "File & Edit");
+  CFRelease(stripped);
+  unlock(menu);
+  EXPECT_EQ(cfString(nullptr, false), nullptr);
+}
+
+TEST_F(StringsTest, StringDataInARequestedEncoding) {
+  REALstring s = Make("Caf\x8E", qzxhost::kEncodingMacRoman);
+  REALstringData data;
+  ASSERT_TRUE(getData(s, qzxhost::kEncodingNone, &data));
+  EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\x8E");
+  dispose(&data);
+  EXPECT_EQ(data.data, nullptr);
+  ASSERT_TRUE(getData(s, qzxhost::kEncodingUTF8, &data));
+  EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\xC3\xA9");
+  EXPECT_EQ(data.encoding, qzxhost::kEncodingUTF8);
+  dispose(&data);
+  EXPECT_FALSE(getData(s, qzxhost::kEncodingASCII, &data));
+  EXPECT_EQ(data.data, nullptr);
+  EXPECT_FALSE(getData(nullptr, qzxhost::kEncodingNone, &data));
+  EXPECT_FALSE(getData(s, qzxhost::kEncodingNone, nullptr));
+  REALstringData foreign = {"not the host's", 3, 0};
+  dispose(&foreign);  // not a buffer of the host: left alone
+  EXPECT_TRUE(LogHas("PluginDisposeStringData: not a buffer of the host"));
+  dispose(nullptr);
+  unlock(s);
+}
+
+TEST_F(StringsTest, ValuesHoldStrings) {
+  Value v = Value::Str("held");
+  EXPECT_EQ(host_->RefCount(v), 1);
+  {
+    Value copy = v;
+    EXPECT_EQ(host_->RefCount(v), 2);
+  }
+  EXPECT_EQ(host_->RefCount(v), 1);
+  EXPECT_EQ(host_->StringEncoding(v), qzxhost::kEncodingUTF8);
+  Value latin = Value::Bytes("Caf\xE9", qzxhost::kEncodingISOLatin1);
+  EXPECT_EQ(latin.ToUTF8(), "Caf\xC3\xA9");
+  EXPECT_EQ(host_->StringBytes(latin), "Caf\xE9");
+}
+
+}  // namespace
+}  // namespace hosttest
