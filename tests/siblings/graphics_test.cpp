@@ -18,7 +18,9 @@ constexpr CGDirectDisplayID kColorLCD = 69733382u;  // display 1: main, named co
 class GraphicsTest : public SiblingsTest {
  protected:
   void SetUp() override {
-    SimLoadDefaultLayout();
+    // The simulator builds its displays on first use; do that before the CF objects are counted.
+    static const int primed = SimLoadDefaultLayout();
+    (void)primed;
     SiblingsTest::SetUp();
     dir_ = ::testing::TempDir() + "siblings-png-" + std::to_string(getpid());
     std::string cmd = "mkdir -p '" + dir_ + "'";
