@@ -19,11 +19,15 @@ constexpr char kLibrarySuffix[] = "/System/Library/Frameworks/ApplicationService
 std::mutex gRootLock;
 std::string *gSystemRoot;  // null: not set
 
+// A function of this library that no other object can interpose, to find the library's file.
+void LibraryMarker() {}
+
 // The root the loaded system library belongs to ("/" when it is not inside a system root).
 std::string DefaultSystemRoot() {
   Dl_info info;
   std::string library;
-  if (dladdr(reinterpret_cast<void *>(&FSFindFolder), &info) && info.dli_fname && !CanonicalPath(info.dli_fname, &library))
+  if (dladdr(reinterpret_cast<void *>(&LibraryMarker), &info) && info.dli_fname &&
+      !CanonicalPath(info.dli_fname, &library))
     library = info.dli_fname;
   const std::string suffix = kLibrarySuffix;
   if (library.size() > suffix.size() && library.compare(library.size() - suffix.size(), suffix.size(), suffix) == 0)
