@@ -6,6 +6,17 @@
 
 #include <CoreServices/CoreServices.h>
 
+// The bundle links its system frameworks weakly, as on the Mac: a missing function is null,
+// and the framework loader gives null instead of calling it.
+#pragma weak FSFindFolder
+#pragma weak CFURLCreateFromFSRef
+#pragma weak CFURLCreateCopyAppendingPathComponent
+#pragma weak CFBundleCreate
+#pragma weak CFBundleLoadExecutable
+#pragma weak CFRelease
+#pragma weak kCFAllocatorDefault
+#pragma weak kCFAllocatorSystemDefault
+
 static const int64_t kMaxAllocation = 0x7FFFFFFF;
 
 // Zero-filled memory of `size` bytes, or null.
@@ -29,19 +40,27 @@ void ClearMemory(void *memory, size_t length)
         memset(memory, 0, length);
 }
 
+// True when every system call of the framework loader is present.
+static bool FrameworkLoaderPresent(void)
+{
+    return FSFindFolder && CFURLCreateFromFSRef && CFURLCreateCopyAppendingPathComponent &&
+           CFBundleCreate && CFBundleLoadExecutable && CFRelease && &kCFAllocatorDefault &&
+           &kCFAllocatorSystemDefault;
+}
+
 // A file URL of the Frameworks folder of `domain` (the caller releases it), or null.
 static CFURLRef CopyFrameworksFolderURL(short domain)
 {
     FSRef folder;
     if (FSFindFolder(domain, kFrameworksFolderType, kCreateFolder, &folder) != noErr)
         return nullptr;
-    return CFURLCreateFromFSRef(kCFAllocatorDefault, &folder);
+    return CFURLCreateFromFSRef(kCFAllocatorSystemDefault, &folder);
 }
 
 // The loaded bundle `name` inside the Frameworks folder of `domain` (owned by the caller).
 CFBundleRef LoadFrameworkBundle(short domain, CFStringRef name)
 {
-    if (name == nullptr)
+    if (name == nullptr || !FrameworkLoaderPresent())
         return nullptr;
     CFURLRef folderURL = CopyFrameworksFolderURL(domain);
     if (folderURL == nullptr)
