@@ -2,6 +2,9 @@
 // live-object accounting and safe handling of bad input.
 #include "cf_test_support.h"
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 int gFinalized = 0;
@@ -78,6 +81,21 @@ TEST_F(RuntimeTest, RetainAndReleaseCountAndFree) {
   EXPECT_EQ(CFGetRetainCount(str), 1);
   CFRelease(str);
   EXPECT_EQ(QZXCFLiveObjectCountOfType(CFStringGetTypeID()), live - 1);
+}
+
+TEST_F(RuntimeTest, RetainCountingIsThreadSafe) {
+  CFStringRef str = MakeString("shared");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([str] {
+      for (int i = 0; i < 20000; ++i) {
+        CFRetain(str);
+        CFRelease(str);
+      }
+    });
+  for (std::thread &thread : threads) thread.join();
+  EXPECT_EQ(CFGetRetainCount(str), 1);
+  CFRelease(str);
 }
 
 TEST_F(RuntimeTest, ConstantsAreImmortalAndUncounted) {

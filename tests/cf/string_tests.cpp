@@ -109,6 +109,29 @@ TEST_F(StringTest, CStringsUTF16AndConstants) {
   EXPECT_FALSE(CFStringGetCString(CFSTR("a"), buffer, 0, kCFStringEncodingUTF8));
 }
 
+TEST_F(StringTest, ByteOrderMarks) {
+  const UInt8 big[] = {0xFE, 0xFF, 0x00, 'A'}, little[] = {0xFF, 0xFE, 'A', 0x00};
+  for (const UInt8 *bytes : {big, little}) {
+    CFStringRef str = CFStringCreateWithBytes(nullptr, bytes, 4, kCFStringEncodingUnicode, true);
+    EXPECT_EQ(Text(str), "A") << "the mark decides the order and is dropped";
+    CFRelease(str);
+  }
+  UInt8 out[8];
+  CFIndex used = 0;
+  EXPECT_EQ(CFStringGetBytes(CFSTR("A"), CFRangeMake(0, 1), kCFStringEncodingUnicode, 0, true, out, sizeof out, &used), 1);
+  EXPECT_EQ(used, 4);
+  CFStringRef back = CFStringCreateWithBytes(nullptr, out, used, kCFStringEncodingUnicode, true);
+  EXPECT_EQ(Text(back), "A");
+  CFRelease(back);
+  const UInt8 utf8[] = {0xEF, 0xBB, 0xBF, 'x'};
+  CFStringRef external = CFStringCreateWithBytes(nullptr, utf8, 4, kCFStringEncodingUTF8, true);
+  EXPECT_EQ(CFStringGetLength(external), 1);
+  CFStringRef internal = CFStringCreateWithBytes(nullptr, utf8, 4, kCFStringEncodingUTF8, false);
+  EXPECT_EQ(CFStringGetLength(internal), 2) << "without the external flag the mark is a character";
+  CFRelease(external);
+  CFRelease(internal);
+}
+
 TEST_F(StringTest, NormalizationForms) {
   struct Case {
     CFStringNormalizationForm form;
