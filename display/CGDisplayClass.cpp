@@ -10,10 +10,12 @@
 
 /* Instance data: the display ID, read by the host's standard getter as Handle. */
 static REALproperty CGDisplayProperties[] = {
-    /* group    name      type       flags getter              setter   offset */
+    /* group, name, type, flags, getter, setter, offset into the instance data, editor,
+     * enumeration count and entries, attribute count and list */
     {nullptr, "Handle", "Integer", 0, REALstandardGetter, nullptr, 0, nullptr, 0, nullptr, 0, nullptr},
 };
 
+/* Each entry: function, setter function, declaration, flags, attribute count and list. */
 static REALmethodDefinition CGDisplayMethods[] = {
     {RB(rbIOServiceRequestProbe),                    nullptr, "SetRotation(angle as integer) as integer", 0, 0, nullptr},
     {RB(rbCGDisplaySetStereoOperation),              nullptr, "SetStereoOperation(stereo as boolean, forceBlueLine as boolean, option as integer) as integer", 0, 0, nullptr},
