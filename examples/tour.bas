@@ -19,6 +19,12 @@ Function YesNo(b As Boolean) As String
   Return "-"
 End Function
 
+' IDs and serial numbers are unsigned 32-bit; the Integer members show 2^31 and up as negative.
+Function Unsigned(n As Integer) As String
+  Dim u As UInt32 = n
+  Return Str(u)
+End Function
+
 Function RectText(r As CGRectQZX) As String
   If r = Nil Then Return "(no CGRectQZX)"
   Return "(" + Str(r.X) + ", " + Str(r.Y) + ", " + Str(r.Width) + ", " + Str(r.Height) + ")"
@@ -29,7 +35,7 @@ Sub NotThereYet(section As String, e As RuntimeException)
 End Sub
 
 Sub OnReconfig(sender As CGDisplayReconfigurationEventQZX, displayID As Integer, flags As Integer)
-  Print "  event: display " + Str(displayID) + " flags &h" + Hex(flags)
+  Print "  event: display " + Unsigned(displayID) + " flags &h" + Hex(flags)
 End Sub
 
 Print "== DisplayServicesQZX tour on Mac OS X " + Simulator.SystemVersion + " =="
@@ -40,11 +46,14 @@ Print "-- Displays (online; the main display comes first among the active ones) 
 Dim online() As CGDisplayQZX = CGDisplayQZX.GetOnlineDisplayList
 Print Pad("ID", 11) + Pad("main", 4) + Pad("built-in", 8) + Pad("active", 6) + Pad("bounds", 26) + Pad("pixels", 11) + Pad("vendor", 6) + Pad("model", 6) + "serial"
 For Each d As CGDisplayQZX In online
-  Print Pad(Str(d.Handle), 11) + Pad(YesNo(d.IsMain), 4) + Pad(YesNo(d.IsBuiltin), 8) + Pad(YesNo(d.IsActive), 6) + Pad(RectText(d.Bounds), 26) + Pad(Str(d.PixelsWide) + "x" + Str(d.PixelsHigh), 11) + Pad(Str(d.VendorNumber), 6) + Pad(Str(d.ModelNumber), 6) + Str(d.SerialNumber)
+  Print Pad(Unsigned(d.Handle), 11) + Pad(YesNo(d.IsMain), 4) + Pad(YesNo(d.IsBuiltin), 8) + Pad(YesNo(d.IsActive), 6) + Pad(RectText(d.Bounds), 26) + Pad(Str(d.PixelsWide) + "x" + Str(d.PixelsHigh), 11) + Pad(Str(d.VendorNumber), 6) + Pad(Str(d.ModelNumber), 6) + Unsigned(d.SerialNumber)
 Next
 Dim active() As CGDisplayQZX = CGDisplayQZX.GetActiveDisplayList
 Print Str(UBound(online) + 1) + " online, " + Str(UBound(active) + 1) + " active; main display " + Str(main.Handle)
-Print "mirroring: display " + Str(online(UBound(online) - 1).Handle) + " mirrors " + Str(online(UBound(online) - 1).MirrorsDisplay.Handle)
+For Each d As CGDisplayQZX In online
+  If d.IsInHWMirrorSet And d.MirrorsDisplay.Handle <> 0 Then Print "mirroring: display " + Unsigned(d.Handle) + " mirrors " + Unsigned(d.MirrorsDisplay.Handle)
+  If d.IsAsleep Then Print "asleep: display " + Unsigned(d.Handle)
+Next
 Print "physical size of the main display: " + Str(main.ScreenSizeWidth) + " x " + Str(main.ScreenSizeHeight) + " mm, rotation " + Str(main.Rotation)
 Print ""
 
@@ -53,13 +62,13 @@ Print "-- Modes --"
 For Each d As CGDisplayQZX In active
   Try
     Dim mode As Dictionary = d.CurrentMode
-    Print "display " + Str(d.Handle) + ": current mode " + Str(mode.Value("Width")) + "x" + Str(mode.Value("Height")) + " at " + Str(mode.Value("RefreshRate")) + " Hz, " + Str(mode.Value("BitsPerPixel")) + " bits"
+    Print "display " + Unsigned(d.Handle) + ": current mode " + Str(mode.Value("Width")) + "x" + Str(mode.Value("Height")) + " at " + Str(mode.Value("RefreshRate")) + " Hz, " + Str(mode.Value("BitsPerPixel")) + " bits"
     Dim modes() As CGDisplayModeQZX = d.AllDisplayModes
     For Each m As CGDisplayModeQZX In modes
       Print "    " + Str(m.Width) + "x" + Str(m.Height) + " points, " + Str(m.PixelWidth) + "x" + Str(m.PixelHeight) + " pixels, " + Str(m.RefreshRate) + " Hz"
     Next
   Catch e As RuntimeException
-    NotThereYet("modes of display " + Str(d.Handle), e)
+    NotThereYet("modes of display " + Unsigned(d.Handle), e)
   End Try
 Next
 Print ""
