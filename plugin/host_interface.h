@@ -31,6 +31,7 @@ void REALRegisterClass(REALclassDefinition *definition);
 bool REALinRuntime(void);
 
 /* Objects */
+/* nil for a null name or a class the host does not know. */
 REALobject REALnewInstance(const char *className);
 void REALLockObject(REALobject object);
 void REALUnlockObject(REALobject object);
@@ -70,6 +71,7 @@ REALobject REALNewVariantBoolean(bool value);
 
 /* Arrays */
 REALarray REALCreateArray(int32_t elementType, int32_t upperBound);
+/* -1 (empty) for nil or without the entry, so a loop over the elements runs no step. */
 int32_t REALGetArrayUBound(REALarray array);
 REALarray REALCreateArrayObject(int32_t upperBound);
 REALarray REALCreateArrayDictionary(int32_t upperBound);
@@ -94,7 +96,8 @@ bool REALFSSpecFromFolderItem(FSSpec *spec, REALfolderItem item);
 bool REALFSRefFromFolderItem(REALfolderItem item, FSRef *ref, HFSUniStr255 *name);
 REALfolderItem REALFolderItemFromParentFSRef(const FSRef *parent, const HFSUniStr255 *name);
 
-/* Events: the handler host code gave `object` for `event`, or null. */
+/* Events: the handler host code gave `object` for `event` (the static record), or null.
+ * At level 9 the host's word is in the legacy copy that the static record links to. */
 REALproc REALGetEventInstance(REALobject object, REALevent *event);
 
 #endif
