@@ -20,7 +20,7 @@ static const uint32_t anglebits[4] = {
 
 /* The option word for `angle` degrees: a negative angle is taken modulo 360 first; an angle
  * that is not a multiple of 90 gives the unrotated transform. */
-uint32_t RotationProbeOption(int32_t angle)
+static uint32_t RotationProbeOption(int32_t angle)
 {
     if (angle < 0) {
         angle %= 360; /* -360 ... 0 */

@@ -90,7 +90,4 @@ REALobject rbCGDisplayCreateImage(REALobject self);
 REALobject rbCGDisplayGetDrawingContext(REALobject self);
 REALobject rbCGDisplayCopyColorSpace(REALobject self);
 
-/* The option word that IOServiceRequestProbe gets to turn a display to `angle` degrees. */
-uint32_t RotationProbeOption(int32_t angle);
-
 #endif
