@@ -12,8 +12,6 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
-#include <string>
-
 namespace siblings {
 namespace {
 
@@ -48,14 +46,9 @@ int32_t rbCFGetTypeID(REALobject self) {
 REALstring rbCFCopyDescription(REALobject self) {
   CFTypeRef ref = WrappedCF(self);
   CFStringRef text = ref ? CFCopyDescription(ref) : nullptr;
-  if (!text) return nullptr;
-  CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8) + 1;
-  std::string utf8(static_cast<size_t>(size), '\0');
-  bool ok = CFStringGetCString(text, &utf8[0], size, kCFStringEncodingUTF8);
-  CFRelease(text);
-  if (!ok) return nullptr;
-  utf8.resize(utf8.find('\0'));
-  return NewUTF8String(utf8);
+  REALstring result = NewStringFromCF(text);
+  if (text) CFRelease(text);
+  return result;
 }
 
 REALmethodDefinition cfObjectMethods[] = {

@@ -90,14 +90,9 @@ bool rbCGImageWritePNG(REALobject self, REALstring path) {
 REALstring rbCGColorSpaceCopyName(REALobject self) {
   CGColorSpaceRef space = WrappedRef<CGColorSpaceRef>(self);
   CFStringRef name = space && CGColorSpaceCopyName ? CGColorSpaceCopyName(space) : nullptr;
-  if (!name) return nullptr;
-  CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(name), kCFStringEncodingUTF8) + 1;
-  std::string text(static_cast<size_t>(size), '\0');
-  bool ok = CFStringGetCString(name, &text[0], size, kCFStringEncodingUTF8);
-  CFRelease(name);
-  if (!ok) return nullptr;
-  text.resize(text.find('\0'));
-  return NewUTF8String(text);
+  REALstring result = NewStringFromCF(name);
+  if (name) CFRelease(name);
+  return result;
 }
 
 // NumberOfComponents() As Integer, of a colour space.

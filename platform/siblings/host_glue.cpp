@@ -1,7 +1,6 @@
 // Host entries, the SDK level, and instance-data access for the sibling plug-in.
 #include "host_glue.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace siblings {
@@ -92,6 +91,15 @@ REALstring NewUTF8String(const std::string &text) {
   REALstring result = build(text.data(), static_cast<int32_t>(text.size()));
   if (result && setEncoding) setEncoding(result, kUTF8Encoding);
   return result;
+}
+
+REALstring NewStringFromCF(CFStringRef text) {
+  if (!text) return nullptr;
+  CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8) + 1;
+  std::string utf8(static_cast<size_t>(size), '\0');
+  if (!CFStringGetCString(text, &utf8[0], size, kCFStringEncodingUTF8)) return nullptr;
+  utf8.resize(std::strlen(utf8.c_str()));
+  return NewUTF8String(utf8);
 }
 
 }  // namespace siblings

@@ -5,6 +5,8 @@
 
 #include <REALplugin.h>
 
+#include <CoreFoundation/CoreFoundation.h>
+
 #include <cstdint>
 #include <string>
 
@@ -13,7 +15,7 @@ namespace siblings {
 // Instance data begins right after the host's object header.
 constexpr uint32_t kObjectHeaderBytes = 24;
 
-// Stores the resolver and forgets every entry bound through an earlier one.
+// Stores the resolver; every entry is asked of the resolver in use at the time of the call.
 void SetResolver(REALresolver resolver);
 
 // The host's entry for a name, or null (also when there is no resolver).
@@ -46,6 +48,10 @@ void StringBytes(REALstring text, std::string *out);
 
 // A new host string (owned by the caller) holding UTF-8 text, or nil for empty text.
 REALstring NewUTF8String(const std::string &text);
+
+// A new host string (owned by the caller) with the text of a CFString, or nil for null or
+// empty text.
+REALstring NewStringFromCF(CFStringRef text);
 
 }  // namespace siblings
 
