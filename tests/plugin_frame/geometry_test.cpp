@@ -36,7 +36,10 @@ TEST_F(Geometry, NilReadsAsZero)
     EXPECT_TRUE(GetRect(nullptr, &rect));
     EXPECT_TRUE(GetPoint(nullptr, &point));
     EXPECT_TRUE(GetSize(nullptr, &size));
-    EXPECT_EQ(std::memcmp(&rect, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", sizeof rect), 0);
+    EXPECT_EQ(rect.origin.x, 0.0f);
+    EXPECT_EQ(rect.origin.y, 0.0f);
+    EXPECT_EQ(rect.size.width, 0.0f);
+    EXPECT_EQ(rect.size.height, 0.0f);
     EXPECT_EQ(point.x, 0.0f);
     EXPECT_EQ(point.y, 0.0f);
     EXPECT_EQ(size.width, 0.0f);
