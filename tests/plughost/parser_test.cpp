@@ -111,3 +111,26 @@ TEST(Parser, ErrorsNameLineAndColumn) {
         EXPECT_EQ(e.message, c.message) << c.src;
     }
 }
+
+TEST(Parser, DeepNestingIsAnErrorNotACrash) {
+    auto repeat = [](const std::string &s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const int n = 100000;
+    std::string cases[] = {
+        "x = " + repeat("(", n) + "1" + repeat(")", n) + "\n",
+        "x = " + repeat("-", n) + "1\n",
+        "x = " + repeat("Not ", n) + "True\n",
+        "x = 1" + repeat(" + 1", n) + "\n",
+        "x = a" + repeat(".b", n) + "\n",
+        repeat("If True Then\n", n) + repeat("End If\n", n),
+    };
+    for (const std::string &src : cases) {
+        SyntaxError e = ErrorOf(src);
+        EXPECT_NE(e.message.find("nested too deeply"), std::string::npos) << src.substr(0, 40) << ": " << e.message;
+    }
+    // Nesting within the limits parses.
+    EXPECT_NO_THROW(ParseProgram("x = " + repeat("(", 100) + "1" + repeat(")", 100) + repeat(" + 1", 400) + "\n"));
+}

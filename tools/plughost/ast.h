@@ -41,6 +41,7 @@ struct Expr {
     std::vector<ExprPtr> args;
     bool parens = false;        // a Call written with parentheses
     mutable std::string key;    // text folded to lower case, filled on first use
+    int depth = 1;              // height of the tree below this node, itself included
 };
 
 // A declared type: a class or built-in type name, optionally an array.

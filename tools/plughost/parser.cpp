@@ -6,6 +6,10 @@
 namespace plughost {
 namespace {
 
+// Limits that keep deeply nested input from exhausting the stack, here or when it runs.
+constexpr int kMaxExprDepth = 500;   // height of an expression tree
+constexpr int kMaxBlockDepth = 100;  // blocks inside blocks
+
 // Words that end or shape statements and so cannot stand as a value.
 const char *const kReserved[] = {
     "and", "or", "not", "mod", "is", "isa", "then", "to", "step", "else", "elseif", "end",
@@ -42,6 +46,29 @@ private:
     std::vector<Token> toks_;
     size_t pos_ = 0;
     int routineDepth_ = 0;
+    int blockDepth_ = 0;
+    int nesting_ = 0;  // recursive descents into sub-expressions under way
+
+    // Counts one level of recursion for as long as it lives.
+    struct Nest {
+        Parser &p;
+        explicit Nest(Parser &parser) : p(parser) {
+            if (++p.nesting_ > kMaxExprDepth) p.Fail("expression nested too deeply");
+        }
+        ~Nest() { --p.nesting_; }
+    };
+
+    // Records the height of `e` from its children; too tall a tree is an error.
+    ExprPtr Sized(ExprPtr e) {
+        int h = 0;
+        if (e->left) h = e->left->depth;
+        if (e->right && e->right->depth > h) h = e->right->depth;
+        for (const ExprPtr &a : e->args)
+            if (a->depth > h) h = a->depth;
+        e->depth = h + 1;
+        if (e->depth > kMaxExprDepth) throw SyntaxError{e->line, e->column, "expression nested too deeply"};
+        return e;
+    }
 
     const Token &Cur() const { return toks_[pos_]; }
     const Token &Ahead(size_t n) const {
@@ -173,6 +200,12 @@ private:
 
     // Parses statements until `stop` holds at the start of a line (or the script ends).
     Block ParseBlock(const std::function<bool()> &stop) {
+        if (blockDepth_ >= kMaxBlockDepth) Fail("blocks nested too deeply");
+        ++blockDepth_;
+        struct Leave {
+            int &depth;
+            ~Leave() { --depth; }
+        } leave{blockDepth_};
         Block block;
         for (;;) {
             SkipNewlines();
@@ -445,10 +478,13 @@ private:
         e->text = op;
         e->left = std::move(l);
         e->right = std::move(r);
-        return e;
+        return Sized(std::move(e));
     }
 
-    ExprPtr ParseExpr() { return ParseOr(); }
+    ExprPtr ParseExpr() {
+        Nest nest(*this);
+        return ParseOr();
+    }
 
     ExprPtr ParseOr() {
         ExprPtr e = ParseAnd();
@@ -472,11 +508,12 @@ private:
 
     ExprPtr ParseNot() {
         if (IsWord("not")) {
+            Nest nest(*this);
             auto e = NewExpr(ExprKind::Unary, Cur());
             e->text = "not";
             Advance();
             e->left = ParseNot();
-            return e;
+            return Sized(std::move(e));
         }
         return ParseCompare();
     }
@@ -505,7 +542,7 @@ private:
                 auto isa = NewExpr(ExprKind::IsA, at);
                 isa->left = std::move(e);
                 isa->text = ExpectName("a class name");
-                e = std::move(isa);
+                e = Sized(std::move(isa));
             } else {
                 return e;
             }
@@ -536,16 +573,14 @@ private:
     }
 
     ExprPtr ParseUnary() {
-        if (IsOp("-")) {
+        if (IsOp("-") || IsOp("+")) {
+            Nest nest(*this);
+            if (AcceptOp("+")) return ParseUnary();
             auto e = NewExpr(ExprKind::Unary, Cur());
             e->text = "-";
             Advance();
             e->left = ParseUnary();
-            return e;
-        }
-        if (IsOp("+")) {
-            Advance();
-            return ParseUnary();
+            return Sized(std::move(e));
         }
         return ParsePostfix();
     }
@@ -560,7 +595,7 @@ private:
                 m->text = Cur().text;
                 Advance();
                 m->left = std::move(e);
-                e = std::move(m);
+                e = Sized(std::move(m));
             } else if (IsOp("(")) {
                 auto c = NewExpr(ExprKind::Call, Cur());
                 c->line = e->line;
@@ -569,7 +604,7 @@ private:
                 c->args = ParseArgList(")");
                 c->parens = true;
                 c->left = std::move(e);
-                e = std::move(c);
+                e = Sized(std::move(c));
             } else {
                 return e;
             }
@@ -628,7 +663,7 @@ private:
             Advance();
             e->text = ExpectName("a class name");
             if (AcceptOp("(")) e->args = ParseArgList(")");
-            return e;
+            return Sized(std::move(e));
         } else if (IsReserved(t.text)) {
             Expected("a value");
         } else {
