@@ -30,8 +30,13 @@ Function RectText(r As CGRectQZX) As String
   Return "(" + Str(r.X) + ", " + Str(r.Y) + ", " + Str(r.Width) + ", " + Str(r.Height) + ")"
 End Function
 
+' A section the plug-in or this system release cannot show says why.
 Sub NotThereYet(section As String, e As RuntimeException)
-  Print "  " + section + ": not there yet (" + e.Message + ")"
+  If e IsA PlatformNotSupportedException Then
+    Print "  " + section + ": " + e.Message
+  Else
+    Print "  " + section + ": not there yet (" + e.Message + ")"
+  End If
 End Sub
 
 Sub OnReconfig(sender As CGDisplayReconfigurationEventQZX, displayID As Integer, flags As Integer)
@@ -63,12 +68,20 @@ For Each d As CGDisplayQZX In active
   Try
     Dim mode As Dictionary = d.CurrentMode
     Print "display " + Unsigned(d.Handle) + ": current mode " + Str(mode.Value("Width")) + "x" + Str(mode.Value("Height")) + " at " + Str(mode.Value("RefreshRate")) + " Hz, " + Str(mode.Value("BitsPerPixel")) + " bits"
+    Dim exact As Boolean
+    Dim best As Dictionary = d.BestModeForParameters(32, 1024, 768, exact)
+    Print "  best mode for 1024x768: " + Str(best.Value("Width")) + "x" + Str(best.Value("Height")) + ", exact " + Str(exact)
+  Catch e As RuntimeException
+    NotThereYet("mode dictionaries of display " + Unsigned(d.Handle), e)
+  End Try
+  Try
     Dim modes() As CGDisplayModeQZX = d.AllDisplayModes
+    Print "  " + Str(UBound(modes) + 1) + " mode objects:"
     For Each m As CGDisplayModeQZX In modes
       Print "    " + Str(m.Width) + "x" + Str(m.Height) + " points, " + Str(m.PixelWidth) + "x" + Str(m.PixelHeight) + " pixels, " + Str(m.RefreshRate) + " Hz"
     Next
   Catch e As RuntimeException
-    NotThereYet("modes of display " + Unsigned(d.Handle), e)
+    NotThereYet("mode objects of display " + Unsigned(d.Handle), e)
   End Try
 Next
 Print ""
