@@ -67,7 +67,23 @@ TypeRef UInt32Type() {
   return t;
 }
 
-bool IsNumberKind(const Value& v) { return v.IsNumber(); }
+// How well a number of one kind fits a numeric type: 0 the same, 1 widening, 2 narrowing.
+int NumberFit(Value::Kind k, TypeRef::Base t) {
+  using K = Value::Kind;
+  static const struct { K kind; TypeRef::Base base; } kSame[] = {
+      {K::Integer, TypeRef::Int32}, {K::UInt32, TypeRef::UInt32}, {K::Int64, TypeRef::Int64},
+      {K::Single, TypeRef::Single}, {K::Double, TypeRef::Double}, {K::Color, TypeRef::Color}};
+  static const struct { K kind; TypeRef::Base base; } kWidening[] = {
+      {K::Integer, TypeRef::Int64}, {K::Integer, TypeRef::Double}, {K::UInt32, TypeRef::Int64},
+      {K::UInt32, TypeRef::Double}, {K::Single, TypeRef::Double}, {K::Color, TypeRef::UInt32},
+      {K::UInt32, TypeRef::Color}};
+  if (k == K::Nil || k == K::String || k == K::Object || k == K::Boolean || k == K::Ptr) return -1;
+  for (const auto& e : kSame)
+    if (e.kind == k && e.base == t) return 0;
+  for (const auto& e : kWidening)
+    if (e.kind == k && e.base == t) return 1;
+  return 2;
+}
 
 // Writes a value already of the declared type into C storage (no reference taken).
 void ToSlot(const Value& v, const TypeRef& t, Slot* s) {
@@ -117,12 +133,15 @@ int FitScore(const Value& in, const TypeRef& t, bool byRef) {
     return extra + (declared || t.isArray ? 0 : 1);
   }
   switch (t.base) {
-    case TypeRef::Int32: return k == Value::Kind::Integer ? extra : IsNumberKind(v) ? extra + 1 : -1;
-    case TypeRef::UInt32: return k == Value::Kind::UInt32 ? extra : IsNumberKind(v) ? extra + 1 : -1;
-    case TypeRef::Int64: return k == Value::Kind::Int64 ? extra : IsNumberKind(v) ? extra + 1 : -1;
-    case TypeRef::Single: return k == Value::Kind::Single ? extra : IsNumberKind(v) ? extra + 1 : -1;
-    case TypeRef::Double: return k == Value::Kind::Double ? extra : IsNumberKind(v) ? extra + 1 : -1;
-    case TypeRef::Color: return k == Value::Kind::Color ? extra : IsNumberKind(v) ? extra + 1 : -1;
+    case TypeRef::Int32:
+    case TypeRef::UInt32:
+    case TypeRef::Int64:
+    case TypeRef::Single:
+    case TypeRef::Double:
+    case TypeRef::Color: {
+      int n = NumberFit(k, t.base);
+      return n < 0 ? -1 : extra + n;
+    }
     case TypeRef::Boolean: return k == Value::Kind::Boolean ? extra : -1;
     case TypeRef::String:
       return k == Value::Kind::String ? extra : k == Value::Kind::Nil ? extra + 1 : -1;

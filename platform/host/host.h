@@ -318,6 +318,18 @@ class Host {
  *  "GetEventInstance"               REALproc (REALobject, uint32_t eventForSystemUse)  or null
  *                                   (the address of a registered REALevent record works too)
  *
+ * Members (by declaration type: Integer/Int32 int32, UInt32 and Color uint32, Int64 int64, Single
+ * float, Double double, Boolean one byte, String REALstring, Ptr pointer, classes, Variant and
+ * arrays REALobject; byref: a pointer to the variable). Arguments are lent for the call; an
+ * object or string result, or one stored into a byref variable, hands one reference over.
+ *   method               R (REALobject self, params...)       shared: R (params...)
+ *   method setterFunction void (REALobject self, params..., R value)  the Assigns form
+ *   property getter      T (REALobject self, uint32_t param)   shared: T (uint32_t param)
+ *   property setter      void (REALobject self, uint32_t param, T value)
+ *   REALstandardGetter/Setter: the field at instance data + param
+ *   class constructor / destructor   void (REALobject self)
+ *   event instance       R (REALobject self, params...)
+ *
  * Object header (24 bytes): word 0 the class, word 1 the reference count, word 2 an array's
  * element store (null for other objects), words 3 to 5 the host's own.
  */

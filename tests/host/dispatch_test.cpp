@@ -95,7 +95,8 @@ TEST_P(LevelTest, OverloadsAreChosenByArgumentTypes) {
   const struct { Value arg; const char* expected; } kCases[] = {
       {Value::Int32(1), "integer"},
       {Value::Double(1.5), "double"},
-      {Value::Single(1.5f), "integer"},  // no Single overload: the first that converts
+      {Value::Single(1.5f), "double"},  // widening wins over narrowing
+      {Value::Int64(1), "integer"},     // both narrow: the first registered
       {Value::Str("x"), "string"},
       {Value(), "string"},
   };
