@@ -151,4 +151,4 @@ Catch e As NilObjectException
   Print "caught NilObjectException: " + e.Message
 End Try
 Print ""
-Print "live objects now: " + Str(Simulator.LiveHostObjects) + " host, " + Str(Simulator.LiveCFObjects) + " CF"
+Print "live objects now: " + Str(Simulator.LiveHostObjects) + " host objects and strings (the tour's variables), " + Str(Simulator.LiveCFObjects) + " CF objects (the simulated system's own included)"

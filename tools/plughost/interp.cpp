@@ -2,6 +2,7 @@
 #include "interp.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "lexer.h"
 
@@ -359,10 +360,11 @@ void Interpreter::ExecHandler(const Stmt &s) {
         handlers_.push_back(Handler{obj.Object(), event, sub, id});
         return;
     }
-    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+    // The newest match first: an older entry may belong to an object since destroyed.
+    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
         if (it->object == obj.Object() && it->event == event && it->sub == sub) {
             host_.RemoveHandler(it->id);
-            handlers_.erase(it);
+            handlers_.erase(std::next(it).base());
             return;
         }
     }
