@@ -122,6 +122,7 @@ bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out)
         std::string s = text(0);
         int64_t count = (int64_t)CharStarts(s).size() - 1, n = number(1).AsInt64();
         if (n > count) n = count;
+        if (n < 0) n = 0;
         *out = Value::Str(Chars(s, count - n, n));
     } else if (key == "mid") {
         std::string s = text(0);

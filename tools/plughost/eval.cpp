@@ -509,6 +509,8 @@ Value Interpreter::EvalBinary(const Expr &e) {
     if (op == "/") return Value::Double(dx / dy);
     // \ and Mod work on integers; a fractional operand is truncated first.
     if (real) {
+        if (!(std::fabs(dx) < 9.2e18) || !(std::fabs(dy) < 9.2e18))
+            Throw("OutOfBoundsException", op + " needs numbers within the Int64 range");
         x = (int64_t)std::trunc(dx);
         y = (int64_t)std::trunc(dy);
         k = Kind::Int64;

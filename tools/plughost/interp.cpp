@@ -265,8 +265,15 @@ Flow Interpreter::ExecFor(const Stmt &s) {
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
         cur = Unboxed(var->value);
-        Value next = real ? Value::Double(cur.AsDouble() + us.AsDouble()) : Value::Int64(cur.AsInt64() + us.AsInt64());
-        if (!real && (us.AsInt64() > 0 ? next.AsInt64() > ut.AsInt64() : next.AsInt64() < ut.AsInt64())) break;
+        Value next;
+        if (real) {
+            next = Value::Double(cur.AsDouble() + us.AsDouble());
+        } else {
+            int64_t sum;
+            if (__builtin_add_overflow(cur.AsInt64(), us.AsInt64(), &sum)) break;
+            if (us.AsInt64() > 0 ? sum > ut.AsInt64() : sum < ut.AsInt64()) break;
+            next = Value::Int64(sum);
+        }
         var->value = Coerce(next, var->type);
     }
     return Flow::Normal;
