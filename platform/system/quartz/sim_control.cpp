@@ -78,6 +78,8 @@ int SimUnplug(uint32_t displayID) {
     if (!apply) return kCGErrorSuccess;
     d->plugged = false;
     d->captured = false;
+    d->captureOptions = 0;
+    d->shieldingID = 0;
     if (d->context) CFRelease(d->context);
     d->context = nullptr;
     for (Display &o : Sys().displays)
