@@ -24,7 +24,7 @@ class LevelTest : public HostFixture, public ::testing::WithParamInterface<int> 
 
 TEST_P(LevelTest, RegistrationIsRecordedInOrderInItsLayout) {
   const auto& regs = host_->Registrations();
-  ASSERT_EQ(regs.size(), 3u);
+  ASSERT_EQ(regs.size(), 6u);
   EXPECT_EQ(regs[0].name, "KitQZX");
   EXPECT_EQ(regs[0].version, (uint32_t)GetParam());
   EXPECT_EQ(regs[0].legacyLayout, GetParam() == 9);
@@ -42,6 +42,13 @@ TEST_P(LevelTest, RegistrationIsRecordedInOrderInItsLayout) {
   EXPECT_TRUE(regs[2].refused);
   EXPECT_FALSE(host_->HasClass("FutureQZX"));
   EXPECT_TRUE(LogHas("refused class FutureQZX: unsupported definition version 13"));
+  EXPECT_FALSE(regs[3].refused);  // null tables with counts: no members
+  EXPECT_EQ(regs[3].methodCount, 3u);
+  EXPECT_TRUE(host_->Members("HollowQZX").empty());
+  EXPECT_TRUE(regs[4].refused);
+  EXPECT_TRUE(LogHas("refused class HugeQZX: instance data too large"));
+  EXPECT_TRUE(regs[5].refused);
+  EXPECT_TRUE(LogHas("refused class kitqzx: a class of this name is already registered"));
   // The instance-data offset goes into forSystemUse of the record the host was given.
   auto* def = static_cast<const REALclassDefinition*>(regs[0].definition);
   EXPECT_EQ(def->forSystemUse, qzxhost::kObjectHeaderSize);

@@ -241,6 +241,17 @@ REALclassDefinition gBadVersionClass = {
     13, "FutureQZX", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
     nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
+// Tables whose pointer is null while the count is not: no members.
+REALclassDefinition gHollowClass = {
+    12, "HollowQZX", nullptr, 8, 0, nullptr, nullptr, nullptr, 2, nullptr, 3, nullptr, 1, nullptr, 0,
+    nullptr, nullptr, 0, nullptr, 4, 0, nullptr, 1, nullptr, 5, nullptr, 0, nullptr, 0};
+REALclassDefinition gHugeClass = {
+    12, "HugeQZX", nullptr, 1u << 30, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+    nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+REALclassDefinition gDuplicateClass = {
+    12, "kitqzx", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+    nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+
 REALevent* gChangedEvent() { return &gKitEvents[0]; }
 REALevent* gPingEvent() { return &gKitEvents[1]; }
 
@@ -287,4 +298,7 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALresolv
   Register(&gKitClass);
   Register(&gChildClass);
   Register(&gBadVersionClass);
+  Register(&gHollowClass);
+  Register(&gHugeClass);
+  Register(&gDuplicateClass);
 }
