@@ -77,6 +77,25 @@ TEST_F(SimTest, ChangesNotifyOnTheCallingThreadBeforeReturning) {
   CGDisplayRemoveReconfigurationCallback(Count, &c);
 }
 
+TEST_F(SimTest, DisplayUnpluggedInTheLayoutComesInWithSimPlug) {
+  ASSERT_EQ(0, SimLoadLayoutJSON(R"({"displays": [
+      {"id": 7, "modes": [{"width": 800, "height": 600}]},
+      {"id": 8, "plugged": false, "origin": [800, 0], "modes": [{"width": 640, "height": 480}]}]})"));
+  uint32_t n = 0;
+  CGGetOnlineDisplayList(0, nullptr, &n);
+  EXPECT_EQ(1u, n);
+  EXPECT_EQ(0u, CGDisplayPixelsWide(8));
+  Counter c;
+  CGDisplayRegisterReconfigurationCallback(Count, &c);
+  ASSERT_EQ(0, SimPlug(8));
+  EXPECT_EQ(2, c.calls) << "begin for the one online display, then the add of 8";
+  EXPECT_EQ(kCGDisplayMovedFlag | kCGDisplaySetModeFlag | kCGDisplayAddFlag | kCGDisplayEnabledFlag |
+                kCGDisplayDesktopShapeChangedFlag,
+            c.lastFlags);
+  EXPECT_EQ(640u, CGDisplayPixelsWide(8));
+  CGDisplayRemoveReconfigurationCallback(Count, &c);
+}
+
 TEST_F(SimTest, UnplugOfTheMainDisplayMakesAnotherMain) {
   ASSERT_EQ(0, SimUnplug(kLCD));
   EXPECT_EQ(kStudio, CGMainDisplayID());

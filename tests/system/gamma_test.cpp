@@ -74,6 +74,15 @@ TEST_F(SimTest, TableIsResampledToTheDisplayAndBack) {
   }
 }
 
+TEST_F(SimTest, ReadWritesNoMoreThanTheDisplayHas) {
+  std::vector<float> r(1024, -1), g(1024, -1), b(1024, -1);
+  uint32_t n = 0;
+  ASSERT_EQ(kCGErrorSuccess, CGGetDisplayTransferByTable(kStudio, 1024, r.data(), g.data(), b.data(), &n));
+  EXPECT_EQ(256u, n);
+  EXPECT_EQ(1.0f, r[255]);
+  EXPECT_EQ(-1.0f, r[256]);
+}
+
 TEST_F(SimTest, ByteTableAndTableChecks) {
   uint8_t bytes[256];
   for (int i = 0; i < 256; ++i) bytes[i] = static_cast<uint8_t>(255 - i);
