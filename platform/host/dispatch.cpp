@@ -318,6 +318,11 @@ int Host::AddHandlerWithResult(const Value& obj, const std::string& event, Event
 void Host::RemoveHandler(int id) { DetachHandler(id); }
 
 Value Host::NewArray(ArrayType type, int32_t ubound) { return Value::AdoptObject(NewArrayObject(type, ubound, "")); }
+Value Host::NewObjectArray(const std::string& elementClass, int32_t ubound) {
+  ClassInfo* cls = FindClass(elementClass);
+  return Value::AdoptObject(NewArrayObject(kArrayObject, ubound, cls ? cls->name : elementClass));
+}
+
 bool Host::IsArray(const Value& v) const { return ArrayOf(v.Object()) != nullptr; }
 
 ArrayType Host::ArrayElementType(const Value& array) const {

@@ -210,6 +210,7 @@ class Host {
 
   // Arrays.
   Value NewArray(ArrayType type, int32_t ubound);  // elements zero / nil
+  Value NewObjectArray(const std::string& elementClass, int32_t ubound);  // e.g. Date(): elements of that class
   bool IsArray(const Value& v) const;
   ArrayType ArrayElementType(const Value& array) const;  // 0 when not an array
   int32_t ArrayUBound(const Value& array) const;         // -1 when empty or not an array

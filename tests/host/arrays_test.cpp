@@ -115,6 +115,19 @@ TEST_F(ArraysTest, HostApiArrays) {
   EXPECT_EQ(n.TypeName(), "Double()");
 }
 
+TEST_F(ArraysTest, ArraysOfAClass) {
+  Value dates = host_->NewObjectArray("date", -1);
+  EXPECT_EQ(host_->VarType(dates), qzxhost::kVarArray + qzxhost::kVarDate);
+  EXPECT_EQ(dates.TypeName(), "Date()");
+  Value d;
+  std::string error;
+  ASSERT_TRUE(host_->New("Date", {}, &d, &error)) << error;
+  EXPECT_TRUE(host_->ArrayAppend(dates, d));
+  EXPECT_FALSE(host_->ArrayAppend(dates, host_->NewDictionary()));
+  EXPECT_TRUE(host_->ArrayAppend(dates, Value()));
+  EXPECT_EQ(host_->ArrayUBound(dates), 1);
+}
+
 TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
   EXPECT_EQ(create(0, 1), nullptr);
   EXPECT_EQ(create(99, 1), nullptr);
