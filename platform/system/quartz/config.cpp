@@ -18,8 +18,8 @@ namespace {
 using Hold = std::lock_guard<std::recursive_mutex>;
 
 std::set<const void *> &LiveConfigs() {
-  static std::set<const void *> live;
-  return live;
+  static auto *live = new std::set<const void *>;
+  return *live;
 }
 
 // The record of a live configuration, or null.

@@ -23,9 +23,16 @@ struct Pair {
   std::vector<std::thread::id> running;
 };
 
-std::mutex gPairsLock;
-std::condition_variable gPairsIdle;
-std::vector<std::shared_ptr<Pair>> gPairs;
+// Never destroyed, so that a program removing its callbacks while it exits is still served.
+struct Pairs {
+  std::mutex lock;
+  std::condition_variable idle;
+  std::vector<std::shared_ptr<Pair>> list;
+};
+Pairs &ThePairs() {
+  static Pairs *pairs = new Pairs;
+  return *pairs;
+}
 
 // True while a thread other than the caller runs the pair.
 bool RunningElsewhere(const Pair &p) {
@@ -79,25 +86,25 @@ uint32_t Flags(const DisplayState &a, const DisplayState &b) {
 void Deliver(uint32_t display, uint32_t flags) {
   std::vector<std::shared_ptr<Pair>> snapshot;
   {
-    std::lock_guard<std::mutex> hold(gPairsLock);
-    snapshot = gPairs;
+    std::lock_guard<std::mutex> hold(ThePairs().lock);
+    snapshot = ThePairs().list;
   }
   for (const std::shared_ptr<Pair> &p : snapshot) {
     {
-      std::lock_guard<std::mutex> hold(gPairsLock);
+      std::lock_guard<std::mutex> hold(ThePairs().lock);
       if (p->removed) continue;
       p->running.push_back(std::this_thread::get_id());
     }
     p->callback(display, flags, p->userInfo);
-    std::lock_guard<std::mutex> hold(gPairsLock);
+    std::lock_guard<std::mutex> hold(ThePairs().lock);
     p->running.erase(std::find(p->running.begin(), p->running.end(), std::this_thread::get_id()));
-    gPairsIdle.notify_all();
+    ThePairs().idle.notify_all();
   }
 }
 
 int CallbackPairs() {
-  std::lock_guard<std::mutex> hold(gPairsLock);
-  return static_cast<int>(gPairs.size());
+  std::lock_guard<std::mutex> hold(ThePairs().lock);
+  return static_cast<int>(ThePairs().list.size());
 }
 
 CGError Reconfigure(const std::function<CGError(bool apply)> &check) {
@@ -135,13 +142,13 @@ CGError CGDisplayRegisterReconfigurationCallback(CGDisplayReconfigurationCallBac
   int32_t code;
   if (QZX_FAULT(code)) return code;
   if (!callback) return kCGErrorIllegalArgument;
-  std::lock_guard<std::mutex> hold(gPairsLock);
-  for (const auto &p : gPairs)
+  std::lock_guard<std::mutex> hold(ThePairs().lock);
+  for (const auto &p : ThePairs().list)
     if (p->callback == callback && p->userInfo == userInfo) return kCGErrorSuccess;
   auto p = std::make_shared<Pair>();
   p->callback = callback;
   p->userInfo = userInfo;
-  gPairs.push_back(p);
+  ThePairs().list.push_back(p);
   return kCGErrorSuccess;
 }
 
@@ -149,15 +156,15 @@ CGError CGDisplayRemoveReconfigurationCallback(CGDisplayReconfigurationCallBack 
   QZX_CALL(reinterpret_cast<const void *>(callback), static_cast<const void *>(userInfo));
   int32_t code;
   if (QZX_FAULT(code)) return code;
-  std::unique_lock<std::mutex> hold(gPairsLock);
-  auto it = std::find_if(gPairs.begin(), gPairs.end(), [&](const std::shared_ptr<Pair> &p) {
+  std::unique_lock<std::mutex> hold(ThePairs().lock);
+  auto it = std::find_if(ThePairs().list.begin(), ThePairs().list.end(), [&](const std::shared_ptr<Pair> &p) {
     return p->callback == callback && p->userInfo == userInfo;
   });
-  if (it == gPairs.end()) return kCGErrorIllegalArgument;
+  if (it == ThePairs().list.end()) return kCGErrorIllegalArgument;
   std::shared_ptr<Pair> p = *it;
   p->removed = true;
-  gPairs.erase(it);
-  gPairsIdle.wait(hold, [&] { return !RunningElsewhere(*p); });
+  ThePairs().list.erase(it);
+  ThePairs().idle.wait(hold, [&] { return !RunningElsewhere(*p); });
   return kCGErrorSuccess;
 }
 

@@ -18,17 +18,18 @@ struct Entry {
   std::string args;
 };
 
+// Never destroyed: calls may still arrive while the program exits.
 std::mutex &LogLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex *lock = new std::mutex;
+  return *lock;
 }
 std::map<std::string, Entry> &Calls() {
-  static std::map<std::string, Entry> calls;
-  return calls;
+  static auto *calls = new std::map<std::string, Entry>;
+  return *calls;
 }
 std::map<std::string, int32_t> &Faults() {
-  static std::map<std::string, int32_t> faults;
-  return faults;
+  static auto *faults = new std::map<std::string, int32_t>;
+  return *faults;
 }
 
 }  // namespace

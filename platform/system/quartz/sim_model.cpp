@@ -8,8 +8,8 @@
 namespace qzx {
 
 std::recursive_mutex &Lock() {
-  static std::recursive_mutex lock;
-  return lock;
+  static std::recursive_mutex *lock = new std::recursive_mutex;
+  return *lock;
 }
 
 // Never destroyed: the system-owned CF objects stay reachable until the process ends.
