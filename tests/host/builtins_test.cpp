@@ -289,6 +289,13 @@ TEST_F(FolderItemTest, FSRefAndFSSpecBridges) {
   viaSpec = Value::AdoptObject(reinterpret_cast<REALobject>(fromSpec(&spec)));
   EXPECT_EQ(host_->FolderItemPath(viaSpec), dir_ + "/absent.txt");
   EXPECT_FALSE(toSpec(&spec, F(host_->FolderItemForPath("/no/such/folder/x"))));
+  // The volume root comes back through its FSSpec.
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>("/"), &ref, nullptr), noErr);
+  ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+  Value root = Value::AdoptObject(reinterpret_cast<REALobject>(fromSpec(&spec)));
+  EXPECT_EQ(host_->FolderItemPath(root), "/");
+  ASSERT_TRUE(toSpec(&spec, F(root)));
+  EXPECT_EQ(spec.parID, 1);
   EXPECT_FALSE(toSpec(&spec, nullptr));
   EXPECT_FALSE(toRef(F(host_->NewDictionary()), &ref, nullptr));
 }
