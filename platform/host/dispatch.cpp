@@ -236,6 +236,7 @@ bool Host::SetProperty(const Value& self, const std::string& name, const Value& 
   ClassInfo* cls = ReceiverClass(self, error);
   if (!cls) return false;
   if (const PropertyInfo* p = FindProperty(cls, name, false)) return WriteProperty(self.Object(), cls, *p, v, error);
+  if (Candidates(cls, name, false, Want::Assigns).empty()) return Fail(error, cls->name + " has no property " + name);
   return CallAssigns(self, name, {}, v, error);
 }
 
