@@ -168,6 +168,7 @@ ArrayInfo* ArrayOf(REALobject o) {
   return h && h->cls == ArrayClass() ? static_cast<ArrayInfo*>(h->hostData) : nullptr;
 }
 
+// A new array of ubound + 1 zero elements, or nil for a bad type or bound.
 REALobject NewArrayObject(ArrayType type, int32_t ubound, const std::string& elementClass) {
   if (!ValidArrayType(type) || ubound < -1 || ubound >= kMaxElements) {
     Log("array creation refused: element type " + std::to_string(type) + ", upper bound " + std::to_string(ubound));
@@ -222,6 +223,7 @@ bool ArrayGetValue(REALobject array, int32_t index, Value* out) {
   return true;
 }
 
+// Stores or inserts a value converted to the element type, through the element procedures.
 bool ArrayPutValue(REALobject array, int32_t index, const Value& v, bool insert, std::string* error) {
   ArrayInfo* a = ArrayOf(array);
   if (!a) { *error = "not an array"; return false; }

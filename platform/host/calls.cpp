@@ -19,6 +19,7 @@ union Slot {
   void* p;
 };
 
+// The libffi type a declared type is passed as.
 ffi_type* FfiType(const TypeRef& t) {
   if (t.IsReference()) return &ffi_type_pointer;
   switch (t.base) {
@@ -34,6 +35,7 @@ ffi_type* FfiType(const TypeRef& t) {
   }
 }
 
+// Bytes a value of the declared type takes in C storage.
 size_t StorageSize(const TypeRef& t) {
   if (t.IsReference()) return sizeof(void*);
   switch (t.base) {
@@ -44,10 +46,12 @@ size_t StorageSize(const TypeRef& t) {
   }
 }
 
+// Is the value a boxed Variant (not an object standing as its own Variant).
 bool IsBoxed(const Value& v) {
   return v.kind() == Value::Kind::Object && ClassOfObject(v.Object()) == VariantClass();
 }
 
+// The element type of an array declared "T()".
 ArrayType ArrayTypeFor(const TypeRef& t) {
   switch (t.base) {
     case TypeRef::Int32: return kArrayInteger;
@@ -103,6 +107,7 @@ void ToSlot(const Value& v, const TypeRef& t, Slot* s) {
   }
 }
 
+// Can the object be passed where the declared class or array type is expected.
 bool ObjectFits(REALobject o, const TypeRef& t) {
   if (!o) return true;
   if (t.isArray) {
@@ -195,6 +200,7 @@ void StoreValue(const Value& v, const TypeRef& t, void* storage) {
   std::memcpy(storage, &s, StorageSize(t));
 }
 
+// A Value of the declared type read from C storage.
 Value FromStorage(const void* storage, const TypeRef& t, bool adopt) {
   Slot s;
   std::memset(&s, 0, sizeof(s));
@@ -304,6 +310,7 @@ static unsigned char* FieldOf(REALobject self, ClassInfo* cls, const PropertyInf
   return static_cast<unsigned char*>(InstanceData(self)) + p.param;
 }
 
+// Reads a property through its getter function or the standard getter.
 bool ReadProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, Value* out, std::string* error) {
   if (!p.getter) { *error = "property " + p.name + " cannot be read"; return false; }
   if (p.getter == REALstandardGetter) {
@@ -317,6 +324,7 @@ bool ReadProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, Value*
   return Invoke(p.getter, self, !p.shared, params, {&param}, p.type, out, error);
 }
 
+// Writes a property through its setter function or the standard setter, which holds references.
 bool WriteProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, const Value& v, std::string* error) {
   if (!p.setter) { *error = "property " + p.name + " is read-only"; return false; }
   if (p.setter == REALstandardSetter) {
@@ -386,6 +394,7 @@ struct ClosureCif {
 
 }  // namespace
 
+// Prepares the call interface of the event and a closure that runs the handler.
 bool MakeEventClosure(Handler* h, std::string* error) {
   auto* cc = new ClosureCif;
   const Signature& sig = h->event->sig;
@@ -411,6 +420,7 @@ bool MakeEventClosure(Handler* h, std::string* error) {
   return true;
 }
 
+// Frees what MakeEventClosure made.
 void FreeEventClosure(Handler* h) {
   if (h->closure) ffi_closure_free(h->closure);
   delete static_cast<ClosureCif*>(h->cif);

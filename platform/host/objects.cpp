@@ -30,6 +30,7 @@ void ReleaseArrayContents(ObjectHeader* h) {
   h->hostData = nullptr;
 }
 
+// Runs the destructors, releases what the object holds and frees (poisons) it.
 void Destroy(ObjectHeader* h) {
   Host::Impl* live = Live();
   REALobject o = ObjectOf(h);
@@ -58,12 +59,14 @@ bool ClassInfo::IsSubclassOf(const ClassInfo* other) const {
   return false;
 }
 
+// Instance data to allocate: the largest size declared along the class chain.
 uint32_t InstanceSize(const ClassInfo* cls) {
   uint32_t size = 0;
   for (const ClassInfo* c = cls; c; c = c->super) size = c->dataSize > size ? c->dataSize : size;
   return size;
 }
 
+// The header of a live object of this host, else null.
 ObjectHeader* HeaderOf(REALobject o) {
   Host::Impl* live = Live();
   if (!o || !live) return nullptr;
@@ -76,6 +79,7 @@ REALobject ObjectOf(ObjectHeader* h) { return reinterpret_cast<REALobject>(h); }
 
 void* InstanceData(REALobject o) { return reinterpret_cast<char*>(o) + kObjectHeaderSize; }
 
+// A zero-filled object with one reference; the class constructors run base first.
 REALobject NewObject(ClassInfo* cls) {
   Host::Impl* live = Live();
   if (!live || !cls) return nullptr;
@@ -94,11 +98,13 @@ REALobject NewObject(ClassInfo* cls) {
   return o;
 }
 
+// Takes a reference; nil and foreign pointers are ignored.
 void LockObject(REALobject o) {
   if (ObjectHeader* h = HeaderOf(o)) ++h->refCount;
   else if (o) Log("REALLockObject: not a live object");
 }
 
+// Gives a reference back; the last one destroys the object.
 void UnlockObject(REALobject o) {
   ObjectHeader* h = HeaderOf(o);
   if (!h) {

@@ -21,6 +21,7 @@ constexpr Layout kLegacy{true, kREALLegacyPropertyWords, kREALLegacyMethodWords,
                          kREALLegacyConstantWords};
 
 template <typename T>
+// Record `index` of a member table whose records are `words` long.
 const T* Element(const void* table, size_t index, size_t words) {
   return reinterpret_cast<const T*>(static_cast<const uint32_t*>(table) + index * words);
 }
@@ -33,10 +34,12 @@ std::string LowerCase(const std::string& s) {
   return k;
 }
 
+// Logs a member the host cannot take.
 void Refuse(const std::string& cls, const std::string& what, const std::string& decl, const std::string& why) {
   Log("refused " + what + " \"" + decl + "\" of class " + cls + ": " + why);
 }
 
+// Takes the property records of a table.
 void ReadProperties(ClassInfo* cls, const void* table, uint32_t count, const Layout& l, bool shared) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
@@ -55,6 +58,7 @@ void ReadProperties(ClassInfo* cls, const void* table, uint32_t count, const Lay
   }
 }
 
+// Takes one method, and its Assigns form when it has a setter function.
 void AddMethod(ClassInfo* cls, const char* decl, REALproc fn, REALproc setter, bool shared) {
   MethodInfo m;
   m.declaration = Text(decl);
@@ -75,6 +79,7 @@ void AddMethod(ClassInfo* cls, const char* decl, REALproc fn, REALproc setter, b
   }
 }
 
+// Takes the method records of a table.
 void ReadMethods(ClassInfo* cls, const void* table, uint32_t count, const Layout& l, bool shared) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
@@ -83,6 +88,7 @@ void ReadMethods(ClassInfo* cls, const void* table, uint32_t count, const Layout
   }
 }
 
+// Takes the event records and writes the host's own word into each.
 void ReadEvents(ClassInfo* cls, void* table, uint32_t count, const Layout& l) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
@@ -101,6 +107,7 @@ void ReadEvents(ClassInfo* cls, void* table, uint32_t count, const Layout& l) {
   }
 }
 
+// Takes the constant records of a table.
 void ReadConstants(ClassInfo* cls, const void* table, uint32_t count, const Layout& l) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
@@ -125,6 +132,7 @@ void LinkSuperclasses() {
     }
 }
 
+// What the tests see of a registration.
 Host::Registration Record(const REALclassDefinition* def, const Layout& l) {
   Host::Registration r{};
   r.name = Text(def->name);
@@ -144,6 +152,7 @@ Host::Registration Record(const REALclassDefinition* def, const Layout& l) {
 
 }  // namespace
 
+// The class of that name (without regard to case), or null.
 ClassInfo* FindClass(const std::string& name) {
   Host::Impl* live = Live();
   if (!live) return nullptr;
@@ -151,6 +160,7 @@ ClassInfo* FindClass(const std::string& name) {
   return it == live->classByName.end() ? nullptr : it->second;
 }
 
+// Reads a class definition in the layout its version gives and keeps the class.
 bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* error) {
   Host::Impl* live = Live();
   if (!def) { *error = "null class definition"; Log("refused a class: " + *error); return false; }
@@ -189,6 +199,7 @@ bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* 
   return true;
 }
 
+// The instance method of the class chain with the same signature, or null.
 const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& sig) {
   for (const ClassInfo* c = cls; c; c = c->super)
     for (const MethodInfo& m : c->methods)

@@ -14,6 +14,7 @@ bool IsLiveString(REALstring s) {
   return s && live && live->strings.count(s);
 }
 
+// A new string record of the bytes with one reference.
 REALstring NewString(const char* bytes, int32_t length, uint32_t encoding) {
   Host::Impl* live = Live();
   if (!live || length < 0 || (length > 0 && !bytes)) return nullptr;
@@ -36,6 +37,7 @@ void LockString(REALstring s) {
   else if (s) Log("REALLockString: not a live string");
 }
 
+// Gives a reference back; the last one frees (poisons) the string.
 void UnlockString(REALstring s) {
   if (!IsLiveString(s)) {
     if (s) Log("REALUnlockString: not a live string");
@@ -80,6 +82,7 @@ bool ConvertBytes(const std::string& bytes, uint32_t from, uint32_t to, std::str
   return ok;
 }
 
+// The text in UTF-8; the bytes as they are when they cannot be converted.
 std::string StringToUTF8(REALstring s) {
   std::string bytes = StringText(s);
   if (!IsLiveString(s) || s->encoding == kEncodingNone || s->encoding == kEncodingUTF8) return bytes;

@@ -21,6 +21,7 @@ T Truncate(double d) {
 
 }  // namespace
 
+// The shortest text that reads back as the same double.
 std::string FormatDouble(double d) {
   if (std::isnan(d)) return "NAN";
   if (std::isinf(d)) return d > 0 ? "INF" : "-INF";
