@@ -20,8 +20,8 @@ constexpr Layout kCurrent{false, 12, 6, 4, 5};
 constexpr Layout kLegacy{true, kREALLegacyPropertyWords, kREALLegacyMethodWords, kREALLegacyEventWords,
                          kREALLegacyConstantWords};
 
-template <typename T>
 // Record `index` of a member table whose records are `words` long.
+template <typename T>
 const T* Element(const void* table, size_t index, size_t words) {
   return reinterpret_cast<const T*>(static_cast<const uint32_t*>(table) + index * words);
 }
