@@ -295,7 +295,8 @@ TEST_F(FolderItemTest, FSRefAndFSSpecBridges) {
   Value root = Value::AdoptObject(reinterpret_cast<REALobject>(fromSpec(&spec)));
   EXPECT_EQ(host_->FolderItemPath(root), "/");
   ASSERT_TRUE(toSpec(&spec, F(root)));
-  EXPECT_EQ(spec.parID, 1);
+  SInt32 parID = spec.parID;  // a packed field: copied before gtest binds a reference
+  EXPECT_EQ(parID, 1);
   EXPECT_FALSE(toSpec(&spec, nullptr));
   EXPECT_FALSE(toRef(F(host_->NewDictionary()), &ref, nullptr));
 }
