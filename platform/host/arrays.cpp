@@ -14,7 +14,11 @@ namespace {
 
 constexpr int32_t kMaxElements = 1 << 26;
 
-ClassInfo* ArrayClass() { return FindClass("Array()"); }
+ClassInfo* ArrayClass() {
+  static ClassInfo* cache;
+  static uint64_t generation;
+  return BuiltinClass("Array()", &cache, &generation);
+}
 
 // Makes room for one more element; false when memory runs out.
 bool Grow(ObjectHeader* h, ArrayInfo* a) {

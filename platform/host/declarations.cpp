@@ -166,7 +166,7 @@ bool ParseNumber(const std::string& t, ConstantDecl* out) {
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+    if (LowerASCII(a[i]) != LowerASCII(b[i])) return false;
   return true;
 }
 

@@ -52,6 +52,20 @@ bool ParseConstantDeclaration(const std::string& text, ConstantDecl* out, std::s
 // Case-insensitive ASCII comparison of names.
 bool SameName(const std::string& a, const std::string& b);
 
+inline char LowerASCII(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c; }
+
+// Orders names without regard to ASCII case (for maps keyed by name).
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+      char x = LowerASCII(a[i]), y = LowerASCII(b[i]);
+      if (x != y) return (unsigned char)x < (unsigned char)y;
+    }
+    return a.size() < b.size();
+  }
+};
+
 }  // namespace qzxhost
 
 #endif

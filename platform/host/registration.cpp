@@ -28,11 +28,6 @@ const T* Element(const void* table, size_t index, size_t words) {
 
 std::string Text(const char* s) { return s ? s : ""; }
 
-std::string LowerCase(const std::string& s) {
-  std::string k;
-  for (char ch : s) k += (char)std::tolower((unsigned char)ch);
-  return k;
-}
 
 // Logs a member the host cannot take.
 void Refuse(const std::string& cls, const std::string& what, const std::string& decl, const std::string& why) {
@@ -156,8 +151,16 @@ Host::Registration Record(const REALclassDefinition* def, const Layout& l) {
 ClassInfo* FindClass(const std::string& name) {
   Host::Impl* live = Live();
   if (!live) return nullptr;
-  auto it = live->classByName.find(LowerCase(name));
+  auto it = live->classByName.find(name);
   return it == live->classByName.end() ? nullptr : it->second;
+}
+
+ClassInfo* BuiltinClass(const char* name, ClassInfo** cache, uint64_t* generation) {
+  if (*generation != LiveGeneration() || !*cache) {
+    *cache = FindClass(name);
+    *generation = LiveGeneration();
+  }
+  return *cache;
 }
 
 // Reads a class definition in the layout its version gives and keeps the class.
@@ -186,7 +189,7 @@ bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* 
   cls->builtin = !fromPlugin;
   ClassInfo* c = cls.get();
   live->classes.push_back(std::move(cls));
-  live->classByName[LowerCase(c->name)] = c;
+  live->classByName[c->name] = c;
   ReadProperties(c, def->properties, def->propertyCount, l, false);
   ReadMethods(c, def->methods, def->methodCount, l, false);
   ReadEvents(c, def->events, def->eventCount, l);

@@ -109,7 +109,7 @@ struct Host::Impl {
   Config config;
   uint64_t generation = 0;
   std::vector<std::unique_ptr<ClassInfo>> classes;
-  std::map<std::string, ClassInfo*> classByName;  // lower-case name
+  std::map<std::string, ClassInfo*, CaseLess> classByName;
   std::unordered_set<ObjectHeader*> objects;
   std::unordered_set<REALstring> strings;
   std::unordered_set<void*> stringData;           // buffers handed out by PluginGetStringData
@@ -135,6 +135,8 @@ void CountLookup(const std::string& key);
 
 // Classes.
 ClassInfo* FindClass(const std::string& name);
+// A built-in class by name, looked up once per host (for the hot paths).
+ClassInfo* BuiltinClass(const char* name, ClassInfo** cache, uint64_t* generation);
 bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* error);
 const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& sig);
 

@@ -193,7 +193,11 @@ int32_t VarTypeOf(REALobject o) {
   return kVarObject;
 }
 
-ClassInfo* VariantClass() { return FindClass("Variant"); }
+ClassInfo* VariantClass() {
+  static ClassInfo* cache;
+  static uint64_t generation;
+  return BuiltinClass("Variant", &cache, &generation);
+}
 
 void RegisterVariantClass() {
   static REALclassDefinition def = {};
