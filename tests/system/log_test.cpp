@@ -21,6 +21,31 @@ TEST_F(SimTest, CallLogCountsAndShowsTheLastArguments) {
   EXPECT_EQ(0, SimCallCount(nullptr));
 }
 
+// Floats and doubles in the argument text: the fewest digits that read back, plainly written
+// unless the exponent form is shorter.
+TEST_F(SimTest, CallLogWritesNumbersInTheirShortestForm) {
+  const struct {
+    float x;
+    const char *text;
+  } floats[] = {{10.0f, "10"},      {2880.0f, "2880"},   {0.1f, "0.1"},     {-0.5f, "-0.5"},
+                {0.0f, "0"},        {1e20f, "1e+20"},    {1e-5f, "1e-05"},  {0.001f, "0.001"},
+                {123456789.0f, "123456792"}, {1440.25f, "1440.25"}};
+  for (const auto &c : floats) {
+    CGDisplayMoveCursorToPoint(kLCD, CGPointMake(c.x, 1.0f));
+    std::string want = std::string("69733382, ") + c.text + ", 1";
+    EXPECT_EQ(want, SimLastArgs("CGDisplayMoveCursorToPoint")) << c.text;
+  }
+  const struct {
+    double x;
+    const char *text;
+  } doubles[] = {{10.0, "10"}, {59.94, "59.94"}, {0.1, "0.1"}, {1e100, "1e+100"}, {75.0, "75"}};
+  for (const auto &c : doubles) {
+    CGDisplayBestModeForParametersAndRefreshRate(kStudio, 32, 640, 480, c.x, nullptr);
+    std::string want = std::string("2587565061, 32, 640, 480, ") + c.text + ", 0x0";
+    EXPECT_EQ(want, SimLastArgs("CGDisplayBestModeForParametersAndRefreshRate")) << c.text;
+  }
+}
+
 struct FaultCase {
   const char *function;
   int32_t code;

@@ -3,10 +3,12 @@
 #include "sim_log.h"
 #include "simulator.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -34,17 +36,28 @@ std::map<std::string, int32_t> &Faults() {
 
 }  // namespace
 
-// The shortest decimal text that reads back as the same value.
+// Whether the text reads back as the same value (as a float when single).
+bool ReadsBack(const char *text, double v, bool single) {
+  return single ? std::strtof(text, nullptr) == static_cast<float>(v) : std::strtod(text, nullptr) == v;
+}
+
+// The shortest decimal text that reads back as the same value: the fewest significant digits
+// that do, written out plainly ("10", "2880", "0.1") unless the exponent form is shorter.
 std::string ShortestFloat(double v, bool single) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  char buf[64];
-  for (int prec = 1; prec <= 17; ++prec) {
-    snprintf(buf, sizeof buf, "%.*g", prec, v);
-    if (single ? (std::strtof(buf, nullptr) == static_cast<float>(v)) : (std::strtod(buf, nullptr) == v))
-      break;
+  char sci[64], plain[400];
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    snprintf(sci, sizeof sci, "%.*e", digits - 1, v);
+    if (ReadsBack(sci, v, single)) break;
   }
-  return buf;
+  snprintf(sci, sizeof sci, "%.*g", digits, v);
+  int exponent = v == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(std::strtod(sci, nullptr)))));
+  int decimals = std::max(0, digits - 1 - exponent);
+  snprintf(plain, sizeof plain, "%.*f", decimals, v);
+  bool plainOk = ReadsBack(plain, v, single);
+  return plainOk && strlen(plain) <= strlen(sci) ? plain : sci;
 }
 
 Arg::Arg(int v) : text(std::to_string(v)) {}
