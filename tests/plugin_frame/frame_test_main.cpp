@@ -16,6 +16,7 @@ FrameRun gRun;
 qzxhost::Host *gHost = nullptr;
 void *gHostRegisterVersion = nullptr;
 void *gHostBuildString = nullptr;
+void *gHostGetEventInstance = nullptr;
 
 // Records the level and passes it on.
 void RecordRegisterVersion(int32_t level)
@@ -33,7 +34,14 @@ REALstring RecordBuildString(const char *bytes, int32_t length)
     return reinterpret_cast<REALstring (*)(const char *, int32_t)>(gHostBuildString)(bytes, length);
 }
 
-// The host's resolver with two entries recorded.
+// Records the word that names the event and passes it on.
+void *RecordGetEventInstance(REALobject object, uint32_t word)
+{
+    gRun.eventWords.push_back(word);
+    return reinterpret_cast<void *(*)(REALobject, uint32_t)>(gHostGetEventInstance)(object, word);
+}
+
+// The host's resolver with three entries recorded.
 void *TestResolver(const char *name)
 {
     void *entry = gHost->Resolver()(name);
@@ -44,6 +52,10 @@ void *TestResolver(const char *name)
     if (entry && std::strcmp(name, "REALBuildString") == 0) {
         gHostBuildString = entry;
         return reinterpret_cast<void *>(RecordBuildString);
+    }
+    if (entry && std::strcmp(name, "GetEventInstance") == 0) {
+        gHostGetEventInstance = entry;
+        return reinterpret_cast<void *>(RecordGetEventInstance);
     }
     return entry;
 }

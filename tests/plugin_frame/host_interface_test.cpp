@@ -2,6 +2,7 @@
 // its entry.
 #include <cstring>
 
+#include "class_registration.h"
 #include "fixture_classes.h"
 #include "frame_test.h"
 #include "host_interface.h"
@@ -183,9 +184,17 @@ TEST_F(HostInterface, EventHandlerFollowsTheLevelsLink)
     int id = host().AddHandler(object, "Changed", [&](std::vector<Value> &args) {
         received = args.at(1).AsInt32();
     });
+    TheRun().eventWords.clear();
     auto handler = reinterpret_cast<void (*)(REALobject, int32_t)>(
         REALGetEventInstance(object.Object(), &gFixtureEvents[0]));
     ASSERT_NE(handler, nullptr);
+    // The host is handed its own word from the record it received: at level 9 the legacy
+    // copy that the static record links to, above it the static record itself.
+    uint32_t hostWord = gFixtureEvents[0].forSystemUse;
+    if (level() == 9)
+        hostWord = reinterpret_cast<const LegacyEvent *>(uintptr_t(hostWord))->forSystemUse;
+    EXPECT_EQ(TheRun().eventWords, std::vector<uint32_t>{hostWord});
+    EXPECT_NE(hostWord, 0u);
     handler(object.Object(), 7);
     EXPECT_EQ(received, 7);
     EXPECT_EQ(REALGetEventInstance(nullptr, &gFixtureEvents[0]), nullptr);
