@@ -144,6 +144,31 @@ TEST_F(SimTest, MirroringAndUnmirroring) {
   EXPECT_TRUE(NoGapsOrOverlaps());
 }
 
+// A mirror named as master leads to its primary; two displays made mirrors of each other in
+// one transaction leave one of them drawn, so the desktop never loses its main display.
+TEST_F(SimTest, MirrorSetsKeepOnePrimary) {
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kProjector));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_EQ(kLCD, CGDisplayMirrorsDisplay(kStudio));
+  EXPECT_EQ(kLCD, CGDisplayPrimaryDisplay(kStudio));
+  EXPECT_EQ((std::vector<CGDirectDisplayID>{kLCD}), List(CGGetActiveDisplayList));
+
+  ASSERT_EQ(0, SimLoadDefaultLayout());
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kLCD, kStudio));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kLCD));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  std::vector<CGDirectDisplayID> active = List(CGGetActiveDisplayList);
+  ASSERT_EQ(1u, active.size());
+  EXPECT_EQ(CGMainDisplayID(), active[0]);
+  EXPECT_EQ(CGMainDisplayID(), CGDisplayPrimaryDisplay(kLCD));
+  EXPECT_EQ(CGMainDisplayID(), CGDisplayPrimaryDisplay(kStudio));
+  EXPECT_EQ(CGMainDisplayID(), CGDisplayPrimaryDisplay(kProjector));
+  EXPECT_TRUE(NoGapsOrOverlaps());
+}
+
 TEST_F(SimTest, StereoInATransaction) {
   CGDisplayConfigRef config;
   ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));

@@ -113,6 +113,14 @@ TEST_F(SimTest, BadLayoutsAreRefusedAndKeepTheSystem) {
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
       " {\"id\": 5, \"unit\": 7, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
       "{\"displays\": [{\"id\": -5, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
+      // a mirror of a mirror, and a main display that is not drawn
+      "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
+      " {\"id\": 6, \"mirrorOf\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
+      " {\"id\": 7, \"mirrorOf\": 6, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
+      "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
+      " {\"id\": 6, \"main\": true, \"mirrorOf\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
+      "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
+      " {\"id\": 6, \"main\": true, \"asleep\": true, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
   };
   for (const char *json : bad) {
     EXPECT_EQ(-1, SimLoadLayoutJSON(json)) << json;
@@ -121,6 +129,16 @@ TEST_F(SimTest, BadLayoutsAreRefusedAndKeepTheSystem) {
   }
   EXPECT_EQ(-1, SimLoadLayoutJSON(nullptr));
   EXPECT_EQ(-1, SimLoadLayoutFile("/nonexistent/layout.json"));
+}
+
+TEST_F(SimTest, LoadingALayoutFreesWhatThePreviousOneOwned) {
+  long live = SimLiveCFObjects();
+  ASSERT_EQ(kCGErrorSuccess, CGDisplayCapture(kStudio));  // a system-owned drawing context
+  ASSERT_EQ(0, SimLoadLayoutFile(QZX_LAYOUTS_DIR "/forty.json")) << SimLastError();
+  ASSERT_EQ(0, SimLoadDefaultLayout());
+  EXPECT_EQ(live, SimLiveCFObjects());
+  ASSERT_EQ(0, SimLoadDefaultLayout());
+  EXPECT_EQ(live, SimLiveCFObjects());
 }
 
 TEST_F(SimTest, LayoutPutsTheMainDisplayAtTheOrigin) {

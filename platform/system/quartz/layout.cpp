@@ -122,7 +122,8 @@ Display ParseDisplay(const json &j, size_t index) {
   return d;
 }
 
-// Cross-display rules: unique IDs and units, known mirror masters, one main display.
+// Cross-display rules: unique IDs and units, known mirror masters that mirror nothing, one
+// main display that is drawn.
 uint32_t CheckSystem(const json &root, std::vector<Display> &list) {
   std::set<uint32_t> ids, units;
   uint32_t mainID = 0;
@@ -138,6 +139,16 @@ uint32_t CheckSystem(const json &root, std::vector<Display> &list) {
   for (Display &d : list) {
     if (d.now.mirrorOf && (!ids.count(d.now.mirrorOf) || d.now.mirrorOf == d.id))
       throw std::runtime_error("mirrorOf of " + d.name + " names no other display");
+  }
+  // A mirror set has one primary that mirrors nothing itself.
+  for (Display &d : list)
+    for (Display &master : list)
+      if (d.now.mirrorOf == master.id && master.now.mirrorOf)
+        throw std::runtime_error("mirrorOf of " + d.name + " names a display that is itself a mirror");
+  if (mainID) {
+    for (Display &d : list)
+      if (d.id == mainID && (!d.plugged || d.asleep || d.now.mirrorOf))
+        throw std::runtime_error("the main display " + d.name + " must be plugged, awake and not a mirror");
   }
   if (!mainID) {
     for (Display &d : list)

@@ -100,11 +100,33 @@ std::vector<uint32_t> Record(Level level, const std::vector<Change> &changes, ui
   return moved;
 }
 
+// Points every mirror at the primary of its set. A transaction may name a mirror as master,
+// or make two displays mirror each other: the first display of such a ring stays primary.
+void FlattenMirrors(Level level) {
+  const size_t n = Sys().displays.size();
+  for (Display &d : Sys().displays) {
+    Arrangement &a = At(d, level);
+    uint32_t master = a.mirrorOf;
+    for (size_t hops = 0; master && hops < n; ++hops) {
+      Display *m = Find(master);
+      if (!m || m == &d) {
+        master = 0;
+        break;
+      }
+      uint32_t next = At(*m, level).mirrorOf;
+      if (!next) break;
+      master = next;
+    }
+    a.mirrorOf = master;
+  }
+}
+
 }  // namespace
 
 void ApplyChanges(Level level, const std::vector<Change> &changes) {
   uint32_t &main = MainAt(level);
   std::vector<uint32_t> moved = Record(level, changes, main);
+  FlattenMirrors(level);
   Display *m = Find(main);
   if (m && At(*m, level).mirrorOf) m = Find(At(*m, level).mirrorOf);
   if (!m) return;
