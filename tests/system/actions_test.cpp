@@ -75,6 +75,7 @@ TEST_F(SimTest, BeamPositionStaysOnTheDisplay) {
   EXPECT_EQ(kCGErrorSuccess, CGDisplayWaitForBeamPositionOutsideLines(kStudio, 0, 100));
   EXPECT_EQ(kCGErrorRangeCheck, CGDisplayWaitForBeamPositionOutsideLines(kStudio, 0, 1439));
   EXPECT_EQ(kCGErrorRangeCheck, CGDisplayWaitForBeamPositionOutsideLines(kStudio, 200, 100));
+  EXPECT_EQ(kCGErrorRangeCheck, CGDisplayWaitForBeamPositionOutsideLines(kStudio, 0, 0xFFFFFFFFu));
   EXPECT_EQ(kCGErrorIllegalArgument, CGDisplayWaitForBeamPositionOutsideLines(kUnknown, 0, 10));
 }
 

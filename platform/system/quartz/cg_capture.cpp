@@ -196,7 +196,7 @@ CGError CGDisplayWaitForBeamPositionOutsideLines(CGDirectDisplayID display, uint
   const Display *d = FindOnline(display);
   if (!d) return kCGErrorIllegalArgument;
   if (upperScanLine > lowerScanLine) return kCGErrorRangeCheck;
-  if (upperScanLine == 0 && lowerScanLine + 1 >= d->mode().pixelHeight) return kCGErrorRangeCheck;
+  if (upperScanLine == 0 && lowerScanLine >= d->mode().pixelHeight - 1) return kCGErrorRangeCheck;
   return kCGErrorSuccess;
 }
 
