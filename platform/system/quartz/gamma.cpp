@@ -38,6 +38,13 @@ bool TableInRange(const float *t, uint32_t n) {
   return true;
 }
 
+// The checks both table setters make: a known display, three tables, and no more samples
+// than the display's table holds.
+CGError CheckTables(const Display *d, uint32_t n, const void *red, const void *green, const void *blue) {
+  if (!d || !red || !green || !blue || n == 0) return kCGErrorIllegalArgument;
+  return n > d->gammaSize ? kCGErrorRangeCheck : kCGErrorSuccess;
+}
+
 // Stores three tables of n samples each on the display.
 void StoreTables(Display &d, const float *const tables[3], uint32_t n) {
   for (int c = 0; c < 3; ++c) d.table[c] = Resample(tables[c], n, d.gammaSize);
@@ -115,8 +122,8 @@ CGError CGSetDisplayTransferByTable(CGDirectDisplayID display, uint32_t tableSiz
   if (QZX_FAULT(code)) return code;
   Hold hold(Lock());
   Display *d = FindOnline(display);
-  if (!d || !redTable || !greenTable || !blueTable || tableSize == 0) return kCGErrorIllegalArgument;
-  if (tableSize > d->gammaSize) return kCGErrorRangeCheck;
+  CGError err = CheckTables(d, tableSize, redTable, greenTable, blueTable);
+  if (err != kCGErrorSuccess) return err;
   const float *const tables[3] = {redTable, greenTable, blueTable};
   for (const float *t : tables)
     if (!TableInRange(t, tableSize)) return kCGErrorRangeCheck;
@@ -132,8 +139,8 @@ CGError CGSetDisplayTransferByByteTable(CGDirectDisplayID display, uint32_t tabl
   if (QZX_FAULT(code)) return code;
   Hold hold(Lock());
   Display *d = FindOnline(display);
-  if (!d || !redTable || !greenTable || !blueTable || tableSize == 0) return kCGErrorIllegalArgument;
-  if (tableSize > d->gammaSize) return kCGErrorRangeCheck;
+  CGError err = CheckTables(d, tableSize, redTable, greenTable, blueTable);
+  if (err != kCGErrorSuccess) return err;
   std::vector<float> conv[3];
   const uint8_t *const bytes[3] = {redTable, greenTable, blueTable};
   for (int c = 0; c < 3; ++c)
