@@ -6,6 +6,7 @@
 //   --runtime=0|1               built application (1) or development environment (0)
 //   --siblings=0|1              load the sibling plug-in first
 //   --withhold=a,b              resolver names the host answers with null
+//   --bare=1                    the host answers every resolver name with null
 #ifndef FRAME_ENV_H
 #define FRAME_ENV_H
 
@@ -20,6 +21,7 @@ struct FrameRun {
     std::string versionText;  // as given on the command line
     qzxhost::Config config;
     bool siblings = true;
+    bool bare = false;  // every entry withheld
     int32_t expectedLevel = 12;
 
     // Recorded through the test's resolver.

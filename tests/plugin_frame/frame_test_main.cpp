@@ -41,10 +41,13 @@ void *RecordGetEventInstance(REALobject object, uint32_t word)
     return reinterpret_cast<void *(*)(REALobject, uint32_t)>(gHostGetEventInstance)(object, word);
 }
 
-// The host's resolver with three entries recorded.
+// The host's resolver with three entries recorded; a bare host answers nothing (the host
+// still counts the lookup).
 void *TestResolver(const char *name)
 {
     void *entry = gHost->Resolver()(name);
+    if (gRun.bare)
+        return nullptr;
     if (entry && std::strcmp(name, "RegisterPluginVersion") == 0) {
         gHostRegisterVersion = entry;
         return reinterpret_cast<void *>(RecordRegisterVersion);
@@ -79,18 +82,23 @@ void Configure(int argc, char **argv)
         gRun.config.version = std::strtod(gRun.versionText.c_str(), nullptr);
     gRun.config.inRuntime = Option(argc, argv, "runtime", "1") == "1";
     gRun.siblings = Option(argc, argv, "siblings", "1") == "1";
+    gRun.bare = Option(argc, argv, "bare", "0") == "1";
     std::stringstream withheld(Option(argc, argv, "withhold", ""));
     for (std::string name; std::getline(withheld, name, ',');)
         if (!name.empty())
             gRun.config.withheld.insert(name);
-    gRun.expectedLevel = SDKLevelForHostVersion(gRun.config.version.value_or(0.0));
+    gRun.expectedLevel =
+        gRun.bare ? 9 : SDKLevelForHostVersion(gRun.config.version.value_or(0.0));
 }
 
 }  // namespace
 
 FrameRun &TheRun() { return gRun; }
 qzxhost::Host &TheHost() { return *gHost; }
-bool Withheld(const std::string &name) { return gRun.config.withheld.count(name) != 0; }
+bool Withheld(const std::string &name)
+{
+    return gRun.bare || gRun.config.withheld.count(name) != 0;
+}
 
 int main(int argc, char **argv)
 {
