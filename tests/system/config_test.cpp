@@ -76,6 +76,21 @@ TEST_F(SimTest, OriginsAreMovedToTheNearestPlaceWithoutGapsOrOverlaps) {
   }
 }
 
+// A new size or orientation of one display moves its neighbours so that they still touch.
+TEST_F(SimTest, ModeSwitchAndRotationKeepTheDesktopWithoutGaps) {
+  Recorder rec;
+  CFDictionaryRef small = (CFDictionaryRef)CFArrayGetValueAtIndex(CGDisplayAvailableModes(kLCD), 3);  // 1024x640
+  ASSERT_EQ(kCGErrorSuccess, CGDisplaySwitchToMode(kLCD, small));
+  EXPECT_EQ(1024, CGDisplayBounds(kLCD).size.width);
+  EXPECT_TRUE(NoGapsOrOverlaps());
+  EXPECT_EQ(1024, CGDisplayBounds(kStudio).origin.x);
+  EXPECT_TRUE(rec.flags[kStudio].back() & kCGDisplayMovedFlag);
+  ASSERT_EQ(0, SimLoadDefaultLayout());
+  ASSERT_EQ(kIOReturnSuccess, IOServiceRequestProbe(CGDisplayIOServicePort(kLCD), 0x300400));  // 90 degrees
+  EXPECT_EQ(900, CGDisplayBounds(kLCD).size.width);
+  EXPECT_TRUE(NoGapsOrOverlaps());
+}
+
 TEST_F(SimTest, DisplayMovedToTheOriginBecomesMain) {
   Recorder rec;
   ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, 0, 0}}));

@@ -2,6 +2,7 @@
 // delta, the beam position and stereo operation.
 #include "cg_types.h"
 #include "events.h"
+#include "placement.h"
 #include "sim_log.h"
 #include "sim_model.h"
 
@@ -109,6 +110,7 @@ CGError CGReleaseAllDisplays(void) {
       if (d.captured) d.now.mode = d.modeAtCapture;
       Release(d);
     }
+    ApplyChanges(kLevelNow, {});
     return kCGErrorSuccess;
   });
 }

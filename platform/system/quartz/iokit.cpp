@@ -1,6 +1,7 @@
 // The IOKit display calls: a framebuffer probe that applies a new transform (rotation), and
 // the display information dictionary.
 #include "events.h"
+#include "placement.h"
 #include "sim_log.h"
 #include "sim_model.h"
 
@@ -118,7 +119,10 @@ kern_return_t IOServiceRequestProbe(io_service_t service, uint32_t options) {
       return kCGErrorRangeCheck;
     }
     if (static_cast<uint32_t>(degrees) == d->rotation) return kCGErrorCannotComplete;
-    if (apply) d->rotation = static_cast<uint32_t>(degrees);
+    if (apply) {
+      d->rotation = static_cast<uint32_t>(degrees);
+      ApplyChanges(kLevelNow, {});  // the other displays close up to the turned one
+    }
     return kCGErrorSuccess;
   });
   return result;

@@ -4,6 +4,7 @@
 
 #include "cg_types.h"
 #include "events.h"
+#include "placement.h"
 #include "sim_log.h"
 
 #include <IOKit/graphics/IOGraphicsTypes.h>
@@ -105,7 +106,8 @@ CFDictionaryRef Best(CGDirectDisplayID display, size_t bpp, size_t width, size_t
   return m->dict;
 }
 
-// Switches a display to one of its modes, with the notifications; the current mode is no change.
+// Switches a display to one of its modes, with the notifications, keeping the desktop without
+// gaps or overlaps; the current mode is no change.
 CGError SwitchMode(CGDirectDisplayID display, const std::function<long(const Display &)> &pick) {
   {
     Hold hold(Lock());
@@ -119,7 +121,10 @@ CGError SwitchMode(CGDirectDisplayID display, const std::function<long(const Dis
     if (!d) return kCGErrorIllegalArgument;
     long index = pick(*d);
     if (index < 0) return kCGErrorIllegalArgument;
-    if (apply) d->now.mode = static_cast<size_t>(index);
+    if (apply) {
+      d->now.mode = static_cast<size_t>(index);
+      ApplyChanges(kLevelNow, {});  // the other displays close up to the new size
+    }
     return kCGErrorSuccess;
   });
 }
