@@ -145,10 +145,16 @@ TEST_F(Interp, ScriptByrefNeedsAVariableOfTheSameType) {
         const char *out, *err;
     } cases[] = {
         {"Dim k As Integer = 1\nBump(k)\nBump k\nPrint k\n", 0, "3\n", ""},
-        {"Dim a() As Integer\na.Append(1)\nBump(a(0))\nPrint a(0)\n", 1, "",
-         "t.bas:6: the argument for byref n must be a variable\n"},
-        {"Bump(1 + 2)\n", 1, "", "t.bas:4: the argument for byref n must be a variable\n"},
+        {"Dim a() As Integer\na.Append(1)\nBump(a(0))\nPrint a(0)\n", 0, "2\n", ""},
+        {"Bump(1 + 2)\n", 1, "", "t.bas:4: the argument for byref n must be a variable or an array element\n"},
         {"Dim d As Double\nBump(d)\n", 1, "", "t.bas:5: the variable for byref n must be Integer\n"},
+        {"Dim a() As Double\na.Append(1)\nBump(a(0))\n", 1, "", "t.bas:6: the variable for byref n must be Integer\n"},
+        // A host byref parameter takes the same: a variable or an element, of its type.
+        {"Dim src As New EventSourceQZT\nsrc.Twice(4)\n", 1, "",
+         "t.bas:5: the argument for byref n of Twice must be a variable or an array element\n"},
+        {"Dim src As New EventSourceQZT\nDim s As String\nsrc.Twice(s)\n", 1, "",
+         "t.bas:6: the argument for byref n of Twice must be a variable of type Int32, not String\n"},
+        {"Dim src As New EventSourceQZT\nDim v As Variant = 3\nsrc.Twice(v)\nPrint v\n", 0, "6\n", ""},
     };
     for (const Case &c : cases) {
         Outcome o = Run(std::string(sub) + c.body);
@@ -194,6 +200,9 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Dim x As Integer\nDim x As Integer\n", "t.bas:2: x is already declared\n"},
         {"Print Len(1, 2)\n", "t.bas:1: len takes 1 argument(s), not 2\n"},
         {"Dim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf Nope\n", "t.bas:2: no Sub named Nope\n"},
+        {"Dim x As Integer\nDim r As NoSuchClassQZT\n", "t.bas:2: unknown class NoSuchClassQZT\n"},
+        {"Sub S(p As NoSuchClassQZT)\nEnd Sub\nS(Nil)\n", "t.bas:3: unknown class NoSuchClassQZT\n"},
+        {"Dim s As Simulator\n", "t.bas:1: unknown class Simulator\n"},
         {"Sub H(s As EventSourceQZT, v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf H\n",
          "t.bas:4: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
     };
@@ -202,4 +211,21 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         EXPECT_EQ(o.status, 1) << c.src;
         EXPECT_EQ(o.err, c.err) << c.src;
     }
+}
+
+TEST_F(Interp, DeepRecursionStopsBeforeTheStackOverflows) {
+    // Few calls, but each one deep in blocks and expressions: the stack fills before the call
+    // count limit is reached.
+    std::string src = "Function F(n As Integer) As Integer\n";
+    for (int i = 0; i < 90; ++i) src += "Try\n";
+    std::string sum;
+    for (int i = 0; i < 200; ++i) sum += "(1 + ";
+    sum += "F(n + 1)";
+    for (int i = 0; i < 200; ++i) sum += ")";
+    src += "Return " + sum + "\n";
+    for (int i = 0; i < 90; ++i) src += "Catch e As NilObjectException\nEnd Try\n";
+    src += "End Function\nPrint F(0)\n";
+    Outcome o = Run(src);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("nested too deeply"), std::string::npos) << o.err;
 }

@@ -77,6 +77,11 @@ TEST(Parser, PrecedenceFollowsTheLanguage) {
     ASSERT_EQ(n.left->right->text, "+");
     ASSERT_EQ(n.left->right->right->text, "*");
     EXPECT_EQ(n.left->right->right->right->kind, ExprKind::Unary);
+    // Is binds looser than IsA.
+    Program q = ParseProgram("x = a Is b IsA C\n");
+    const Expr &is = *q.main[0]->value;
+    ASSERT_EQ(is.text, "is");
+    EXPECT_EQ(is.right->kind, ExprKind::IsA);
 }
 
 TEST(Parser, KeywordsIgnoreCase) {
@@ -103,6 +108,8 @@ TEST(Parser, ErrorsNameLineAndColumn) {
         {"Try\nx = 1\n", 3, 1, "expected Catch or End Try but found end of script"},
         {"1 = x\n", 1, 1, "expected a statement but found '1'"},
         {"AddHandler x, AddressOf S\n", 1, 13, "expected object.EventName"},
+        {"Sub A()\nEnd Sub\nFunction a() As Integer\nEnd Function\n", 3, 10, "A is already defined"},
+        {"\xEF\xBB\xBFPrint 1 +\n", 1, 10, "expected a value but found end of line"},
     };
     for (const Case &c : cases) {
         SyntaxError e = ErrorOf(c.src);
@@ -126,6 +133,7 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
         "x = 1" + repeat(" + 1", n) + "\n",
         "x = a" + repeat(".b", n) + "\n",
         repeat("If True Then\n", n) + repeat("End If\n", n),
+        repeat("If True Then ", n) + "x = 1\n",
     };
     for (const std::string &src : cases) {
         SyntaxError e = ErrorOf(src);

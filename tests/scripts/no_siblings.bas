@@ -1,7 +1,7 @@
 ' Run with --no-siblings: the sibling classes are unknown to the host, and members that give
 ' them give Nil.
 Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
-Dim r As CGRectQZX = main.Bounds
+Dim r As Variant = main.Bounds
 Assert r = Nil, "no CGRectQZX without the sibling plug-in"
 Assert main.ColorSpace = Nil
 Assert main.PixelsWide = 1440

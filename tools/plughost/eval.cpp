@@ -30,6 +30,7 @@ const std::string &Interpreter::Key(const Expr &e) const {
 }
 
 Value Interpreter::Eval(const Expr &e) {
+    CheckStack();
     switch (e.kind) {
     case ExprKind::Integer:
         if (e.value >= INT32_MIN && e.value <= INT32_MAX) return Value::Int32((int32_t)e.value);
@@ -81,6 +82,52 @@ bool Interpreter::IndexesResult(const std::string &cls, const std::string &name)
     return indexesResult_[key] = found && all;
 }
 
+// The parameters of cls.name that are byref in every overload taking `count` arguments (looked
+// up once per class, member and count).
+const std::vector<Interpreter::ByRefParam> &Interpreter::ByRefParams(const std::string &cls, const std::string &name,
+                                                                     size_t count) {
+    std::string key = FoldName(cls) + "." + FoldName(name) + "/" + std::to_string(count);
+    auto cached = byRefParams_.find(key);
+    if (cached != byRefParams_.end()) return cached->second;
+    std::vector<qzxhost::MemberInfo> fits;
+    for (std::string c = cls; !c.empty(); c = host_.SuperclassName(c))
+        for (qzxhost::MemberInfo &m : host_.Members(c))
+            if ((m.kind == qzxhost::MemberKind::Method || m.kind == qzxhost::MemberKind::SharedMethod) &&
+                SameName(m.name, name) && m.params.size() == count)
+                fits.push_back(std::move(m));
+    std::vector<ByRefParam> params;
+    for (size_t i = 0; i < count && !fits.empty(); ++i) {
+        bool all = true;
+        for (const qzxhost::MemberInfo &m : fits) all = all && m.params[i].byRef;
+        if (all) params.push_back({i, fits[0].params[i].name, fits[0].params[i].type, fits.size() == 1});
+    }
+    return byRefParams_[key] = std::move(params);
+}
+
+// A byref parameter takes a variable or an array element of its own type; the host would
+// accept any value there, and the callee's writes would be lost.
+void Interpreter::CheckByRefArgs(const std::string &cls, const std::string &name, const ArgList &args) {
+    for (const ByRefParam &p : ByRefParams(cls, name, args.ptrs.size())) {
+        const ResolvedType *given = args.slots[p.index] ? &args.slots[p.index]->type : nullptr;
+        ResolvedType element;
+        for (const ArgList::WriteBack &wb : args.elements) {
+            if (wb.arg != p.index) continue;
+            element = wb.owner->type;
+            element.array = false;
+            given = &element;
+        }
+        std::string what = "the argument for byref " + p.name + " of " + name;
+        if (!given) Fail(what + " must be a variable or an array element");
+        if (!p.exact || given->base == BaseType::Variant) continue;
+        bool array = p.type.size() > 2 && p.type.compare(p.type.size() - 2, 2, "()") == 0;
+        std::string base = array ? p.type.substr(0, p.type.size() - 2) : p.type;
+        bool fits = given->array == array &&
+                    (given->base == BaseType::Object ? SameName(given->cls, base)
+                                                     : !host_.HasClass(base) && ResolveType(TypeRef{base, false}).base == given->base);
+        if (!fits) Fail(what + " must be a variable of type " + p.type + ", not " + given->shown);
+    }
+}
+
 Value Interpreter::EvalName(const Expr &e) {
     const std::string &key = Key(e);
     if (Slot *slot = FindSlot(key)) return slot->value;
@@ -119,6 +166,7 @@ Value Interpreter::SharedMember(const std::string &cls, const std::string &name,
     case qzxhost::MemberKind::SharedMethod: {
         ArgList none;
         ArgList &a = args ? *args : none;
+        CheckByRefArgs(cls, name, a);
         CheckHost(host_.CallShared(cls, name, a.ptrs, &out, &err), err);
         FinishArgs(a);
         return out;
@@ -157,6 +205,7 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     case qzxhost::MemberKind::Event:
         Fail(cls + "." + name + " is an event; attach a handler with AddHandler");
     case qzxhost::MemberKind::SharedMethod:
+        CheckByRefArgs(cls, name, args);
         CheckHost(host_.CallShared(cls, name, args.ptrs, &out, &err), err);
         FinishArgs(args);
         return out;
@@ -166,6 +215,7 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     case qzxhost::MemberKind::Method:
         break;
     }
+    CheckByRefArgs(cls, name, args);
     CheckHost(host_.Call(self, name, args.ptrs, &out, &err), err);
     FinishArgs(args);
     return out;
@@ -242,7 +292,7 @@ void Interpreter::BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out) {
                 Value index0 = Unboxed(*index.ptrs[0]);
                 out.temps.push_back(IndexArray(slot->value, index));
                 tempIndex[i] = (int)out.temps.size() - 1;
-                out.elements.push_back({slot->value, index0.AsInt32(), i});
+                out.elements.push_back({slot->value, index0.AsInt32(), i, slot});
                 continue;
             }
         }

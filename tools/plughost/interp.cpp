@@ -1,6 +1,8 @@
 // Statements, scopes, Sub and Function calls, exceptions and event handlers.
 #include "interp.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <iterator>
 
@@ -12,7 +14,17 @@ using qzxhost::Value;
 
 namespace {
 constexpr int kMaxDepth = 1000;  // nested calls before the script is stopped
+
+// The share of the thread's stack a script may fill: three quarters of the limit, leaving the
+// rest for the host, the plug-in and the unwinding of the error.
+size_t StackBudget() {
+    size_t limit = 8u << 20;
+    struct rlimit rl;
+    if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < (1u << 30))
+        limit = (size_t)rl.rlim_cur;
+    return limit / 4 * 3;
 }
+}  // namespace
 
 Interpreter::Interpreter(qzxhost::Host &host, const Program &program, bool quiet)
     : host_(host), program_(program), quiet_(quiet) {
@@ -58,7 +70,15 @@ void Interpreter::CheckPending() {
     }
 }
 
+// Stops the script before deep nesting (calls, blocks, expressions together) overflows the stack.
+void Interpreter::CheckStack() const {
+    uintptr_t here = (uintptr_t)__builtin_frame_address(0);
+    if (stackBase_ > here && stackBase_ - here > stackBudget_) Fail("nested too deeply: the stack is nearly full");
+}
+
 int Interpreter::Run(const std::string &scriptName) {
+    stackBase_ = (uintptr_t)__builtin_frame_address(0);
+    stackBudget_ = StackBudget();
     frames_.emplace_back();
     frames_.back().scopes.emplace_back();
     int status = 0;
@@ -143,6 +163,7 @@ Flow Interpreter::ExecBlockInScope(const Block &block) {
 
 Flow Interpreter::Exec(const Stmt &s) {
     line_ = s.line;
+    CheckStack();
     switch (s.kind) {
     case StmtKind::Dim: ExecDim(s); break;
     case StmtKind::Assign: ExecAssign(s); break;
@@ -407,14 +428,29 @@ Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
     Frame frame;
     frame.routine = &r;
     frame.scopes.emplace_back();
+    // Array elements passed byref: a slot of their own for the call, written back after it.
+    std::vector<std::unique_ptr<Slot>> elementSlots;
+    std::vector<std::pair<const ArgList::WriteBack *, Slot *>> elementWrites;
     for (size_t i = 0; i < r.params.size(); ++i) {
         const Param &p = r.params[i];
         ResolvedType t = ResolveType(p.type);
         if (p.byRef) {
-            if (!args.slots[i]) Fail("the argument for byref " + p.name + " must be a variable");
-            if (args.slots[i]->type.base != t.base || args.slots[i]->type.array != t.array)
+            Slot *target = args.slots[i];
+            if (!target) {
+                for (const ArgList::WriteBack &wb : args.elements) {
+                    if (wb.arg != i) continue;
+                    elementSlots.push_back(std::make_unique<Slot>());
+                    target = elementSlots.back().get();
+                    target->type = wb.owner->type;
+                    target->type.array = false;
+                    target->value = *args.ptrs[i];
+                    elementWrites.emplace_back(&wb, target);
+                }
+            }
+            if (!target) Fail("the argument for byref " + p.name + " must be a variable or an array element");
+            if (target->type.base != t.base || target->type.array != t.array || !SameName(target->type.cls, t.cls))
                 Fail("the variable for byref " + p.name + " must be " + t.shown);
-            frame.byRef.emplace_back(FoldName(p.name), args.slots[i]);
+            frame.byRef.emplace_back(FoldName(p.name), target);
             continue;
         }
         auto slot = std::make_unique<Slot>();
@@ -431,12 +467,17 @@ Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
         ~Leave() { --self->depth_; }
     } leave{this};
     size_t mine = frames_.size();
+    auto writeElements = [&] {
+        for (auto &w : elementWrites) host_.ArraySet(w.first->array, w.first->index, w.second->value);
+    };
     try {
         ExecBlock(r.body);
     } catch (...) {
         while (frames_.size() >= mine) frames_.pop_back();
+        writeElements();
         throw;
     }
+    writeElements();
     Value result = std::move(frames_.back().result);
     frames_.pop_back();
     line_ = savedLine;

@@ -77,7 +77,7 @@ private:
         std::vector<qzxhost::Value> temps;
         std::vector<qzxhost::Value *> ptrs;
         std::vector<Slot *> slots;  // the variable behind each argument, or null
-        struct WriteBack { qzxhost::Value array; int32_t index; size_t arg; };
+        struct WriteBack { qzxhost::Value array; int32_t index; size_t arg; const Slot *owner; };
         std::vector<WriteBack> elements;
     };
 
@@ -91,10 +91,13 @@ private:
     int nextHandler_ = 0;
     int line_ = 0;
     int depth_ = 0;
+    uintptr_t stackBase_ = 0;   // the frame address where Run began
+    size_t stackBudget_ = 0;    // how much of the stack the script may use below it
     std::unique_ptr<ScriptError> pendingError_;      // raised inside an event handler
     std::unique_ptr<ScriptException> pendingThrow_;
 
     // statements (interp.cpp)
+    void CheckStack() const;
     Flow ExecBlock(const Block &block);
     Flow ExecBlockInScope(const Block &block);
     Flow Exec(const Stmt &s);
@@ -130,6 +133,14 @@ private:
     void FinishArgs(ArgList &args);
     bool IsClassName(const Expr &e) const;
     bool IndexesResult(const std::string &cls, const std::string &name);
+    struct ByRefParam {
+        size_t index;
+        std::string name, type;
+        bool exact;  // the only overload with this count: the variable's type must match
+    };
+    std::unordered_map<std::string, std::vector<ByRefParam>> byRefParams_;  // class.member/count
+    const std::vector<ByRefParam> &ByRefParams(const std::string &cls, const std::string &name, size_t count);
+    void CheckByRefArgs(const std::string &cls, const std::string &name, const ArgList &args);
     qzxhost::Value SharedMember(const std::string &cls, const std::string &name, ArgList *args);
     void AssignTo(const Expr &target, qzxhost::Value v);
     const std::string &Key(const Expr &e) const;

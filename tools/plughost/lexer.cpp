@@ -24,7 +24,10 @@ namespace {
 
 class Lexer {
 public:
-    explicit Lexer(const std::string &src) : src_(src) {}
+    explicit Lexer(const std::string &src) : src_(src) {
+        // A byte-order mark that some editors write at the start of UTF-8 text.
+        if (src_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = lineStart_ = 3;
+    }
 
     std::vector<Token> Run() {
         while (pos_ < src_.size()) Step();

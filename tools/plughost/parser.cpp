@@ -33,6 +33,10 @@ public:
             SkipNewlines();
             if (Cur().kind == Tok::End) break;
             if (IsWord("sub") || IsWord("function")) {
+                const Token &name = Ahead(1);
+                for (const Routine &r : prog.routines)
+                    if (name.kind == Tok::Ident && SameName(r.name, name.text))
+                        throw SyntaxError{name.line, name.column, r.name + " is already defined"};
                 prog.routines.push_back(ParseRoutine());
             } else {
                 prog.main.push_back(ParseStatement());
@@ -198,14 +202,19 @@ private:
 
     // ---- statements ----
 
+    // Counts one level of block nesting for as long as it lives.
+    struct BlockLevel {
+        Parser &p;
+        explicit BlockLevel(Parser &parser) : p(parser) {
+            if (p.blockDepth_ >= kMaxBlockDepth) p.Fail("blocks nested too deeply");
+            ++p.blockDepth_;
+        }
+        ~BlockLevel() { --p.blockDepth_; }
+    };
+
     // Parses statements until `stop` holds at the start of a line (or the script ends).
     Block ParseBlock(const std::function<bool()> &stop) {
-        if (blockDepth_ >= kMaxBlockDepth) Fail("blocks nested too deeply");
-        ++blockDepth_;
-        struct Leave {
-            int &depth;
-            ~Leave() { --depth; }
-        } leave{blockDepth_};
+        BlockLevel level(*this);
         Block block;
         for (;;) {
             SkipNewlines();
@@ -299,6 +308,7 @@ private:
         ExpectWord("then", "Then");
         if (Cur().kind != Tok::Newline && Cur().kind != Tok::End) {
             // One-line form: If cond Then statement [Else statement]
+            BlockLevel level(*this);
             first.body.push_back(ParseStatement());
             s->arms.push_back(std::move(first));
             if (AcceptWord("else")) {
@@ -533,20 +543,25 @@ private:
     }
 
     ExprPtr ParseIs() {
-        ExprPtr e = ParseAdd();
-        for (;;) {
+        ExprPtr e = ParseIsA();
+        while (IsWord("is")) {
             Token at = Cur();
-            if (AcceptWord("is")) {
-                e = Binary(at, "is", std::move(e), ParseAdd());
-            } else if (AcceptWord("isa")) {
-                auto isa = NewExpr(ExprKind::IsA, at);
-                isa->left = std::move(e);
-                isa->text = ExpectName("a class name");
-                e = Sized(std::move(isa));
-            } else {
-                return e;
-            }
+            Advance();
+            e = Binary(at, "is", std::move(e), ParseIsA());
         }
+        return e;
+    }
+
+    ExprPtr ParseIsA() {
+        ExprPtr e = ParseAdd();
+        while (IsWord("isa")) {
+            auto isa = NewExpr(ExprKind::IsA, Cur());
+            Advance();
+            isa->left = std::move(e);
+            isa->text = ExpectName("a class name");
+            e = Sized(std::move(isa));
+        }
+        return e;
     }
 
     ExprPtr ParseAdd() {

@@ -59,7 +59,7 @@ std::string Shortest(T v, int maxDigits) {
 
 }  // namespace
 
-// Maps a written type to its kind; any other name is a class.
+// Maps a written type to its kind; any other name must be a class the host knows.
 ResolvedType Interpreter::ResolveType(const TypeRef &t) const {
     ResolvedType r;
     r.array = t.array;
@@ -72,6 +72,7 @@ ResolvedType Interpreter::ResolveType(const TypeRef &t) const {
             return r;
         }
     }
+    if (!host_.HasClass(t.name)) Fail("unknown class " + t.name);
     r.base = BaseType::Object;
     r.cls = t.name;
     return r;
@@ -135,8 +136,7 @@ Value Interpreter::Coerce(const Value &v, const ResolvedType &t) {
     if (t.base == BaseType::Object) {
         if (v.IsNil()) return Value();
         if (v.kind() == Kind::Object) {
-            if (t.cls.empty() || SameName(t.cls, "object") || host_.IsA(v, t.cls) || !host_.HasClass(t.cls))
-                return v;
+            if (t.cls.empty() || host_.IsA(v, t.cls)) return v;
             Value inner = host_.Unbox(v);
             if (inner.kind() == Kind::Object && inner.Object() != v.Object()) return Coerce(inner, t);
         }
