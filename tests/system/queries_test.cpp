@@ -113,6 +113,8 @@ TEST_F(SimTest, BadLayoutsAreRefusedAndKeepTheSystem) {
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
       " {\"id\": 5, \"unit\": 7, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
       "{\"displays\": [{\"id\": -5, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
+      "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 100000, \"height\": 1}]}]}",
+      "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 8192, \"height\": 8, \"pixelWidth\": 16384}]}]}",
       // a mirror of a mirror, and a main display that is not drawn
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
       " {\"id\": 6, \"mirrorOf\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"

@@ -1,7 +1,9 @@
 // CFData: bytes owned by the object, or borrowed without copying.
 #include "internal.h"
 
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace qzx_cf {
@@ -37,6 +39,16 @@ CFHashCode DataHash(CFTypeRef obj) {
   return hash ^ (CFHashCode)d->Length();
 }
 
+// Resizes the bytes (new ones zero); false, with the bytes unchanged, when memory runs out.
+bool TryResize(std::vector<UInt8> &bytes, size_t size) {
+  try {
+    bytes.resize(size, 0);
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 DataData *DataOf(CFTypeRef obj) {
   return DataIf<DataData>(obj, kDataType);
 }
@@ -46,12 +58,17 @@ DataData *MutableDataOf(CFTypeRef obj) {
   return d && d->isMutable ? d : nullptr;
 }
 
+// A data object with a copy of the bytes; null when there is no memory for them.
 CFTypeRef MakeData(const UInt8 *bytes, CFIndex length, bool isMutable) {
   CFTypeRef obj = NewObject<DataData>(kDataType);
   if (!obj) return nullptr;
   DataData *d = Data<DataData>(obj);
-  if (length > 0) d->bytes.assign(bytes, bytes + length);
   d->isMutable = isMutable;
+  if (length > 0 && !TryResize(d->bytes, (size_t)length)) {
+    CFRelease(obj);
+    return nullptr;
+  }
+  if (length > 0) memcpy(d->bytes.data(), bytes, (size_t)length);
   return obj;
 }
 
@@ -127,12 +144,16 @@ void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8 *buffer) {
 
 void CFDataSetLength(CFMutableDataRef theData, CFIndex length) {
   DataData *d = MutableDataOf(theData);
-  if (d && length >= 0) d->bytes.resize((size_t)length, 0);
+  if (d && length >= 0) TryResize(d->bytes, (size_t)length);
 }
 
 void CFDataAppendBytes(CFMutableDataRef theData, const UInt8 *bytes, CFIndex length) {
   DataData *d = MutableDataOf(theData);
   if (!d || !bytes || length <= 0) return;
-  std::vector<UInt8> copy(bytes, bytes + length);  // the bytes may be the data's own
-  d->bytes.insert(d->bytes.end(), copy.begin(), copy.end());
+  size_t old = d->bytes.size();
+  const UInt8 *start = d->bytes.data();
+  bool own = !d->bytes.empty() && bytes >= start && bytes < start + old;  // the data's own bytes
+  size_t offset = own ? (size_t)(bytes - start) : 0;
+  if ((size_t)length > SIZE_MAX - old || !TryResize(d->bytes, old + (size_t)length)) return;
+  memmove(d->bytes.data() + old, own ? d->bytes.data() + offset : bytes, (size_t)length);
 }

@@ -5,6 +5,7 @@
 #include "sim_log.h"
 
 #include <cmath>
+#include <new>
 
 namespace qzx {
 
@@ -36,10 +37,15 @@ namespace {
 
 using Hold = std::lock_guard<std::recursive_mutex>;
 
-// The image of the pixel rectangle [x0, x1) x [y0, y1) of the display.
+// The image of the pixel rectangle [x0, x1) x [y0, y1) of the display; null when there is
+// no memory for it.
 CGImageRef ImageOf(const Display &d, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
   std::vector<uint32_t> pixels;
-  pixels.reserve(size_t(x1 - x0) * (y1 - y0));
+  try {
+    pixels.reserve(size_t(x1 - x0) * (y1 - y0));
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
   for (uint32_t y = y0; y < y1; ++y)
     for (uint32_t x = x0; x < x1; ++x) pixels.push_back(FramebufferPixel(d, x, y));
   return NewImage(x1 - x0, y1 - y0, std::move(pixels));

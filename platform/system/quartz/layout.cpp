@@ -15,6 +15,9 @@ namespace {
 
 using nlohmann::json;
 
+// The largest mode side, in points or pixels, so that a framebuffer image fits in memory.
+constexpr uint32_t kMaxPixels = 8192;
+
 // A required or defaulted unsigned 32-bit field.
 uint32_t U32(const json &j, const char *key, uint32_t def) {
   if (!j.contains(key)) return def;
@@ -56,6 +59,9 @@ Mode ParseMode(const json &j, const Display &d, size_t index, bool isCurrent) {
   if (m.width == 0 || m.height == 0) throw std::runtime_error("a mode of display " + d.name + " has no size");
   m.pixelWidth = U32(j, "pixelWidth", m.width);
   m.pixelHeight = U32(j, "pixelHeight", m.height);
+  if (m.width > kMaxPixels || m.height > kMaxPixels || m.pixelWidth == 0 || m.pixelHeight == 0 ||
+      m.pixelWidth > kMaxPixels || m.pixelHeight > kMaxPixels)
+    throw std::runtime_error("a mode of display " + d.name + " is larger than 8192 pixels a side");
   m.bitsPerPixel = U32(j, "bitsPerPixel", 32);
   if (m.bitsPerPixel != 8 && m.bitsPerPixel != 16 && m.bitsPerPixel != 30 && m.bitsPerPixel != 32)
     throw std::runtime_error("bitsPerPixel must be 8, 16, 30 or 32");
