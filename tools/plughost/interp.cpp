@@ -144,20 +144,21 @@ Flow Interpreter::ExecBlock(const Block &block) {
     return Flow::Normal;
 }
 
+Interpreter::ScopeGuard::ScopeGuard(Interpreter &interp)
+    : self(interp), frameIndex(interp.frames_.size() - 1) {
+    auto &scopes = self.frames_[frameIndex].scopes;
+    scopes.emplace_back();
+    depth = scopes.size();
+}
+
+Interpreter::ScopeGuard::~ScopeGuard() {
+    auto &scopes = self.frames_[frameIndex].scopes;
+    while (scopes.size() >= depth) scopes.pop_back();
+}
+
 // Runs a block in a scope of its own, released when the block ends.
 Flow Interpreter::ExecBlockInScope(const Block &block) {
-    Frame &frame = frames_.back();
-    frame.scopes.emplace_back();
-    size_t depth = frame.scopes.size();
-    struct Pop {
-        Interpreter *self;
-        size_t frameIndex;
-        size_t depth;
-        ~Pop() {
-            auto &scopes = self->frames_[frameIndex].scopes;
-            while (scopes.size() >= depth) scopes.pop_back();
-        }
-    } pop{this, frames_.size() - 1, depth};
+    ScopeGuard scope(*this);
     return ExecBlock(block);
 }
 
@@ -259,13 +260,7 @@ Flow Interpreter::ExecFor(const Stmt &s) {
     Value from = Eval(*s.value), to = Eval(*s.limit);
     Value step = s.step ? Eval(*s.step) : Value::Int32(1);
     line_ = s.line;
-    Frame &frame = frames_.back();
-    frame.scopes.emplace_back();
-    size_t frameIndex = frames_.size() - 1, depth = frame.scopes.size();
-    struct Pop {
-        Interpreter *self; size_t frameIndex, depth;
-        ~Pop() { auto &sc = self->frames_[frameIndex].scopes; while (sc.size() >= depth) sc.pop_back(); }
-    } pop{this, frameIndex, depth};
+    ScopeGuard scope(*this);
     Slot *var = nullptr;
     if (!s.type.name.empty()) var = &Declare(s.name, ResolveType(s.type));
     else if (!(var = FindSlot(FoldName(s.name)))) var = &Declare(s.name, ResolveType(TypeRef{"Integer", false}));
@@ -305,13 +300,7 @@ Flow Interpreter::ExecForEach(const Stmt &s) {
     line_ = s.line;
     if (array.IsNil()) Throw("NilObjectException", "For Each over a Nil array");
     if (!host_.IsArray(array)) Fail("For Each needs an array, not " + Describe(array));
-    Frame &frame = frames_.back();
-    frame.scopes.emplace_back();
-    size_t frameIndex = frames_.size() - 1, depth = frame.scopes.size();
-    struct Pop {
-        Interpreter *self; size_t frameIndex, depth;
-        ~Pop() { auto &sc = self->frames_[frameIndex].scopes; while (sc.size() >= depth) sc.pop_back(); }
-    } pop{this, frameIndex, depth};
+    ScopeGuard scope(*this);
     Slot *var = nullptr;
     if (!s.type.name.empty()) var = &Declare(s.name, ResolveType(s.type));
     else if (!(var = FindSlot(FoldName(s.name)))) var = &Declare(s.name, ResolveType(TypeRef{}));
@@ -353,13 +342,7 @@ Flow Interpreter::ExecTry(const Stmt &s) {
             if (!host_.HasClass(c.className)) Fail("unknown exception class " + c.className);
             if (!host_.IsA(caught, c.className)) continue;
         }
-        Frame &frame = frames_.back();
-        frame.scopes.emplace_back();
-        size_t frameIndex = frames_.size() - 1, depth = frame.scopes.size();
-        struct Pop {
-            Interpreter *self; size_t frameIndex, depth;
-            ~Pop() { auto &sc = self->frames_[frameIndex].scopes; while (sc.size() >= depth) sc.pop_back(); }
-        } pop{this, frameIndex, depth};
+        ScopeGuard scope(*this);
         if (!c.var.empty()) {
             ResolvedType t = ResolveType(TypeRef{c.className.empty() ? "RuntimeException" : c.className, false});
             Declare(c.var, t).value = caught;

@@ -96,6 +96,15 @@ private:
     std::unique_ptr<ScriptError> pendingError_;      // raised inside an event handler
     std::unique_ptr<ScriptException> pendingThrow_;
 
+    // Opens a scope in the current frame and closes it, releasing its variables, when it goes
+    // (the frame is found by index: the deque of frames may grow meanwhile).
+    struct ScopeGuard {
+        Interpreter &self;
+        size_t frameIndex, depth = 0;
+        explicit ScopeGuard(Interpreter &interp);
+        ~ScopeGuard();
+    };
+
     // statements (interp.cpp)
     void CheckStack() const;
     Flow ExecBlock(const Block &block);
