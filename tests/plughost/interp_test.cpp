@@ -203,6 +203,9 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Dim x As Integer\nDim r As NoSuchClassQZT\n", "t.bas:2: unknown class NoSuchClassQZT\n"},
         {"Sub S(p As NoSuchClassQZT)\nEnd Sub\nS(Nil)\n", "t.bas:3: unknown class NoSuchClassQZT\n"},
         {"Dim s As Simulator\n", "t.bas:1: unknown class Simulator\n"},
+        {"Sub H(v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Fired, AddressOf H\n",
+         "t.bas:4: H cannot handle EventSourceQZT.Fired: a handler takes 2 parameter(s), the sender first; H takes 1\n"},
+        {"Print Chr(55296)\n", "t.bas:1: uncaught OutOfBoundsException: Chr of 55296 is no Unicode character\n"},
         {"Sub H(s As EventSourceQZT, v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf H\n",
          "t.bas:4: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
     };

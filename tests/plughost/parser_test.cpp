@@ -110,6 +110,10 @@ TEST(Parser, ErrorsNameLineAndColumn) {
         {"AddHandler x, AddressOf S\n", 1, 13, "expected object.EventName"},
         {"Sub A()\nEnd Sub\nFunction a() As Integer\nEnd Function\n", 3, 10, "A is already defined"},
         {"\xEF\xBB\xBFPrint 1 +\n", 1, 10, "expected a value but found end of line"},
+        {"Exit For\n", 1, 6, "Exit For outside a For loop"},
+        {"While True\nFor i = 1 To 2\nNext\nExit For\nWend\n", 4, 6, "Exit For outside a For loop"},
+        {"Function F() As Integer\nExit Sub\nEnd Function\n", 2, 6, "Exit Sub outside a Sub"},
+        {"Sub S()\nFor i = 1 To 2\nExit While\nNext\nEnd Sub\n", 3, 6, "Exit While outside a While loop"},
     };
     for (const Case &c : cases) {
         SyntaxError e = ErrorOf(c.src);

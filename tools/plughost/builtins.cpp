@@ -143,7 +143,8 @@ bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out)
         *out = Value::Int32(host_.VarType(*args.ptrs[0]));
     } else if (key == "chr") {
         int64_t c = number(0).AsInt64();
-        if (c < 0 || c > 0x10FFFF) Throw("OutOfBoundsException", "Chr of " + std::to_string(c));
+        if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            Throw("OutOfBoundsException", "Chr of " + std::to_string(c) + " is no Unicode character");
         *out = Value::Str(EncodeUTF8((uint32_t)c));
     } else if (key == "asc") {
         *out = Value::Int32((int32_t)DecodeFirst(text(0)));

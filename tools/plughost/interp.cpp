@@ -363,9 +363,17 @@ void Interpreter::ExecHandler(const Stmt &s) {
     if (!r || r->isFunction) Fail("no Sub named " + s.name);
     std::string event = Key(member);
     if (s.kind == StmtKind::AddHandler) {
-        auto kind = host_.FindMember(host_.ClassName(obj), member.text);
+        std::string cls = host_.ClassName(obj);
+        auto kind = host_.FindMember(cls, member.text);
         if (!kind || *kind != qzxhost::MemberKind::Event)
-            Throw("RuntimeException", host_.ClassName(obj) + " has no event " + member.text);
+            Throw("RuntimeException", cls + " has no event " + member.text);
+        for (std::string c = cls; !c.empty(); c = host_.SuperclassName(c))
+            for (const qzxhost::MemberInfo &m : host_.Members(c))
+                if (m.kind == qzxhost::MemberKind::Event && SameName(m.name, member.text) &&
+                    m.params.size() + 1 != r->params.size())
+                    Fail(r->name + " cannot handle " + cls + "." + member.text + ": a handler takes " +
+                         std::to_string(m.params.size() + 1) + " parameter(s), the sender first; " + r->name +
+                         " takes " + std::to_string(r->params.size()));
         int id = host_.AddHandler(obj, member.text, [this, sub](std::vector<Value> &args) { OnEvent(sub, args); });
         if (id <= 0) Fail("the host refused a handler for " + host_.ClassName(obj) + "." + member.text);
         handlers_.push_back(Handler{obj.Object(), event, sub, id});

@@ -50,6 +50,9 @@ private:
     std::vector<Token> toks_;
     size_t pos_ = 0;
     int routineDepth_ = 0;
+    bool inFunction_ = false;  // the routine being parsed is a Function
+    int forDepth_ = 0;    // For and For Each loops around the statement being parsed
+    int whileDepth_ = 0;  // While loops around it
     int blockDepth_ = 0;
     int nesting_ = 0;  // recursive descents into sub-expressions under way
 
@@ -175,6 +178,7 @@ private:
         EndOfStatement();
         const char *closer = r.isFunction ? "function" : "sub";
         ++routineDepth_;
+        inFunction_ = r.isFunction;
         r.body = ParseBlock([&] { return IsWord("end") && IsWord(closer, 1); });
         --routineDepth_;
         if (!IsWord("end")) Expected(r.isFunction ? "End Function" : "End Sub");
@@ -360,7 +364,9 @@ private:
         s->limit = ParseExpr();
         if (AcceptWord("step")) s->step = ParseExpr();
         EndOfStatement();
+        ++forDepth_;
         s->body = ParseBlock([&] { return IsWord("next"); });
+        --forDepth_;
         ParseNext();
         return s;
     }
@@ -374,7 +380,9 @@ private:
         ExpectWord("in", "In");
         s->value = ParseExpr();
         EndOfStatement();
+        ++forDepth_;
         s->body = ParseBlock([&] { return IsWord("next"); });
+        --forDepth_;
         ParseNext();
         return s;
     }
@@ -384,7 +392,9 @@ private:
         Advance();
         s->value = ParseExpr();
         EndOfStatement();
+        ++whileDepth_;
         s->body = ParseBlock([&] { return IsWord("wend"); });
+        --whileDepth_;
         ExpectWord("wend", "Wend");
         return s;
     }
@@ -423,11 +433,15 @@ private:
         auto s = NewStmt(StmtKind::Exit);
         Advance();
         static const char *const targets[] = {"sub", "function", "for", "while", nullptr};
+        const bool inside[] = {routineDepth_ > 0 && !inFunction_, routineDepth_ > 0 && inFunction_, forDepth_ > 0,
+                               whileDepth_ > 0};
+        static const char *const shown[] = {"a Sub", "a Function", "a For loop", "a While loop"};
         for (int i = 0; targets[i]; ++i) {
-            if (AcceptWord(targets[i])) {
-                s->name = targets[i];
-                return s;
-            }
+            if (!IsWord(targets[i])) continue;
+            if (!inside[i]) Fail(std::string("Exit ") + Cur().text + " outside " + shown[i]);
+            Advance();
+            s->name = targets[i];
+            return s;
         }
         Expected("Sub, Function, For or While after Exit");
     }
