@@ -119,6 +119,27 @@ bool ObjectFits(REALobject o, const TypeRef& t) {
   return !declared || ObjectIsA(o, declared);
 }
 
+bool IsStringType(const TypeRef& t) { return t.base == TypeRef::String && !t.isArray; }
+
+// Puts what the function left in a byref slot into the caller's variable. The slot held the
+// argument's reference: a function that stores another string or object (or nil) there has
+// given that reference up (REALUnlock...) and hands its own new one to the variable.
+void WriteBack(const TypeRef& t, const Slot& slot, const Value& argument, Value* variable) {
+  if (!t.IsReference()) {
+    *variable = FromStorage(&slot, t, false);
+    return;
+  }
+  void* old = IsStringType(t) ? static_cast<void*>(argument.String()) : static_cast<void*>(argument.Object());
+  if (slot.p == old) {
+    *variable = argument;
+    return;
+  }
+  // The function unlocked the argument's reference, which `argument` still counts as its own.
+  if (IsStringType(t)) LockString(static_cast<REALstring>(old));
+  else LockObject(static_cast<REALobject>(old));
+  *variable = FromStorage(&slot, t, true);
+}
+
 }  // namespace
 
 int FitScore(const Value& in, const TypeRef& t, bool byRef) {
@@ -266,11 +287,8 @@ bool Invoke(REALproc fn, REALobject self, bool hasSelf, const std::vector<Param>
   union { ffi_arg a; int64_t i64; double d; float f; void* p; } ret;
   std::memset(&ret, 0, sizeof(ret));
   ffi_call(&cif, FFI_FN(fn), &ret, values.data());
-  for (size_t i = 0; i < n; ++i) {
-    if (!params[i].byRef) continue;
-    bool changed = params[i].type.IsReference() && slots[i].p != held[i].Object() && slots[i].p != held[i].String();
-    *args[i] = FromStorage(&slots[i], params[i].type, changed);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (params[i].byRef) WriteBack(params[i].type, slots[i], held[i], args[i]);
   if (!out) {
     if (result.IsReference()) FromStorage(&ret.p, result, true);  // drops the owned result
     return true;

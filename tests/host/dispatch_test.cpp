@@ -30,7 +30,7 @@ TEST_P(LevelTest, RegistrationIsRecordedInOrderInItsLayout) {
   EXPECT_EQ(regs[0].legacyLayout, GetParam() == 9);
   EXPECT_EQ(regs[0].dataSize, 40u);
   EXPECT_EQ(regs[0].propertyCount, 9u);
-  EXPECT_EQ(regs[0].methodCount, 24u);
+  EXPECT_EQ(regs[0].methodCount, 25u);
   EXPECT_EQ(regs[0].eventCount, 2u);
   EXPECT_EQ(regs[0].constantCount, 5u);
   EXPECT_EQ(regs[0].sharedMethodCount, 5u);
@@ -197,6 +197,31 @@ TEST_P(LevelTest, ByrefArgumentsAreWrittenBack) {
   EXPECT_FALSE(host_->Call(kit, "Swap", {&a, nullptr}, &out, &error));
   kit = o = s = Value();
   ExpectNoLeaks();
+}
+
+// A function that replaces a byref string or object gives up the variable's reference itself;
+// the host takes no second one, so values that other variables hold stay alive.
+TEST_P(LevelTest, ByrefReplacementsKeepOtherHoldersAlive) {
+  Value kit = New("KitQZX");
+  Value other = New("KitQZX", {Value::Int32(2)}), text = Value::Str("kept");
+  Value o = other, s = text, d = Value::Double(0), f = Value::Boolean(false), out;
+  std::string error;
+  ASSERT_TRUE(host_->Call(kit, "Fill", {&s, &d, &o, &f}, &out, &error)) << error;
+  EXPECT_EQ(o.Object(), kit.Object());
+  EXPECT_EQ(host_->RefCount(other), 1);
+  EXPECT_EQ(host_->RefCount(text), 1);
+  EXPECT_EQ(Get(other, "IntField").AsInt32(), 2);
+  o = other;
+  s = text;
+  ASSERT_TRUE(host_->Call(kit, "Clear", {&o, &s}, &out, &error)) << error;  // set to nil
+  EXPECT_TRUE(o.IsNil());
+  EXPECT_TRUE(s.IsNil());
+  EXPECT_EQ(host_->RefCount(other), 1);
+  EXPECT_EQ(host_->RefCount(text), 1);
+  EXPECT_EQ(text.ToUTF8(), "kept");
+  kit = other = text = Value();
+  ExpectNoLeaks();
+  EXPECT_FALSE(LogHas("not a live"));  // no reference was given back twice
 }
 
 TEST_P(LevelTest, InheritanceOverridesAndIsA) {

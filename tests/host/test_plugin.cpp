@@ -84,12 +84,25 @@ REALstring DescribeInt(REALobject, int32_t) { return Build("integer"); }
 REALstring DescribeDouble(REALobject, double) { return Build("double"); }
 REALstring DescribeText(REALobject, REALstring) { return Build("string"); }
 void Swap(REALobject, int32_t* a, int32_t* b) { int32_t t = *a; *a = *b; *b = t; }
+void Unlock(REALobject o) { Entry<void (*)(REALobject)>("REALUnlockObject")(o); }
+void UnlockText(REALstring s) { Entry<void (*)(REALstring)>("REALUnlockString")(s); }
+
+// Replaces byref strings and objects as a plug-in must: the variable's old reference is given
+// up, and the new one passes to the variable.
 void Fill(REALobject self, REALstring* s, double* d, REALobject* o, bool* f) {
-  *s = Build("filled");  // the new reference passes to the variable
+  UnlockText(*s);
+  *s = Build("filled");
   *d = 6.25;
+  Unlock(*o);
   Lock(self);
   *o = self;
   *f = true;
+}
+void Clear(REALobject, REALobject* o, REALstring* s) {
+  Unlock(*o);
+  *o = nullptr;
+  UnlockText(*s);
+  *s = nullptr;
 }
 REALobject Self(REALobject self) { Lock(self); return self; }
 void* PtrOf(REALobject, void* p) { return static_cast<char*>(p) + 1; }
@@ -183,6 +196,7 @@ REALmethodDefinition gKitMethods[] = {
     {FN(DescribeText), nullptr, "Describe(s As String) As String", 0, 0, nullptr},
     {FN(Swap), nullptr, "Swap(byref a As Integer, byref b As Integer)", 0, 0, nullptr},
     {FN(Fill), nullptr, "Fill(byref s As String, byref d As Double, byref o As KitQZX, byref f As Boolean)", 0, 0, nullptr},
+    {FN(Clear), nullptr, "Clear(byref o As KitQZX, byref s As String)", 0, 0, nullptr},
     {FN(Self), nullptr, "Self As KitQZX", 0, 0, nullptr},
     {FN(PtrOf), nullptr, "PtrOf(p As Ptr) As Ptr", 0, 0, nullptr},
     {FN(Fail), nullptr, "Fail(message As String)", 0, 0, nullptr},
