@@ -10,7 +10,7 @@ void RegisterClassEntry(REALclassDefinition* def) {
   RegisterDefinition(def, true, &error);
 }
 
-void RegisterPluginVersion(int32_t level) { Live()->registeredLevel = level; }
+void RegisterPluginVersion(int32_t level) { Live()->reportedLevel = level; }
 
 double GetRBVersion() { return Live()->config.version.value_or(0.0); }
 

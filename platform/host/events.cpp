@@ -59,14 +59,13 @@ void DropAllHandlers() {
   live->handlers.clear();
 }
 
-// The host's word names the event; a registered event record's address is accepted as well.
+// The handler of the event that the host's word names (the word it wrote into the event
+// record it received), or null. Any other word, such as a record's address, names no event.
 void* EventInstance(REALobject o, uint32_t word) {
   Host::Impl* live = Live();
   if (!HeaderOf(o)) return nullptr;
-  for (auto& h : live->handlers) {
-    if (h->object != o) continue;
-    if (h->event->token == word || reinterpret_cast<uintptr_t>(h->event->record) == word) return h->code;
-  }
+  for (auto& h : live->handlers)
+    if (h->object == o && h->event->token == word) return h->code;
   return nullptr;
 }
 

@@ -130,6 +130,8 @@ const std::vector<Host::Registration>& Host::Registrations() const { return impl
 const std::vector<std::string>& Host::Log() const { return impl_->log; }
 long Host::LiveObjects() const { return (long)impl_->objects.size(); }
 long Host::LiveStrings() const { return (long)impl_->strings.size(); }
+long Host::LiveStringData() const { return (long)impl_->stringData.size(); }
+int32_t Host::ReportedLevel() const { return impl_->reportedLevel; }
 
 long Host::RefCount(const Value& v) const {
   if (ObjectHeader* h = HeaderOf(v.Object())) return h->refCount;

@@ -250,6 +250,8 @@ class Host {
   const std::vector<std::string>& Log() const;             // refused declarations etc.
   long LiveObjects() const;
   long LiveStrings() const;
+  long LiveStringData() const;  // "PluginGetStringData" buffers not yet disposed
+  int32_t ReportedLevel() const;  // what the plug-in passed to "RegisterPluginVersion" (0: nothing)
   long RefCount(const Value& v) const;  // the object's or string's reference count, 0 for Nil
   long LookupCount(const std::string& nameOrDeclaration) const;  // resolver names and declarations
   void ResetLookupCounts();
@@ -317,7 +319,10 @@ class Host {
  *                                   else the parent's FSRef and the item's name
  *  "REALFolderItemFromParentFSRef"  REALfolderItem (const FSRef *parent, const HFSUniStr255 *name)
  *  "GetEventInstance"               REALproc (REALobject, uint32_t eventForSystemUse)  or null
- *                                   (the address of a registered REALevent record works too)
+ *                                   (the word the host wrote into the event record it received;
+ *                                   the handler runs on the caller's thread: the host is not
+ *                                   thread-safe, so a call from another thread must not overlap
+ *                                   host work on the main thread)
  *
  * Members (by declaration type: Integer/Int32 int32, UInt32 and Color uint32, Int64 int64, Single
  * float, Double double, Boolean one byte, String REALstring, Ptr pointer, classes, Variant and

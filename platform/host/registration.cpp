@@ -96,7 +96,6 @@ void ReadEvents(ClassInfo* cls, void* table, uint32_t count, const Layout& l) {
       continue;
     }
     e.token = Live()->nextEventToken++;
-    e.record = r;
     r->forSystemUse = e.token;  // the host's own word in the record it was given
     cls->events.push_back(e);
   }

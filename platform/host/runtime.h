@@ -57,7 +57,6 @@ struct EventInfo {
   std::string declaration;
   Signature sig;
   uint32_t token = 0;         // the host's own word, written into the record's forSystemUse
-  const REALevent* record = nullptr;
   ClassInfo* owner = nullptr;
 };
 
@@ -122,9 +121,7 @@ struct Host::Impl {
   uint32_t nextEventToken = 0x51450001;
   uint32_t serial = 0;
   std::vector<void*> libraries;
-  std::vector<std::string> tempFiles;
-  double pluginVersionLevel = 0;
-  int32_t registeredLevel = 0;  // "RegisterPluginVersion"
+  int32_t reportedLevel = 0;  // what the plug-in last passed to "RegisterPluginVersion"
 };
 
 // The live host's model, or null.
