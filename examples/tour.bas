@@ -68,6 +68,13 @@ For Each d As CGDisplayQZX In active
   Try
     Dim mode As Dictionary = d.CurrentMode
     Print "display " + Unsigned(d.Handle) + ": current mode " + Str(mode.Value("Width")) + "x" + Str(mode.Value("Height")) + " at " + Str(mode.Value("RefreshRate")) + " Hz, " + Str(mode.Value("BitsPerPixel")) + " bits"
+    Dim available() As Dictionary = d.AvailableModes
+    Dim sizes As String = ""
+    For Each m As Dictionary In available
+      If sizes <> "" Then sizes = sizes + ", "
+      sizes = sizes + Str(m.Value("Width")) + "x" + Str(m.Value("Height"))
+    Next
+    Print "  " + Str(UBound(available) + 1) + " available modes: " + sizes
     Dim exact As Boolean
     Dim best As Dictionary = d.BestModeForParameters(32, 1024, 768, exact)
     Print "  best mode for 1024x768: " + Str(best.Value("Width")) + "x" + Str(best.Value("Height")) + ", exact " + Str(exact)
