@@ -64,6 +64,12 @@ For Each n As Integer In nums
   total = total + n
 Next
 Assert total = 10 + 7 + 4 + 1
+' A bound beyond the variable's type stops the loop where the variable would wrap.
+Dim rounds As Integer = 0
+For k As Integer = 2147483646 To 2147483648
+  rounds = rounds + 1
+Next
+Assert rounds = 2, "For at the top of Integer: " + Str(rounds)
 
 ' While and one-line If
 Dim w As Integer = 0

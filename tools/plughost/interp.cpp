@@ -291,6 +291,8 @@ Flow Interpreter::ExecFor(const Stmt &s) {
             next = Value::Int64(sum);
         }
         var->value = Coerce(next, var->type);
+        // A bound beyond the variable's type ends the loop where the variable would wrap.
+        if (!real && Unboxed(var->value).AsInt64() != next.AsInt64()) break;
     }
     return Flow::Normal;
 }
