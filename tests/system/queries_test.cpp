@@ -115,6 +115,8 @@ TEST_F(SimTest, BadLayoutsAreRefusedAndKeepTheSystem) {
       "{\"displays\": [{\"id\": -5, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 100000, \"height\": 1}]}]}",
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 8192, \"height\": 8, \"pixelWidth\": 16384}]}]}",
+      "{\"displays\": [{\"id\": 5, \"sizeMM\": [-1, 10], \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
+      "{\"displays\": [{\"id\": 5, \"sizeMM\": [10, 3000], \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
       // a mirror of a mirror, and a main display that is not drawn
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
       " {\"id\": 6, \"mirrorOf\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
@@ -158,7 +160,8 @@ TEST_F(SimTest, InfoDictionaryCarriesTheDisplayFacts) {
   ASSERT_NE(nullptr, info);
   EXPECT_EQ(4268, IntOf(info, "DisplayVendorID"));
   EXPECT_EQ(41156, IntOf(info, "DisplayProductID"));
-  EXPECT_EQ(2147483649LL, IntOf(info, "DisplaySerialNumber"));
+  EXPECT_EQ(-2147483647LL, IntOf(info, "DisplaySerialNumber")) << "2147483649 in a 32-bit number";
+  EXPECT_EQ(4, CFNumberGetByteSize((CFNumberRef)ValueOf(info, "DisplaySerialNumber")));
   EXPECT_EQ(597, IntOf(info, "DisplayHorizontalImageSize"));
   EXPECT_EQ(336, IntOf(info, "DisplayVerticalImageSize"));
   EXPECT_NE(-1, IntOf(info, "DisplayWeekManufacture"));

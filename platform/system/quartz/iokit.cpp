@@ -24,12 +24,12 @@ int Degrees(uint32_t transform) {
   }
 }
 
-// A 32-bit CFNumber, or a 64-bit one for values beyond the signed 32-bit range.
-void SetNumber(CFMutableDictionaryRef dict, const char *key, int64_t value) {
+// A 32-bit CFNumber, as IOKit gives its 32-bit registry numbers: the bits of the value, so a
+// serial number of 2^31 or more reads as a negative SInt32.
+void SetNumber(CFMutableDictionaryRef dict, const char *key, uint32_t value) {
   CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
   int32_t v32 = static_cast<int32_t>(value);
-  CFNumberRef n = (value >= INT32_MIN && value <= INT32_MAX) ? CFNumberCreate(nullptr, kCFNumberSInt32Type, &v32)
-                                                           : CFNumberCreate(nullptr, kCFNumberSInt64Type, &value);
+  CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &v32);
   CFDictionarySetValue(dict, k, n);
   CFRelease(n);
   CFRelease(k);
@@ -81,8 +81,8 @@ CFDictionaryRef NewInfo(const Display &d, IOOptionBits options) {
   if (options & kIODisplayMatchingInfo) return info;
   SetNumber(info, kDisplayWeekOfManufacture, d.week);
   SetNumber(info, kDisplayYearOfManufacture, d.year);
-  SetNumber(info, kDisplayHorizontalImageSize, static_cast<int64_t>(d.widthMM + 0.5f));
-  SetNumber(info, kDisplayVerticalImageSize, static_cast<int64_t>(d.heightMM + 0.5f));
+  SetNumber(info, kDisplayHorizontalImageSize, static_cast<uint32_t>(d.widthMM + 0.5f));
+  SetNumber(info, kDisplayVerticalImageSize, static_cast<uint32_t>(d.heightMM + 0.5f));
   SetString(info, kDisplaySerialString, d.serialString);
   CFMutableDictionaryRef names = NewDict();
   SetString(names, "en_US", d.name);

@@ -115,6 +115,9 @@ Display ParseDisplay(const json &j, size_t index) {
     if (!s.is_array() || s.size() != 2) throw std::runtime_error("sizeMM needs two numbers");
     d.widthMM = s[0].get<float>();
     d.heightMM = s[1].get<float>();
+    // The EDID keeps the size in whole centimetres, one byte each.
+    if (!(d.widthMM >= 0 && d.widthMM <= 2550) || !(d.heightMM >= 0 && d.heightMM <= 2550))
+      throw std::runtime_error("sizeMM must lie between 0 and 2550");
   }
   if (j.contains("origin")) {
     const json &o = j.at("origin");
