@@ -1,6 +1,7 @@
 // plughost: loads the plug-in (and the sibling plug-in) into the stand-in host on a chosen
 // stand-in system release and runs a host script against it.
 #include <simulator.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -61,7 +62,10 @@ bool SelectSystem(const std::string &release, char **argv) {
     return false;
 }
 
+// Reads a whole script file; false when it cannot be read (a folder included).
 bool ReadFile(const std::string &path, std::string *out) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
