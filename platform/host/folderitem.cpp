@@ -66,6 +66,13 @@ std::string BaseName(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
 
+// A name that stands for one item of a folder: not empty, ".", "..", and without '/' or NUL,
+// so that a name handed in by a plug-in never reaches another folder.
+bool IsItemName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return !path.empty() && lstat(path.c_str(), &st) == 0;
@@ -141,7 +148,7 @@ REALobject TrueItem(REALobject o, int32_t index) {
 // "Child(name As String) As FolderItem"
 REALobject Child(REALobject o, REALstring name) {
   std::string n = StringToUTF8(name);
-  if (!PathSlot(o) || n.empty() || n.find('/') != std::string::npos) return nullptr;
+  if (!PathSlot(o) || !IsItemName(n)) return nullptr;
   return NewFolderItem(PathOf(o) + "/" + n);
 }
 
@@ -172,7 +179,8 @@ REALfolderItem FromFSSpec(const FSSpec* spec) {
       FSpMakeFSRef(&folder, &ref) != noErr || !PathOfRef(&ref, &path))
     return nullptr;
   std::string name, macRoman(reinterpret_cast<const char*>(spec->name) + 1, spec->name[0]);
-  if (!ConvertBytes(macRoman, kCFStringEncodingMacRoman, kCFStringEncodingUTF8, &name) || name.empty()) return nullptr;
+  if (!ConvertBytes(macRoman, kCFStringEncodingMacRoman, kCFStringEncodingUTF8, &name) || !IsItemName(name))
+    return nullptr;
   return reinterpret_cast<REALfolderItem>(NewFolderItem(path + "/" + name));
 }
 
@@ -205,7 +213,7 @@ bool FSRefFromFolderItem(REALfolderItem f, FSRef* ref, HFSUniStr255* name) {
 REALfolderItem FromParentFSRef(const FSRef* parent, const HFSUniStr255* name) {
   std::string path, leaf;
   if (!name || name->length == 0 || name->length > 255 || !PathOfRef(parent, &path) ||
-      !FromUTF16(name->unicode, name->length, &leaf) || leaf.find('/') != std::string::npos)
+      !FromUTF16(name->unicode, name->length, &leaf) || !IsItemName(leaf))
     return nullptr;
   return reinterpret_cast<REALfolderItem>(NewFolderItem(path + (path == "/" ? "" : "/") + leaf));
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "host_fixture.h"
@@ -299,6 +300,27 @@ TEST_F(FolderItemTest, FSRefAndFSSpecBridges) {
   EXPECT_EQ(parID, 1);
   EXPECT_FALSE(toSpec(&spec, nullptr));
   EXPECT_FALSE(toRef(F(host_->NewDictionary()), &ref, nullptr));
+}
+
+// A name handed in names one item of the folder, or gives nil: never the folder itself, its
+// parent or an item further down.
+TEST_F(FolderItemTest, NamesThatWouldLeaveTheFolderGiveNil) {
+  auto fromParent = Entry<REALfolderItem (*)(const FSRef*, const HFSUniStr255*)>("REALFolderItemFromParentFSRef");
+  auto fromSpec = Entry<REALfolderItem (*)(const FSSpec*)>("FolderItemFromFSSpec");
+  auto toSpec = Entry<bool (*)(FSSpec*, REALfolderItem)>("REALFSSpecFromFolderItem");
+  FSRef folderRef;
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(dir_.c_str()), &folderRef, nullptr), noErr);
+  FSSpec spec;  // the FSSpec of a missing item of the folder, whose name is then replaced
+  ASSERT_TRUE(toSpec(&spec, reinterpret_cast<REALfolderItem>(host_->FolderItemForPath(dir_ + "/x").Object())));
+  for (const char* name : {"..", ".", "a/b", "../b.txt"}) {
+    EXPECT_TRUE(Call(Folder(), "Child", {Value::Str(name)}).IsNil()) << name;
+    HFSUniStr255 uni = {};
+    for (const char* c = name; *c; ++c) uni.unicode[uni.length++] = (UniChar)*c;
+    EXPECT_EQ(fromParent(&folderRef, &uni), nullptr) << name;
+    spec.name[0] = (unsigned char)std::strlen(name);
+    std::memcpy(spec.name + 1, name, spec.name[0]);
+    EXPECT_EQ(fromSpec(&spec), nullptr) << name;
+  }
 }
 
 TEST_F(BuiltinsTest, ExceptionsAndTheirSubclasses) {

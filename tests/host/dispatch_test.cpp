@@ -312,6 +312,23 @@ TEST_P(LevelTest, EventsReachHandlersThroughClosures) {
   ExpectNoLeaks();
 }
 
+// A handler may remove itself, and drop the last variable of its instance, while it runs.
+TEST_P(LevelTest, AHandlerMayRemoveItselfWhileItRuns) {
+  Value kit = New("KitQZX");
+  int id = 0;
+  id = host_->AddHandlerWithResult(kit, "Changed", [&](std::vector<Value>& args) {
+    host_->RemoveHandler(id);
+    kit = Value();
+    return Value::Int32(args[1].AsInt32() + 1);
+  });
+  ASSERT_NE(id, 0);
+  Value self = kit;
+  EXPECT_EQ(Call(self, "Fire", {Value::Int32(1)}).AsInt32(), 2);
+  EXPECT_EQ(Call(self, "Fire", {Value::Int32(1)}).AsInt32(), -1);
+  self = Value();
+  ExpectNoLeaks();
+}
+
 TEST_P(LevelTest, ArraysAndVariantsComeBackFromThePlugin) {
   Value kit = New("KitQZX");
   Value squares = Call(kit, "Numbers", {Value::Int32(4)});
