@@ -238,10 +238,10 @@ Value Interpreter::CallArrayMember(const Value &array, const std::string &name, 
         need(2);
         Value index = Unboxed(*args.ptrs[0]);
         if (!index.IsNumber()) Fail("Insert needs an index");
-        int32_t i = index.AsInt32();
+        int64_t i = index.AsInt64();
         if (i < 0 || i > host_.ArrayUBound(array) + 1)
             Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array");
-        if (!host_.ArrayInsert(array, i, *args.ptrs[1]))
+        if (!host_.ArrayInsert(array, (int32_t)i, *args.ptrs[1]))
             Throw("TypeMismatchException", "cannot insert " + Describe(*args.ptrs[1]) + " into this array");
         CheckHost(true, "");
         return Value();
@@ -261,9 +261,9 @@ Value Interpreter::IndexArray(const Value &array, ArgList &args) {
     if (args.ptrs.size() != 1) Fail("an array takes one index");
     Value index = Unboxed(*args.ptrs[0]);
     if (!index.IsNumber()) Throw("TypeMismatchException", "an array index must be a number");
-    int32_t i = index.AsInt32();
+    int64_t i = index.AsInt64();  // not narrowed first: 2^32 must not read element 0
     Value out;
-    if (i < 0 || i > host_.ArrayUBound(array) || !host_.ArrayGet(array, i, &out))
+    if (i < 0 || i > host_.ArrayUBound(array) || !host_.ArrayGet(array, (int32_t)i, &out))
         Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
                                           std::to_string(host_.ArrayUBound(array)) + ")");
     return out;
@@ -425,11 +425,11 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         if (args.ptrs.size() != 1) Fail("an array takes one index");
         Value index = Unboxed(*args.ptrs[0]);
         if (!index.IsNumber()) Throw("TypeMismatchException", "an array index must be a number");
-        int32_t i = index.AsInt32();
+        int64_t i = index.AsInt64();
         if (i < 0 || i > host_.ArrayUBound(slot->value))
             Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
                                               std::to_string(host_.ArrayUBound(slot->value)) + ")");
-        if (!host_.ArraySet(slot->value, i, v))
+        if (!host_.ArraySet(slot->value, (int32_t)i, v))
             Throw("TypeMismatchException", "cannot store " + Describe(v) + " in this array");
         CheckHost(true, "");
         return;
