@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <exception>
 #include <iterator>
 
 #include "lexer.h"
@@ -93,6 +94,11 @@ int Interpreter::Run(const std::string &scriptName) {
         std::string cls = host_.ClassName(e.exception);
         std::fprintf(stderr, "%s:%d: uncaught %s: %s\n", scriptName.c_str(), e.line,
                      cls.empty() ? "exception" : cls.c_str(), host_.ExceptionMessage(e.exception).c_str());
+        status = 1;
+    } catch (const std::exception &e) {
+        // Memory ran out, or a string grew past what the process can hold.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s:%d: the script ran out of memory (%s)\n", scriptName.c_str(), line_, e.what());
         status = 1;
     }
     std::fflush(stdout);
@@ -408,6 +414,8 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
         pendingError_ = std::make_unique<ScriptError>(e);
     } catch (ScriptException &e) {
         pendingThrow_ = std::make_unique<ScriptException>(std::move(e));
+    } catch (const std::exception &e) {
+        pendingError_ = std::make_unique<ScriptError>(ScriptError{line_, std::string("out of memory (") + e.what() + ")"});
     }
     line_ = savedLine;
 }
