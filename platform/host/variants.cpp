@@ -1,6 +1,7 @@
 // Variants: boxed scalars and strings (objects, Dates and arrays are their own Variants), the
 // Variant class with its value properties, the "...ToVariant" and "VariantTo..." entries and
 // the framework method VarType.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +41,33 @@ void BoxDestructor(REALobject o) {
   if (b && b->type == kVarString) UnlockString(b->v.s);
 }
 
+// The number at the start of a text, as the host reads one: decimal digits with an optional
+// sign, fraction and exponent, or "&h" and hex digits; 0 when there is none (no octal, no "0x").
+void TextNumber(const std::string& text, double* d, int64_t* i, bool* integral) {
+  size_t p = text.find_first_not_of(" \t");
+  if (p == std::string::npos) return;
+  if (text.compare(p, 2, "&h") == 0 || text.compare(p, 2, "&H") == 0) {
+    *i = (int64_t)std::strtoull(text.c_str() + p + 2, nullptr, 16);
+    return;
+  }
+  size_t end = p;
+  auto digits = [&] { while (end < text.size() && std::isdigit((unsigned char)text[end])) ++end; };
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  digits();
+  if (end < text.size() && text[end] == '.') { ++end; digits(); *integral = false; }
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t mark = end++;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    size_t first = end;
+    digits();
+    if (end == first) end = mark;
+    else *integral = false;
+  }
+  std::string number = text.substr(p, end - p);
+  if (*integral) *i = std::strtoll(number.c_str(), nullptr, 10);
+  else *d = std::strtod(number.c_str(), nullptr);
+}
+
 // The number a Variant stands for (text is read as a number); false for objects.
 bool NumberOf(REALobject o, double* d, int64_t* i, bool* integral) {
   *d = 0;
@@ -55,13 +83,7 @@ bool NumberOf(REALobject o, double* d, int64_t* i, bool* integral) {
     case kVarColor: *i = b->v.color; break;
     case kVarSingle: *d = b->v.f; *integral = false; break;
     case kVarDouble: *d = b->v.d; *integral = false; break;
-    case kVarString: {
-      std::string t = StringToUTF8(b->v.s);
-      *d = std::strtod(t.c_str(), nullptr);
-      *i = std::strtoll(t.c_str(), nullptr, 0);
-      *integral = t.find_first_of(".eE") == std::string::npos;
-      break;
-    }
+    case kVarString: TextNumber(StringToUTF8(b->v.s), d, i, integral); break;
     default: break;
   }
   if (*integral) *d = (double)*i;

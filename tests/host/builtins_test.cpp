@@ -163,6 +163,24 @@ TEST_F(BuiltinsTest, VariantReadersAndTheirPropertyFallbacks) {
   EXPECT_FALSE(host_->ExceptionPending());
 }
 
+TEST_F(BuiltinsTest, StringVariantsReadAsNumbersTheWayTheHostReadsText) {
+  auto fromString = Entry<REALobject (*)(REALstring)>("StringToVariant");
+  auto toInt = Entry<int32_t (*)(REALobject)>("VariantToInt32");
+  auto toDouble = Entry<double (*)(REALobject)>("VariantToDouble");
+  const struct { const char* text; int32_t integer; double real; } kCases[] = {
+      {"42", 42, 42.0},   {"010", 10, 10.0},     {"-7 apples", -7, -7.0}, {"&h1F", 31, 31.0},
+      {"12.75", 12, 12.75}, {"3e2", 300, 300.0}, {"2e", 2, 2.0},          {"0x10", 0, 0.0},
+      {"abc", 0, 0.0},    {"", 0, 0.0},
+  };
+  for (const auto& c : kCases) {
+    Value text = Value::Str(c.text);
+    Value v = Value::AdoptObject(fromString(text.String()));
+    EXPECT_EQ(toInt(v.Object()), c.integer) << c.text;
+    EXPECT_EQ(toDouble(v.Object()), c.real) << c.text;
+  }
+  EXPECT_FALSE(host_->ExceptionPending());
+}
+
 TEST_F(BuiltinsTest, DateFieldsAndTotalSeconds) {
   Value date = New("Date");
   std::string error;
