@@ -375,7 +375,9 @@ bool WriteProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, const
 
 namespace {
 
-// Runs a handler for a call that came in through an event closure.
+// Runs a handler for a call that came in through an event closure, on the caller's thread (the
+// host takes no locks: a call from another thread must not overlap host work elsewhere).
+// Byref parameters reach the handler as values; what it does with them is not written back.
 void Trampoline(ffi_cif*, void* ret, void** args, void* userData) {
   auto* h = static_cast<Handler*>(userData);
   const Signature& sig = h->event->sig;

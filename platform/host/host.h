@@ -201,7 +201,9 @@ class Host {
   void Raise(const Value& exception);  // marks it pending, as REALRaiseException does
   std::string ExceptionMessage(const Value& exception);
 
-  // Events: the handler gets the instance first, then the event's parameters in order.
+  // Events: the handler gets the instance first, then the event's parameters in order. It runs
+  // on the thread that calls the event instance, without locks; byref parameters come in as
+  // values and are not written back.
   using EventHandler = std::function<void(std::vector<Value>&)>;
   using EventFunction = std::function<Value(std::vector<Value>&)>;  // for events with a result
   int AddHandler(const Value& obj, const std::string& event, EventHandler handler);
