@@ -2,6 +2,7 @@
 // they fire, mirroring, the three completion levels and bad configurations.
 #include "sim_fixture.h"
 
+#include <climits>
 #include <map>
 
 namespace {
@@ -89,6 +90,20 @@ TEST_F(SimTest, ModeSwitchAndRotationKeepTheDesktopWithoutGaps) {
   ASSERT_EQ(kIOReturnSuccess, IOServiceRequestProbe(CGDisplayIOServicePort(kLCD), 0x300400));  // 90 degrees
   EXPECT_EQ(900, CGDisplayBounds(kLCD).size.width);
   EXPECT_TRUE(NoGapsOrOverlaps());
+}
+
+TEST_F(SimTest, OriginsAtTheEndsOfTheIntegerRangeArePlaced) {
+  const std::vector<std::tuple<CGDirectDisplayID, int32_t, int32_t>> cases[] = {
+      {{kStudio, INT32_MIN, INT32_MIN}},
+      {{kStudio, INT32_MAX, INT32_MAX}},
+      {{kLCD, INT32_MAX, INT32_MIN}, {kStudio, INT32_MIN, INT32_MAX}},
+      {{kLCD, INT32_MIN, 0}, {kSpare, INT32_MAX, 0}},
+  };
+  for (const auto &moves : cases) {
+    ASSERT_EQ(0, SimLoadDefaultLayout());
+    ASSERT_EQ(kCGErrorSuccess, MoveTo(moves));
+    EXPECT_TRUE(NoGapsOrOverlaps()) << std::get<0>(moves[0]) << " to " << std::get<1>(moves[0]);
+  }
 }
 
 TEST_F(SimTest, DisplayMovedToTheOriginBecomesMain) {

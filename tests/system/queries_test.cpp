@@ -117,6 +117,7 @@ TEST_F(SimTest, BadLayoutsAreRefusedAndKeepTheSystem) {
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 8192, \"height\": 8, \"pixelWidth\": 16384}]}]}",
       "{\"displays\": [{\"id\": 5, \"sizeMM\": [-1, 10], \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
       "{\"displays\": [{\"id\": 5, \"sizeMM\": [10, 3000], \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
+      "{\"displays\": [{\"id\": 5, \"origin\": [-2147483648, 0], \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
       // a mirror of a mirror, and a main display that is not drawn
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
       " {\"id\": 6, \"mirrorOf\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"

@@ -17,6 +17,8 @@ using nlohmann::json;
 
 // The largest mode side, in points or pixels, so that a framebuffer image fits in memory.
 constexpr uint32_t kMaxPixels = 8192;
+// The farthest origin a layout may give, so that moving the main display to (0, 0) cannot overflow.
+constexpr int32_t kMaxOrigin = 1000000;
 
 // A required or defaulted unsigned 32-bit field.
 uint32_t U32(const json &j, const char *key, uint32_t def) {
@@ -124,6 +126,8 @@ Display ParseDisplay(const json &j, size_t index) {
     if (!o.is_array() || o.size() != 2) throw std::runtime_error("origin needs two integers");
     d.now.x = I32(o[0], "origin x");
     d.now.y = I32(o[1], "origin y");
+    if (d.now.x < -kMaxOrigin || d.now.x > kMaxOrigin || d.now.y < -kMaxOrigin || d.now.y > kMaxOrigin)
+      throw std::runtime_error("origin of " + d.name + " lies beyond 1000000 points");
   }
   d.now.mirrorOf = U32(j, "mirrorOf", 0);
   d.now.stereo = Flag(j, "stereo");

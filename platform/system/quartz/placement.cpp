@@ -37,18 +37,23 @@ bool Valid(const Box &c, const std::vector<Box> &placed) {
 
 int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return std::max(lo, std::min(v, hi)); }
 
+// A coordinate as the arrangement keeps it; requests may lie at the ends of the 32-bit range.
+int32_t ToCoordinate(int64_t v) {
+  return static_cast<int32_t>(Clamp(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // The valid place nearest to the box's own origin.
 Box Place(Box want, const std::vector<Box> &placed) {
   if (placed.empty() || Valid(want, placed)) return want;
   Box best = want;
-  int64_t bestDist = std::numeric_limits<int64_t>::max();
+  double bestDist = std::numeric_limits<double>::infinity();
   for (const Box &p : placed) {
     int64_t cy = Clamp(want.y, p.y - want.h + 1, p.y + p.h - 1);
     int64_t cx = Clamp(want.x, p.x - want.w + 1, p.x + p.w - 1);
     const Box cands[4] = {{p.x + p.w, cy, want.w, want.h}, {p.x - want.w, cy, want.w, want.h},
                           {cx, p.y + p.h, want.w, want.h}, {cx, p.y - want.h, want.w, want.h}};
     for (const Box &c : cands) {
-      int64_t dx = c.x - want.x, dy = c.y - want.y, dist = dx * dx + dy * dy;
+      double dx = double(c.x - want.x), dy = double(c.y - want.y), dist = dx * dx + dy * dy;
       if (dist < bestDist && Valid(c, placed)) {
         best = c;
         bestDist = dist;
@@ -132,10 +137,10 @@ void ApplyChanges(Level level, const std::vector<Change> &changes) {
   if (!m) return;
   main = m->id;
   // The main display's new origin becomes (0, 0) for everyone.
-  int32_t dx = At(*m, level).x, dy = At(*m, level).y;
+  int64_t dx = At(*m, level).x, dy = At(*m, level).y;
   for (Display &d : Sys().displays) {
-    At(d, level).x -= dx;
-    At(d, level).y -= dy;
+    At(d, level).x = ToCoordinate(At(d, level).x - dx);
+    At(d, level).y = ToCoordinate(At(d, level).y - dy);
   }
   std::vector<Display *> order = {m};
   for (Display &d : Sys().displays)
@@ -147,8 +152,8 @@ void ApplyChanges(Level level, const std::vector<Change> &changes) {
     Arrangement &a = At(*d, level);
     if (!Drawn(*d, a)) continue;
     Box b = Place(BoxOf(*d, level), placed);
-    a.x = static_cast<int32_t>(b.x);
-    a.y = static_cast<int32_t>(b.y);
+    a.x = ToCoordinate(b.x);
+    a.y = ToCoordinate(b.y);
     placed.push_back(b);
   }
   // Mirrors show their master's place.
