@@ -36,6 +36,14 @@ int LoadText(const char *text) {
   return -1;
 }
 
+// A cursor coordinate in whole points, held to the 32-bit range (0 for not a number).
+int32_t WholePoints(float v) {
+  if (!(v == v)) return 0;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
 // The first drawn display in layout order, the new main when the main one goes.
 uint32_t FirstDrawn() {
   for (const Display &d : Sys().displays)
@@ -107,8 +115,8 @@ int SimPlug(uint32_t displayID) {
 
 void SimMoveMouse(int32_t dx, int32_t dy) {
   Hold hold(Lock());
-  Sys().mouseDX += dx;
-  Sys().mouseDY += dy;
+  Sys().mouseDX = static_cast<int32_t>(static_cast<uint32_t>(Sys().mouseDX) + static_cast<uint32_t>(dx));
+  Sys().mouseDY = static_cast<int32_t>(static_cast<uint32_t>(Sys().mouseDY) + static_cast<uint32_t>(dy));
   Sys().cursorX += static_cast<float>(dx);
   Sys().cursorY += static_cast<float>(dy);
 }
@@ -126,8 +134,8 @@ int SimCursorHideCount(void) {
 
 int SimCursorPosition(int32_t *x, int32_t *y) {
   Hold hold(Lock());
-  if (x) *x = static_cast<int32_t>(Sys().cursorX);
-  if (y) *y = static_cast<int32_t>(Sys().cursorY);
+  if (x) *x = WholePoints(Sys().cursorX);
+  if (y) *y = WholePoints(Sys().cursorY);
   return 0;
 }
 
