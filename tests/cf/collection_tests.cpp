@@ -2,6 +2,7 @@
 // with and without callbacks, sets, bags and data.
 #include "cf_test_support.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -173,6 +174,8 @@ TEST_F(CollectionTest, DataCopiesAppendsAndBorrows) {
   CFDataGetBytes(mutableData, CFRangeMake(6, 2), out);
   EXPECT_EQ(out[0], 2);
   CFDataGetBytes(mutableData, CFRangeMake(7, 2), out);  // past the end: nothing copied
+  EXPECT_EQ(out[0], 2);
+  CFDataGetBytes(mutableData, CFRangeMake(1, LONG_MAX), out);  // a length whose end does not fit
   EXPECT_EQ(out[0], 2);
   CFDataRef borrowed = CFDataCreateWithBytesNoCopy(nullptr, bytes, 4, kCFAllocatorNull);
   EXPECT_EQ(CFDataGetBytePtr(borrowed), bytes);

@@ -136,8 +136,8 @@ UInt8 *CFDataGetMutableBytePtr(CFMutableDataRef theData) {
 
 void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8 *buffer) {
   DataData *d = DataOf(theData);
-  if (!d || !buffer || range.location < 0 || range.length < 0 || range.location + range.length > d->Length() ||
-      range.location + range.length < range.location)
+  if (!d || !buffer || range.location < 0 || range.length < 0 || range.location > d->Length() ||
+      range.length > d->Length() - range.location)
     return;
   if (range.length) memcpy(buffer, d->Bytes() + range.location, (size_t)range.length);
 }
