@@ -39,6 +39,7 @@ Assert Str(s) = "0.1", "a Single prints its own shortest form: " + Str(s)
 Assert Len("héllo") = 5 And Left("hello", 2) = "he" And Right("hello", 3) = "llo"
 Assert Mid("hello", 2, 3) = "ell" And Mid("hello", 4) = "lo"
 Assert InStr("hello", "ll") = 3 And InStr("hello", "z") = 0
+Assert InStr("Hello World", "WORLD") = 7, "InStr ignores case"
 Assert Hex(255) = "FF" And Hex(-1) = "FFFFFFFF" And Chr(65) = "A" And Asc("A") = 65
 Assert Abs(-3) = 3 And Abs(-2.5) = 2.5
 

@@ -1,5 +1,6 @@
 // Built-in functions of the script language: UBound, Str, Hex, Len, InStr, Left, Right, Mid,
 // Abs, VarType, Chr, Asc. Text functions count characters (UTF-8 code points).
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,12 @@ std::vector<size_t> CharStarts(const std::string &s) {
         if (((unsigned char)s[i] & 0xC0) != 0x80) starts.push_back(i);
     starts.push_back(s.size());
     return starts;
+}
+
+// ASCII letters in lower case, other bytes kept, so byte offsets stay the same.
+std::string FoldCase(std::string s) {
+    for (char &c : s) c = (char)std::tolower((unsigned char)c);
+    return s;
 }
 
 // Characters [from, from + n) of `s`, 0-based, clipped to the text.
@@ -112,8 +119,9 @@ bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out)
     } else if (key == "len") {
         *out = Value::Int32((int32_t)CharStarts(text(0)).size() - 1);
     } else if (key == "instr") {
+        // The host's InStr ignores case, as its string comparison does.
         std::string s = text(0), find = text(1);
-        size_t at = s.find(find);
+        size_t at = FoldCase(s).find(FoldCase(find));
         if (find.empty()) at = s.empty() ? std::string::npos : 0;
         *out = Value::Int32(at == std::string::npos ? 0 : (int32_t)CharStarts(s.substr(0, at)).size());
     } else if (key == "left") {
