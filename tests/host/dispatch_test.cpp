@@ -53,6 +53,7 @@ TEST_P(LevelTest, RegistrationIsRecordedInOrderInItsLayout) {
   auto* def = static_cast<const REALclassDefinition*>(regs[0].definition);
   EXPECT_EQ(def->forSystemUse, qzxhost::kObjectHeaderSize);
   EXPECT_EQ(Shared("KitQZX", "Level").AsInt32(), GetParam());
+  EXPECT_EQ(host_->ReportedLevel(), GetParam());  // told through "RegisterPluginVersion"
 }
 
 TEST_P(LevelTest, MalformedDeclarationsAreRefusedAndTheRestWorks) {

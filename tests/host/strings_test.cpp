@@ -137,8 +137,10 @@ TEST_F(StringsTest, StringDataInARequestedEncoding) {
   REALstringData data;
   ASSERT_TRUE(getData(s, qzxhost::kEncodingNone, &data));
   EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\x8E");
+  EXPECT_EQ(host_->LiveStringData(), 1);
   dispose(&data);
   EXPECT_EQ(data.data, nullptr);
+  EXPECT_EQ(host_->LiveStringData(), 0);
   ASSERT_TRUE(getData(s, qzxhost::kEncodingUTF8, &data));
   EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\xC3\xA9");
   EXPECT_EQ(data.encoding, qzxhost::kEncodingUTF8);
