@@ -37,6 +37,8 @@ TEST_F(SimTest, FormulaRangeChecks) {
       {-0.1f, 1, 1, kCGErrorRangeCheck}, {1, 1, 1, kCGErrorRangeCheck},
       {0, 1.1f, 1, kCGErrorRangeCheck}, {0, 0, 1, kCGErrorRangeCheck},
       {0.6f, 0.5f, 1, kCGErrorRangeCheck}, {0, 1, NAN, kCGErrorRangeCheck},
+      {0, 1, INFINITY, kCGErrorSuccess},  // x^inf: 0 below 1, 1 at 1
+      {NAN, 1, 1, kCGErrorRangeCheck}, {0, NAN, 1, kCGErrorRangeCheck},
   };
   for (const FormulaCase &c : cases) {
     EXPECT_EQ(c.result, CGSetDisplayTransferByFormula(kStudio, 0, 1, 1, c.min, c.max, c.gamma, 0, 1, 1))

@@ -29,7 +29,7 @@ std::vector<float> Resample(const float *src, size_t n, size_t m) {
 }
 
 bool FormulaInRange(float mn, float mx, float gamma) {
-  return gamma > 0 && std::isfinite(gamma) && mn >= 0 && mn < 1 && mx > 0 && mx <= 1 && mx > mn;
+  return gamma > 0 && mn >= 0 && mn < 1 && mx > 0 && mx <= 1 && mx > mn;
 }
 
 bool TableInRange(const float *t, uint32_t n) {
