@@ -39,50 +39,52 @@ REALarray rbCGGetDisplaysWithOpenGLDisplayMask(int32_t mask)
     return FillDisplayList(list, error, ids, count);
 }
 
-/* Displays that contain the point (x, y), narrowed to floats. */
-REALarray rbCGGetDisplaysWithPoint(double x, double y)
+/* Displays that contain `point`, as a new host array. */
+static REALarray DisplaysWithPoint(CGPoint point)
 {
     REALarray list = REALCreateArrayObject(-1);
-    CGPoint point = CGPointMake((CGFloat)x, (CGFloat)y);
     CGDirectDisplayID ids[kMaxListedDisplays] = {};
     uint32_t count = 0;
     CGError error = CGGetDisplaysWithPoint(point, kMaxListedDisplays, ids, &count);
     return FillDisplayList(list, error, ids, count);
+}
+
+/* Displays that meet `rect`, as a new host array. */
+static REALarray DisplaysWithRect(CGRect rect)
+{
+    REALarray list = REALCreateArrayObject(-1);
+    CGDirectDisplayID ids[kMaxListedDisplays] = {};
+    uint32_t count = 0;
+    CGError error = CGGetDisplaysWithRect(rect, kMaxListedDisplays, ids, &count);
+    return FillDisplayList(list, error, ids, count);
+}
+
+/* Displays that contain the point (x, y), narrowed to floats. */
+REALarray rbCGGetDisplaysWithPoint(double x, double y)
+{
+    return DisplaysWithPoint(CGPointMake((CGFloat)x, (CGFloat)y));
 }
 
 /* Displays that meet the rectangle (x, y, w, h), narrowed to floats. */
 REALarray rbCGGetDisplaysWithRect(double x, double y, double w, double h)
 {
-    REALarray list = REALCreateArrayObject(-1);
-    CGRect rect = CGRectMake((CGFloat)x, (CGFloat)y, (CGFloat)w, (CGFloat)h);
-    CGDirectDisplayID ids[kMaxListedDisplays] = {};
-    uint32_t count = 0;
-    CGError error = CGGetDisplaysWithRect(rect, kMaxListedDisplays, ids, &count);
-    return FillDisplayList(list, error, ids, count);
+    return DisplaysWithRect(CGRectMake((CGFloat)x, (CGFloat)y, (CGFloat)w, (CGFloat)h));
 }
 
 /* Displays that contain a CGPointQZX point; nil searches at the origin. */
 REALarray rbCGGetDisplaysWithCGPoint(REALobject cgpoint)
 {
-    REALarray list = REALCreateArrayObject(-1);
     CGPoint point;
     GetPoint(cgpoint, &point);
-    CGDirectDisplayID ids[kMaxListedDisplays] = {};
-    uint32_t count = 0;
-    CGError error = CGGetDisplaysWithPoint(point, kMaxListedDisplays, ids, &count);
-    return FillDisplayList(list, error, ids, count);
+    return DisplaysWithPoint(point);
 }
 
 /* Displays that meet a CGRectQZX rectangle; nil searches the zero rectangle. */
 REALarray rbCGGetDisplaysWithCGRect(REALobject cgrect)
 {
-    REALarray list = REALCreateArrayObject(-1);
     CGRect rect;
     GetRect(cgrect, &rect);
-    CGDirectDisplayID ids[kMaxListedDisplays] = {};
-    uint32_t count = 0;
-    CGError error = CGGetDisplaysWithRect(rect, kMaxListedDisplays, ids, &count);
-    return FillDisplayList(list, error, ids, count);
+    return DisplaysWithRect(rect);
 }
 
 /* The active displays, the main display first. */
