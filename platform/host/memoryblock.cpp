@@ -107,7 +107,7 @@ void RegisterMemoryBlockClass() {
   def.methods = gMethods;
   def.methodCount = sizeof(gMethods) / sizeof(gMethods[0]);
   def.properties = gProperties;
-  def.propertyCount = 1;
+  def.propertyCount = sizeof(gProperties) / sizeof(gProperties[0]);
   std::string error;
   RegisterDefinition(&def, false, &error);
 }
