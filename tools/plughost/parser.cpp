@@ -510,25 +510,20 @@ private:
         return ParseOr();
     }
 
-    ExprPtr ParseOr() {
-        ExprPtr e = ParseAnd();
-        while (IsWord("or")) {
+    // One left-associative level of a keyword operator ("or", "and", "is").
+    ExprPtr ParseWordLevel(const char *word, ExprPtr (Parser::*next)()) {
+        ExprPtr e = (this->*next)();
+        while (IsWord(word)) {
             Token at = Cur();
             Advance();
-            e = Binary(at, "or", std::move(e), ParseAnd());
+            e = Binary(at, word, std::move(e), (this->*next)());
         }
         return e;
     }
 
-    ExprPtr ParseAnd() {
-        ExprPtr e = ParseNot();
-        while (IsWord("and")) {
-            Token at = Cur();
-            Advance();
-            e = Binary(at, "and", std::move(e), ParseNot());
-        }
-        return e;
-    }
+    ExprPtr ParseOr() { return ParseWordLevel("or", &Parser::ParseAnd); }
+
+    ExprPtr ParseAnd() { return ParseWordLevel("and", &Parser::ParseNot); }
 
     ExprPtr ParseNot() {
         if (IsWord("not")) {
@@ -556,15 +551,7 @@ private:
         }
     }
 
-    ExprPtr ParseIs() {
-        ExprPtr e = ParseIsA();
-        while (IsWord("is")) {
-            Token at = Cur();
-            Advance();
-            e = Binary(at, "is", std::move(e), ParseIsA());
-        }
-        return e;
-    }
+    ExprPtr ParseIs() { return ParseWordLevel("is", &Parser::ParseIsA); }
 
     ExprPtr ParseIsA() {
         ExprPtr e = ParseAdd();
