@@ -1,0 +1,122 @@
+// Conversions of text between host strings and CFStrings, and of CFData and CFURL text into
+// host strings. Host strings made here are UTF-8 (from CFStrings) or untagged bytes (from
+// CFData); CFStrings come from the host where it offers them, else from the string's bytes.
+#include "TextBridge.h"
+
+#include <string.h>
+
+#include "host_interface.h"
+#include "object_helpers.h"
+#include "plugin_state.h"
+
+// From this host version on, the host is asked for a CFString of its own first.
+static const double kCopyCFStringVersion = 2012.0;
+// CFStrings shorter than this many UTF-16 units are converted in a stack buffer.
+static const CFIndex kHeapUnits = 100;
+// The stack buffer's capacity; one more byte stays zero behind it.
+static const CFIndex kStackCapacity = 600;
+// UTF-8 never needs more than this many bytes for one UTF-16 unit.
+static const int64_t kBytesPerUnit = 6;
+
+// A CFString that the host makes for `s` (the caller releases it), or null.
+static CFStringRef CopyHostCFString(REALstring s)
+{
+    if (rbversion_rbversion >= kCopyCFStringVersion) {
+        CFStringRef cf = REALCopyStringCFString(s);
+        if (cf != nullptr)
+            return cf;
+    }
+    return REALGetStringCFString(s, false);
+}
+
+// A new CFString decoded from the bytes of `s` in its own encoding (untagged bytes as Mac OS
+// Roman), or null.
+static CFStringRef CreateCFStringFromBytes(REALstring s)
+{
+    uint32_t encoding = REALGetStringEncoding(s);
+    if (encoding == kRBStringEncodingNone)
+        encoding = kCFStringEncodingMacRoman;
+    rbData view(s);
+    if (view.Length() == 0)
+        return nullptr;
+    if (encoding == kCFStringEncodingUnicode)
+        return CFStringCreateWithCharacters(kCFAllocatorDefault,
+                                            reinterpret_cast<const UniChar *>(view.Bytes()),
+                                            CFIndex(view.Length() / 2));
+    // The text ends at the first NUL byte; the view need not hold one, so it is never read
+    // beyond its length.
+    const void *nul = memchr(view.Bytes(), 0, view.Length());
+    CFIndex byteCount = nul ? static_cast<const unsigned char *>(nul) - view.Bytes()
+                            : CFIndex(view.Length());
+    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(), byteCount, encoding, false);
+}
+
+// A new CFString with the text of `s`, or null.
+CFStringRef RBString2CFString(REALstring s)
+{
+    if (s == nullptr)
+        return nullptr;
+    CFStringRef cf = CopyHostCFString(s);
+    if (cf != nullptr)
+        return cf;
+    return CreateCFStringFromBytes(s);
+}
+
+// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
+static REALstring BuildUTF8String(const char *buffer, size_t capacity)
+{
+    return REALBuildUnicodeString(buffer, int64_t(strnlen(buffer, capacity)), kCFStringEncodingUTF8);
+}
+
+// A new UTF-8 host string of `cf` through a zero-filled buffer of `size` bytes on the heap;
+// nil when the size cannot be allocated (more than 32 bits hold) or the conversion fails.
+static REALstring CFString2RBStringOnHeap(CFStringRef cf, int64_t size)
+{
+    char *buffer = static_cast<char *>(AllocateClearMemory(size));
+    if (buffer == nullptr)
+        return nullptr;
+    REALstring result = nullptr;
+    if (CFStringGetCString(cf, buffer, CFIndex(size), kCFStringEncodingUTF8))
+        result = BuildUTF8String(buffer, size_t(size));
+    FreeMemoryNow(buffer);
+    return result;
+}
+
+// A new UTF-8 host string with the text of `cf`, or nil.
+REALstring CFString2RBString(CFStringRef cf)
+{
+    if (cf == nullptr)
+        return nullptr;
+    CFIndex units = CFStringGetLength(cf);
+    if (units <= 0)
+        return nullptr;
+    if (units >= kHeapUnits)
+        return CFString2RBStringOnHeap(cf, int64_t(units) * kBytesPerUnit);
+    char buffer[kStackCapacity + 1];
+    memset(buffer, 0, sizeof buffer);
+    if (!CFStringGetCString(cf, buffer, kStackCapacity, kCFStringEncodingUTF8))
+        return nullptr;
+    return BuildUTF8String(buffer, sizeof buffer);
+}
+
+// A new untagged host string holding every byte of `d`, or nil.
+REALstring CFData2RBString(CFDataRef d)
+{
+    if (d == nullptr)
+        return nullptr;
+    const char *bytes = reinterpret_cast<const char *>(CFDataGetBytePtr(d));
+    return REALBuildUnicodeString(bytes, int64_t(CFDataGetLength(d)), kRBStringEncodingNone);
+}
+
+// A new host string with the text of the absolute form of `u`, base resolved, or nil.
+REALstring CFURL2RBString(CFURLRef u)
+{
+    if (u == nullptr)
+        return nullptr;
+    CFURLRef absolute = CFURLCopyAbsoluteURL(u);
+    if (absolute == nullptr)
+        return nullptr;
+    REALstring text = CFString2RBString(CFURLGetString(absolute));
+    CFRelease(absolute);
+    return text;
+}
