@@ -1,0 +1,39 @@
+/*
+ * Reading and writing the elements of host arrays.
+ *
+ * Newer hosts (version above 2013.9), and arrays whose record has no element store, are
+ * served by the host's own element procedures; otherwise the element store (the third word
+ * of the array record) is read or written directly. The rule lives in one place, so every
+ * reader and the writer take the same route for the same array.
+ */
+#ifndef QZX_HOST_ARRAY_ACCESS_H
+#define QZX_HOST_ARRAY_ACCESS_H
+
+#include <stdint.h>
+
+#include "REALplugin.h"
+#include "host_interface.h"
+
+/* A host Boolean: one signed byte. */
+typedef signed char RBBoolean;
+
+/* The upper bound of an array of any element type (-1 when empty or nil) is the host's
+ * REALGetArrayUBound, declared with the host interface; every element type shares the one
+ * array handle, so one reader serves them all. */
+
+/* Element readers. A nil array, or an index outside it on the direct route, writes nothing.
+ * Object and string elements come with one reference that the caller gives back. */
+void REALGetArrayValue(REALarray a, int32_t index, REALobject *place);
+void REALGetArrayValue(REALarray a, int32_t index, REALstring *place);
+void REALGetArrayValue(REALarray a, int32_t index, int32_t *place);
+void REALGetArrayValue(REALarray a, int32_t index, RBBoolean *place);
+void REALGetArrayValue(REALarray a, int32_t index, double *place);
+void REALGetArrayValue(REALarray a, int32_t index, float *place);
+void REALGetArrayValue(REALarray a, int32_t index, int64_t *place);
+
+/* Stores `value` (nil allowed) at `index` of an object array; the array takes its own
+ * reference and the caller keeps its one. A nil array, or an index outside it on the direct
+ * route, does nothing. */
+void REALSetArrayValue(REALarray a, int32_t index, REALobject value);
+
+#endif
