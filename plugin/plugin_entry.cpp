@@ -2,6 +2,7 @@
 // with the host, then register the five classes.
 #include "plugin_state.h"
 
+#include "DisplayClasses.h"
 #include "class_registration.h"
 #include "host_interface.h"
 

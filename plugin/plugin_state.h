@@ -15,20 +15,10 @@ extern double rbversion_rbversion;
 /* The SDK level (9 to 12) settled at start. */
 extern int32_t CurrentREALControlVersion;
 
-/* The class definitions of this bundle, in registration order. */
-extern REALclassDefinition CGDisplayTransferFormularClass;
-extern REALclassDefinition CGDisplayClass;
-extern REALclassDefinition CGDisplayConfigClass;
-extern REALclassDefinition CGDisplayModeClass;
-extern REALclassDefinition CGDisplayReconfigurationCallBackeClass;
-
 extern "C" void REALPluginMain(REALresolver resolver) __attribute__((visibility("default")));
 
 /* The SDK level for a host version: 12, 11, 10 or 9. */
 int32_t SDKLevelForHostVersion(double version);
-
-/* Late binding of the optional Quartz mode functions; run only inside a built application. */
-void LoadCGDisplayModeFunctions(void);
 
 /* Registers the five classes, after the late binding when in a built application. */
 void PluginEntry(void);

@@ -74,7 +74,7 @@ REALclassDefinition CGDisplayReconfigurationCallBackeClass = {
     nullptr, 0, nullptr, nullptr, 0,
     nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
-// The test's stand-in for the late binding: counts its runs.
+// The fixtures' late binding of the mode functions: counts its runs.
 void LoadCGDisplayModeFunctions(void)
 {
     TheRun().lateBindingRuns++;

@@ -2,6 +2,7 @@
 #ifndef FIXTURE_CLASSES_H
 #define FIXTURE_CLASSES_H
 
+#include "DisplayClasses.h"
 #include "REALplugin.h"
 
 extern REALevent gFixtureEvents[1];
