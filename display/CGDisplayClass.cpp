@@ -104,7 +104,7 @@ REALclassDefinition CGDisplayClass = {
     12,                                   /* version; registration sets the SDK level */
     "CGDisplayQZX",                       /* name */
     nullptr,                              /* superName */
-    sizeof(CGDirectDisplayID),            /* dataSize */
+    sizeof(CGDisplayData),                /* dataSize */
     0,                                    /* forSystemUse: the host's instance-data offset */
     nullptr,                              /* constructor */
     RB(CGDisplayDestructor),              /* destructor */

@@ -9,7 +9,7 @@ REALclassDefinition CGDisplayConfigClass = {
     12,                                   /* version; registration sets the SDK level */
     "CGDisplayConfigQZX",                 /* name */
     nullptr,                              /* superName */
-    8,                                    /* dataSize, as declared */
+    sizeof(CGDisplayConfigData),          /* dataSize */
     0,                                    /* forSystemUse: the host's instance-data offset */
     nullptr,                              /* constructor */
     nullptr,                              /* destructor */

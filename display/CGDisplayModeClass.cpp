@@ -9,7 +9,7 @@ REALclassDefinition CGDisplayModeClass = {
     12,                                   /* version; registration sets the SDK level */
     "CGDisplayModeQZX",                   /* name */
     nullptr,                              /* superName */
-    4,                                    /* dataSize, as declared */
+    sizeof(CGDisplayModeData),            /* dataSize */
     0,                                    /* forSystemUse: the host's instance-data offset */
     nullptr,                              /* constructor */
     nullptr,                              /* destructor */

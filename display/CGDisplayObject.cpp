@@ -11,7 +11,7 @@ REALobject NewCGDisplayQZX(CGDirectDisplayID display)
     REALobject object = REALnewInstance("CGDisplayQZX");
     if (object == nullptr)
         return nullptr;
-    *(CGDirectDisplayID *)GetInstanceData(object) = display;
+    static_cast<CGDisplayData *>(GetInstanceData(object))->display = display;
     return object;
 }
 
@@ -20,7 +20,7 @@ CGDirectDisplayID GetCGDirectDisplayID(REALobject object)
 {
     if (object == nullptr)
         return 0;
-    return *(const CGDirectDisplayID *)GetInstanceData(object);
+    return static_cast<const CGDisplayData *>(GetInstanceData(object))->display;
 }
 
 /* Destroys a display object: it holds only an ID, so there is nothing to give back. */

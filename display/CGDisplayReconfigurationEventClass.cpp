@@ -9,7 +9,7 @@ REALclassDefinition CGDisplayReconfigurationCallBackeClass = {
     12,                                   /* version; registration sets the SDK level */
     "CGDisplayReconfigurationEventQZX",   /* name */
     nullptr,                              /* superName */
-    0,                                    /* dataSize, as declared */
+    0,                                    /* dataSize: no instance data */
     0,                                    /* forSystemUse: the host's instance-data offset */
     nullptr,                              /* constructor */
     nullptr,                              /* destructor */

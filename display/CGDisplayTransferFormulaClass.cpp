@@ -9,7 +9,7 @@ REALclassDefinition CGDisplayTransferFormularClass = {
     12,                                   /* version; registration sets the SDK level */
     "CGDisplayTransferFormulaQZX",        /* name */
     nullptr,                              /* superName */
-    72,                                   /* dataSize, as declared */
+    sizeof(CGDisplayTransferFormulaData), /* dataSize */
     0,                                    /* forSystemUse: the host's instance-data offset */
     nullptr,                              /* constructor */
     nullptr,                              /* destructor */

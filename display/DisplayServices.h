@@ -1,8 +1,8 @@
 /*
- * The display services classes: the five class definitions that the plug-in registers, the
- * maker and reader of display objects, and the member functions that the definitions' tables
- * point at. Each member takes the receiving host object first (instance members) and the
- * arguments in the host's form after it, as its declaration gives them.
+ * The display services classes inside display/: the instance data of the five classes, the
+ * maker and reader of display objects, and the member functions that the class tables point
+ * at. Each member takes the receiving host object first (instance members) and the arguments
+ * in the host's form after it, as its declaration gives them.
  */
 #ifndef DISPLAYSERVICES_H
 #define DISPLAYSERVICES_H
@@ -11,10 +11,40 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include "DisplayClasses.h"
 #include "DisplayServicesQZX.h"
 
-/* A host Boolean as the host passes and takes it: one signed byte. */
-typedef signed char RBBoolean;
+/* Instance data of CGDisplayTransferFormulaQZX: the system's transfer formula per channel,
+ * widened to doubles. Reached through the offset the host writes into the class record. */
+typedef struct CGDisplayTransferFormulaData {
+    double redMin, redMax, redGamma;
+    double greenMin, greenMax, greenGamma;
+    double blueMin, blueMax, blueGamma;
+} CGDisplayTransferFormulaData;
+static_assert(sizeof(CGDisplayTransferFormulaData) == 72, "formula instance data");
+
+/* Instance data of CGDisplayQZX: the display ID, shown as Handle. */
+typedef struct CGDisplayData {
+    CGDirectDisplayID display;
+} CGDisplayData;
+static_assert(sizeof(CGDisplayData) == 4, "display instance data");
+
+/* Instance data of CGDisplayConfigQZX: the last error (Lasterror), then the open transaction
+ * (Handle). */
+typedef struct CGDisplayConfigData {
+    int32_t lastError;
+    CGDisplayConfigRef config;
+} CGDisplayConfigData;
+static_assert(sizeof(CGDisplayConfigData) == 8, "configuration instance data");
+
+/* Instance data of CGDisplayModeQZX: one retained mode, shown as Handle. */
+typedef struct CGDisplayModeData {
+    CGDisplayModeRef mode;
+} CGDisplayModeData;
+static_assert(sizeof(CGDisplayModeData) == 4, "mode instance data");
+
+/* CGDisplayReconfigurationEventQZX keeps no instance data (its class record declares 0
+ * bytes): the host object's own address is all that its callback needs. */
 
 /* Display objects (CGDisplayObject.cpp). */
 REALobject NewCGDisplayQZX(CGDirectDisplayID display);

@@ -16,6 +16,9 @@
 
 #include "REALplugin.h"
 
+/* A host Boolean as the host passes and takes it: one signed byte. */
+typedef signed char RBBoolean;
+
 /* A host class, as the host names it for the is-a test. */
 typedef struct REALclassRefStruct *REALclassRef;
 
