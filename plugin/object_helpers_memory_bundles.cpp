@@ -6,17 +6,6 @@
 
 #include <CoreServices/CoreServices.h>
 
-// The bundle links its system frameworks weakly, as on the Mac: a missing function is null,
-// and the framework loader gives null instead of calling it.
-#pragma weak FSFindFolder
-#pragma weak CFURLCreateFromFSRef
-#pragma weak CFURLCreateCopyAppendingPathComponent
-#pragma weak CFBundleCreate
-#pragma weak CFBundleLoadExecutable
-#pragma weak CFRelease
-#pragma weak kCFAllocatorDefault
-#pragma weak kCFAllocatorSystemDefault
-
 static const int64_t kMaxAllocation = 0x7FFFFFFF;
 
 // Zero-filled memory of `size` bytes, or null.
@@ -40,7 +29,7 @@ void ClearMemory(void *memory, size_t length)
         memset(memory, 0, length);
 }
 
-// True when every system call of the framework loader is present.
+// True when every system call of the framework loader is present (each is linked weakly).
 static bool FrameworkLoaderPresent(void)
 {
     return FSFindFolder && CFURLCreateFromFSRef && CFURLCreateCopyAppendingPathComponent &&

@@ -13,7 +13,13 @@
 #define CF_EXTERN_C_BEGIN
 #define CF_EXTERN_C_END
 #endif
+/* Weak outside the system itself, so that a function the running release lacks is a null
+   address to the caller (the Mac's weak import). */
+#if defined(QZX_BUILDING_SYSTEM)
 #define CF_EXPORT extern __attribute__((visibility("default")))
+#else
+#define CF_EXPORT extern __attribute__((visibility("default"), weak))
+#endif
 
 CF_EXTERN_C_BEGIN
 
