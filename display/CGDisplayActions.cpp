@@ -1,29 +1,27 @@
-/*
- * Actions on one display: rotation through IOKit, stereo, capture and release, the cursor and
- * the beam. Each returns the system's error code unchanged, 0 meaning success. The plug-in
- * keeps no record of what it asked for.
- */
+// Actions on one display: rotation through IOKit, stereo, capture and release, the cursor and
+// the beam. Each returns the system's error code unchanged, 0 meaning success. The plug-in
+// keeps no record of what it asked for.
 #include <IOKit/IOKitLib.h>
 
 #include "DisplayServices.h"
 
-/* Bit 10 asks the framebuffer to apply a new transform, carried from bit 16 up. */
+// Bit 10 asks the framebuffer to apply a new transform, carried from bit 16 up.
 enum { kSetTransformOption = 0x400 };
 
-/* The IOServiceRequestProbe option word for each quarter turn clockwise. */
+// The IOServiceRequestProbe option word for each quarter turn clockwise.
 static const uint32_t anglebits[4] = {
-    kSetTransformOption | (0x00 << 16), /*   0: no transform */
-    kSetTransformOption | (0x30 << 16), /*  90: swap axes, invert X */
-    kSetTransformOption | (0x60 << 16), /* 180: invert X, invert Y */
-    kSetTransformOption | (0x50 << 16), /* 270: swap axes, invert Y */
+    kSetTransformOption | (0x00 << 16), //   0: no transform
+    kSetTransformOption | (0x30 << 16), //  90: swap axes, invert X
+    kSetTransformOption | (0x60 << 16), // 180: invert X, invert Y
+    kSetTransformOption | (0x50 << 16), // 270: swap axes, invert Y
 };
 
-/* The option word for `angle` degrees: a negative angle is taken modulo 360 first; an angle
- * that is not a multiple of 90 gives the unrotated transform. */
+// The option word for `angle` degrees: a negative angle is taken modulo 360 first; an angle
+// that is not a multiple of 90 gives the unrotated transform.
 static uint32_t RotationProbeOption(int32_t angle)
 {
     if (angle < 0) {
-        angle %= 360; /* -360 ... 0 */
+        angle %= 360; // -360 ... 0
         if (angle < 0)
             angle += 360;
     }
@@ -32,7 +30,7 @@ static uint32_t RotationProbeOption(int32_t angle)
     return anglebits[(angle / 90) % 4];
 }
 
-/* Asks the display's framebuffer to turn to `angle` degrees; the IOKit result code. */
+// Asks the display's framebuffer to turn to `angle` degrees; the IOKit result code.
 int32_t rbIOServiceRequestProbe(REALobject self, int32_t angle)
 {
     CGDirectDisplayID display = GetCGDirectDisplayID(self);
@@ -41,7 +39,7 @@ int32_t rbIOServiceRequestProbe(REALobject self, int32_t angle)
     return IOServiceRequestProbe(service, option);
 }
 
-/* Turns stereo on or off; the host's bytes are widened with their sign. */
+// Turns stereo on or off; the host's bytes are widened with their sign.
 int32_t rbCGDisplaySetStereoOperation(REALobject self, RBBoolean stereo, RBBoolean forceBlueLine,
                                       int32_t option)
 {
@@ -49,37 +47,37 @@ int32_t rbCGDisplaySetStereoOperation(REALobject self, RBBoolean stereo, RBBoole
                                        (boolean_t)forceBlueLine, (uint32_t)option);
 }
 
-/* Captures the display with the capture options given unchanged. */
+// Captures the display with the capture options given unchanged.
 int32_t rbCGDisplayCaptureWithOptions(REALobject self, int32_t options)
 {
     return CGDisplayCaptureWithOptions(GetCGDirectDisplayID(self), (CGCaptureOptions)options);
 }
 
-/* Captures the display, filling it with black. */
+// Captures the display, filling it with black.
 int32_t rbCGDisplayCapture(REALobject self)
 {
     return CGDisplayCapture(GetCGDirectDisplayID(self));
 }
 
-/* Releases the captured display. */
+// Releases the captured display.
 int32_t rbCGDisplayRelease(REALobject self)
 {
     return CGDisplayRelease(GetCGDirectDisplayID(self));
 }
 
-/* Hides the cursor (the system keeps a counter). */
+// Hides the cursor (the system keeps a counter).
 int32_t rbCGDisplayHideCursor(REALobject self)
 {
     return CGDisplayHideCursor(GetCGDirectDisplayID(self));
 }
 
-/* Shows the cursor again. */
+// Shows the cursor again.
 int32_t rbCGDisplayShowCursor(REALobject self)
 {
     return CGDisplayShowCursor(GetCGDirectDisplayID(self));
 }
 
-/* Moves the cursor to (x, y) relative to the display's upper left corner, narrowed to floats. */
+// Moves the cursor to (x, y) relative to the display's upper left corner, narrowed to floats.
 int32_t rbCGDisplayMoveCursorToPoint(REALobject self, double x, double y)
 {
     CGDirectDisplayID display = GetCGDirectDisplayID(self);
@@ -87,7 +85,7 @@ int32_t rbCGDisplayMoveCursorToPoint(REALobject self, double x, double y)
     return CGDisplayMoveCursorToPoint(display, point);
 }
 
-/* Waits until the beam is outside the given scan lines; holds the thread meanwhile. */
+// Waits until the beam is outside the given scan lines; holds the thread meanwhile.
 int32_t rbCGDisplayWaitForBeamPositionOutsideLines(REALobject self, uint32_t upperScanLine,
                                                    uint32_t lowerScanLine)
 {

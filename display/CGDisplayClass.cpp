@@ -1,21 +1,18 @@
-/*
- * The class CGDisplayQZX as the plug-in registers it: one display, known by its
- * CGDirectDisplayID. Instance members forward to Quartz with the receiver's ID; the shared
- * members list displays and act on all of them. The tables below map each host declaration
- * to the function that implements it, in the order the host receives them.
- */
+// The class CGDisplayQZX as the plug-in registers it: one display, known by its
+// CGDirectDisplayID. Instance members forward to Quartz with the receiver's ID; the shared
+// members list displays and act on all of them. The tables below map each host declaration
+// to the function that implements it, in the order the host receives them.
 #include "DisplayServices.h"
 
-#define RB(function) ((REALproc)(function))
-
-/* Instance data: the display ID, read by the host's standard getter as Handle. */
+// clang-format off
+// Instance data: the display ID, read by the host's standard getter as Handle.
 static REALproperty CGDisplayProperties[] = {
-    /* group, name, type, flags, getter, setter, offset into the instance data, editor,
-     * enumeration count and entries, attribute count and list */
+    // group, name, type, flags, getter, setter, offset into the instance data, editor,
+    // enumeration count and entries, attribute count and list
     {nullptr, "Handle", "Integer", 0, REALstandardGetter, nullptr, 0, nullptr, 0, nullptr, 0, nullptr},
 };
 
-/* Each entry: function, setter function, declaration, flags, attribute count and list. */
+// Each entry: function, setter function, declaration, flags, attribute count and list.
 static REALmethodDefinition CGDisplayMethods[] = {
     {RB(rbIOServiceRequestProbe),                    nullptr, "SetRotation(angle as integer) as integer", 0, 0, nullptr},
     {RB(rbCGDisplaySetStereoOperation),              nullptr, "SetStereoOperation(stereo as boolean, forceBlueLine as boolean, option as integer) as integer", 0, 0, nullptr},
@@ -77,7 +74,7 @@ static REALmethodDefinition CGDisplaySharedMethods[] = {
     {RB(rbCGDisplayRestoreColorSyncSettings),   nullptr, "RestoreColorSyncSettings", 0, 0, nullptr},
 };
 
-/* The capture options, then the keys of the legacy mode dictionaries. */
+// The capture options, then the keys of the legacy mode dictionaries.
 static REALconstant CGDisplayConstants[] = {
     {"kCGCaptureNoOptions = 0",                                              0, 0, 0, nullptr},
     {"kCGCaptureNoFill = 1",                                                 0, 0, 0, nullptr},
@@ -98,36 +95,35 @@ static REALconstant CGDisplayConstants[] = {
     {"kCGDisplayModeIsTelevisionOutput = \"kCGDisplayModeIsTelevisionOutput\"", 0, 0, 0, nullptr},
 };
 
-#define COUNT(table) (uint32_t)(sizeof(table) / sizeof((table)[0]))
-
 REALclassDefinition CGDisplayClass = {
-    12,                                   /* version; registration sets the SDK level */
-    "CGDisplayQZX",                       /* name */
-    nullptr,                              /* superName */
-    sizeof(CGDisplayData),                /* dataSize */
-    0,                                    /* forSystemUse: the host's instance-data offset */
-    nullptr,                              /* constructor */
-    RB(CGDisplayDestructor),              /* destructor */
-    CGDisplayProperties,                  /* properties */
-    COUNT(CGDisplayProperties),           /* propertyCount */
-    CGDisplayMethods,                     /* methods */
-    COUNT(CGDisplayMethods),              /* methodCount */
-    nullptr,                              /* events */
-    0,                                    /* eventCount */
-    nullptr,                              /* eventInstances */
-    0,                                    /* eventInstanceCount */
-    nullptr,                              /* interfaces */
-    nullptr,                              /* attributes */
-    0,                                    /* attributeCount */
-    CGDisplayConstants,                   /* constants */
-    COUNT(CGDisplayConstants),            /* constantCount */
-    REALconsoleSafe,                      /* mFlags */
-    nullptr,                              /* sharedProperties */
-    0,                                    /* sharedPropertyCount */
-    CGDisplaySharedMethods,               /* sharedMethods */
-    COUNT(CGDisplaySharedMethods),        /* sharedMethodCount */
-    nullptr,                              /* delegates */
-    0,                                    /* delegateCount */
-    nullptr,                              /* enums */
-    0,                                    /* enumCount */
+    12,                                   // version; registration sets the SDK level
+    "CGDisplayQZX",                       // name
+    nullptr,                              // superName
+    sizeof(CGDisplayData),                // dataSize
+    0,                                    // forSystemUse: the host's instance-data offset
+    nullptr,                              // constructor
+    RB(CGDisplayDestructor),              // destructor
+    CGDisplayProperties,                  // properties
+    COUNT(CGDisplayProperties),           // propertyCount
+    CGDisplayMethods,                     // methods
+    COUNT(CGDisplayMethods),              // methodCount
+    nullptr,                              // events
+    0,                                    // eventCount
+    nullptr,                              // eventInstances
+    0,                                    // eventInstanceCount
+    nullptr,                              // interfaces
+    nullptr,                              // attributes
+    0,                                    // attributeCount
+    CGDisplayConstants,                   // constants
+    COUNT(CGDisplayConstants),            // constantCount
+    REALconsoleSafe,                      // mFlags
+    nullptr,                              // sharedProperties
+    0,                                    // sharedPropertyCount
+    CGDisplaySharedMethods,               // sharedMethods
+    COUNT(CGDisplaySharedMethods),        // sharedMethodCount
+    nullptr,                              // delegates
+    0,                                    // delegateCount
+    nullptr,                              // enums
+    0,                                    // enumCount
 };
+// clang-format on

@@ -1,12 +1,10 @@
-/*
- * Objects of the sibling wrapper classes made from one display: an image of the whole display
- * or of a rectangle, its drawing context and its colour space. Each wrapper takes its own
- * retain; what Quartz created is released here, what it lent is not. The image functions
- * exist from 10.6 on and are tested before use.
- */
+// Objects of the sibling wrapper classes made from one display: an image of the whole display
+// or of a rectangle, its drawing context and its colour space. Each wrapper takes its own
+// retain; what Quartz created is released here, what it lent is not. The image functions
+// exist from 10.6 on and are tested before use.
 #include "DisplayServices.h"
 
-/* Wraps a created image and gives up the creator's reference; nil for a null image. */
+// Wraps a created image and gives up the creator's reference; nil for a null image.
 static REALobject WrapCreatedImage(CGImageRef image)
 {
     if (image == nullptr)
@@ -16,9 +14,9 @@ static REALobject WrapCreatedImage(CGImageRef image)
     return wrapper;
 }
 
-/* An image of the display-local rectangle `rect`; nil for a rectangle without area.
- * Raises NilObjectException for a nil rectangle (before the presence test) and
- * PlatformNotSupportedException where the function is absent. */
+// An image of the display-local rectangle `rect`; nil for a rectangle without area.
+// Raises NilObjectException for a nil rectangle (before the presence test) and
+// PlatformNotSupportedException where the function is absent.
 REALobject rbCGDisplayCreateImageForRect(REALobject self, REALobject rect)
 {
     CGDirectDisplayID display = GetCGDirectDisplayID(self);
@@ -33,13 +31,13 @@ REALobject rbCGDisplayCreateImageForRect(REALobject self, REALobject rect)
     }
     CGRect area;
     GetRect(rect, &area);
-    if (!(area.size.width > 0) || !(area.size.height > 0)) /* NaN fails too */
+    if (!(area.size.width > 0) || !(area.size.height > 0)) // NaN fails too
         return nullptr;
     return WrapCreatedImage(CGDisplayCreateImageForRect(display, area));
 }
 
-/* An image of the whole display, or nil. Raises PlatformNotSupportedException where the
- * function is absent. */
+// An image of the whole display, or nil. Raises PlatformNotSupportedException where the
+// function is absent.
 REALobject rbCGDisplayCreateImage(REALobject self)
 {
     CGDirectDisplayID display = GetCGDirectDisplayID(self);
@@ -51,14 +49,14 @@ REALobject rbCGDisplayCreateImage(REALobject self)
     return WrapCreatedImage(CGDisplayCreateImage(display));
 }
 
-/* A CGContextQZX for the captured display's drawing context, or nil. The context is lent by
- * the system and not released. */
+// A CGContextQZX for the captured display's drawing context, or nil. The context is lent by
+// the system and not released.
 REALobject rbCGDisplayGetDrawingContext(REALobject self)
 {
     return NewCGContextQZX(CGDisplayGetDrawingContext(GetCGDirectDisplayID(self)));
 }
 
-/* A CGColorSpaceQZX for the display's colour space, or nil. */
+// A CGColorSpaceQZX for the display's colour space, or nil.
 REALobject rbCGDisplayCopyColorSpace(REALobject self)
 {
     CGColorSpaceRef colorSpace = CGDisplayCopyColorSpace(GetCGDirectDisplayID(self));

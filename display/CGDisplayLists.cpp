@@ -1,21 +1,19 @@
-/*
- * The display lists of CGDisplayQZX: active, online, at a point, in a rectangle and on an
- * OpenGL display mask. Each asks Quartz for at most kMaxListedDisplays IDs and gives a host
- * array of display objects in Quartz's order; a failed call gives the empty array.
- */
+// The display lists of CGDisplayQZX: active, online, at a point, in a rectangle and on an
+// OpenGL display mask. Each asks Quartz for at most kMaxListedDisplays IDs and gives a host
+// array of display objects in Quartz's order; a failed call gives the empty array.
 #include "DisplayServices.h"
 
-/* How many display IDs a list call may give back. */
+// How many display IDs a list call may give back.
 enum { kMaxListedDisplays = 32 };
 
-/* Fills `list` with display objects for the first `count` IDs and gives it. A failed call or
- * an empty answer leaves the array empty; an object the host cannot make is left out. */
+// Fills `list` with display objects for the first `count` IDs and gives it. A failed call or
+// an empty answer leaves the array empty; an object the host cannot make is left out.
 static REALarray FillDisplayList(REALarray list, CGError error, const CGDirectDisplayID *ids,
                                  uint32_t count)
 {
     if (error != kCGErrorSuccess || list == nullptr)
         return list;
-    if (count > kMaxListedDisplays) /* never trust a count beyond the buffer */
+    if (count > kMaxListedDisplays) // never trust a count beyond the buffer
         count = kMaxListedDisplays;
     int32_t filled = 0;
     for (uint32_t i = 0; i < count; i++) {
@@ -23,12 +21,12 @@ static REALarray FillDisplayList(REALarray list, CGError error, const CGDirectDi
         if (display == nullptr)
             continue;
         REALInsertArrayValue(list, filled++, display);
-        REALUnlockObject(display); /* the array keeps its own reference */
+        REALUnlockObject(display); // the array keeps its own reference
     }
     return list;
 }
 
-/* Displays whose OpenGL display mask bits are in `mask`. */
+// Displays whose OpenGL display mask bits are in `mask`.
 REALarray rbCGGetDisplaysWithOpenGLDisplayMask(int32_t mask)
 {
     REALarray list = REALCreateArrayObject(-1);
@@ -39,7 +37,7 @@ REALarray rbCGGetDisplaysWithOpenGLDisplayMask(int32_t mask)
     return FillDisplayList(list, error, ids, count);
 }
 
-/* Displays that contain `point`, as a new host array. */
+// Displays that contain `point`, as a new host array.
 static REALarray DisplaysWithPoint(CGPoint point)
 {
     REALarray list = REALCreateArrayObject(-1);
@@ -49,7 +47,7 @@ static REALarray DisplaysWithPoint(CGPoint point)
     return FillDisplayList(list, error, ids, count);
 }
 
-/* Displays that meet `rect`, as a new host array. */
+// Displays that meet `rect`, as a new host array.
 static REALarray DisplaysWithRect(CGRect rect)
 {
     REALarray list = REALCreateArrayObject(-1);
@@ -59,19 +57,19 @@ static REALarray DisplaysWithRect(CGRect rect)
     return FillDisplayList(list, error, ids, count);
 }
 
-/* Displays that contain the point (x, y), narrowed to floats. */
+// Displays that contain the point (x, y), narrowed to floats.
 REALarray rbCGGetDisplaysWithPoint(double x, double y)
 {
     return DisplaysWithPoint(CGPointMake((CGFloat)x, (CGFloat)y));
 }
 
-/* Displays that meet the rectangle (x, y, w, h), narrowed to floats. */
+// Displays that meet the rectangle (x, y, w, h), narrowed to floats.
 REALarray rbCGGetDisplaysWithRect(double x, double y, double w, double h)
 {
     return DisplaysWithRect(CGRectMake((CGFloat)x, (CGFloat)y, (CGFloat)w, (CGFloat)h));
 }
 
-/* Displays that contain a CGPointQZX point; nil searches at the origin. */
+// Displays that contain a CGPointQZX point; nil searches at the origin.
 REALarray rbCGGetDisplaysWithCGPoint(REALobject cgpoint)
 {
     CGPoint point;
@@ -79,7 +77,7 @@ REALarray rbCGGetDisplaysWithCGPoint(REALobject cgpoint)
     return DisplaysWithPoint(point);
 }
 
-/* Displays that meet a CGRectQZX rectangle; nil searches the zero rectangle. */
+// Displays that meet a CGRectQZX rectangle; nil searches the zero rectangle.
 REALarray rbCGGetDisplaysWithCGRect(REALobject cgrect)
 {
     CGRect rect;
@@ -87,7 +85,7 @@ REALarray rbCGGetDisplaysWithCGRect(REALobject cgrect)
     return DisplaysWithRect(rect);
 }
 
-/* The active displays, the main display first. */
+// The active displays, the main display first.
 REALarray rbCGGetActiveDisplayList(void)
 {
     REALarray list = REALCreateArrayObject(-1);
@@ -97,7 +95,7 @@ REALarray rbCGGetActiveDisplayList(void)
     return FillDisplayList(list, error, ids, count);
 }
 
-/* The online displays: active, mirrored or asleep. */
+// The online displays: active, mirrored or asleep.
 REALarray rbCGGetOnlineDisplayList(void)
 {
     REALarray list = REALCreateArrayObject(-1);

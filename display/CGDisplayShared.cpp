@@ -1,11 +1,9 @@
-/*
- * The shared methods of CGDisplayQZX that are not lists: the main display, capturing and
- * releasing every display, the shielding window level, the last mouse movement and the
- * ColorSync settings. Each forwards to one Quartz call without a presence test.
- */
+// The shared methods of CGDisplayQZX that are not lists: the main display, capturing and
+// releasing every display, the shielding window level, the last mouse movement and the
+// ColorSync settings. Each forwards to one Quartz call without a presence test.
 #include "DisplayServices.h"
 
-/* The mouse movement since the last read; both outputs are 0 if Quartz writes nothing. */
+// The mouse movement since the last read; both outputs are 0 if Quartz writes nothing.
 void rbCGGetLastMouseDelta(int32_t *deltax, int32_t *deltay)
 {
     *deltax = 0;
@@ -16,37 +14,37 @@ void rbCGGetLastMouseDelta(int32_t *deltax, int32_t *deltay)
     *deltay = dy;
 }
 
-/* The window level of the shielding windows of captured displays. */
+// The window level of the shielding windows of captured displays.
 int32_t rbCGShieldingWindowLevel(void)
 {
     return CGShieldingWindowLevel();
 }
 
-/* A new display object for the main display, or nil when the host cannot make it. */
+// A new display object for the main display, or nil when the host cannot make it.
 REALobject rbCGMainDisplayID(void)
 {
     return NewCGDisplayQZX(CGMainDisplayID());
 }
 
-/* Captures every display with the capture options given unchanged; the CGError. */
+// Captures every display with the capture options given unchanged; the CGError.
 int32_t rbCGCaptureAllDisplaysWithOptions(int32_t options)
 {
     return CGCaptureAllDisplaysWithOptions((CGCaptureOptions)options);
 }
 
-/* Captures every display; the CGError. */
+// Captures every display; the CGError.
 int32_t rbCGCaptureAllDisplays(void)
 {
     return CGCaptureAllDisplays();
 }
 
-/* Releases every captured display; the CGError. */
+// Releases every captured display; the CGError.
 int32_t rbCGReleaseAllDisplays(void)
 {
     return CGReleaseAllDisplays();
 }
 
-/* Resets every display's gamma to its ColorSync profile. */
+// Resets every display's gamma to its ColorSync profile.
 void rbCGDisplayRestoreColorSyncSettings(void)
 {
     CGDisplayRestoreColorSyncSettings();

@@ -18,8 +18,8 @@ static void *NewLegacyTable(const void *table, uint32_t count, size_t wordsEach)
 }
 
 // Copies the leading `legacyWords` of each `currentWords`-word record into `legacy`.
-static void CopyLeadingWords(void *legacy, const void *current, uint32_t count,
-                             size_t legacyWords, size_t currentWords)
+static void CopyLeadingWords(void *legacy, const void *current, uint32_t count, size_t legacyWords,
+                             size_t currentWords)
 {
     char *to = static_cast<char *>(legacy);
     const char *from = static_cast<const char *>(current);
@@ -61,7 +61,8 @@ static LegacyConstant *FixConstants(const REALconstant *constants, uint32_t coun
 // its copy, since the host keeps its own word in the record it received.
 static LegacyEvent *FixEvents(REALevent *events, uint32_t count)
 {
-    LegacyEvent *legacy = static_cast<LegacyEvent *>(NewLegacyTable(events, count, kREALLegacyEventWords));
+    LegacyEvent *legacy =
+        static_cast<LegacyEvent *>(NewLegacyTable(events, count, kREALLegacyEventWords));
     if (legacy == nullptr)
         return nullptr;
     for (uint32_t i = 0; i < count; i++) {
