@@ -1,5 +1,6 @@
 // Interpreter units over the stand-in host: events through a class of the test's own, byref
 // arguments, scopes, failures inside handlers, Print formats and error messages.
+#include <ApplicationServices/ApplicationServices.h>
 #include <gtest/gtest.h>
 #include <simulator.h>
 
@@ -25,9 +26,18 @@ void Fire(REALobject self, int32_t value) {
 
 void Twice(REALobject, int32_t *n) { *n *= 2; }
 
+// Listen: each reconfiguration notification fires Fired(flags), on the delivering thread.
+void OnReconfiguration(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, void *self) {
+    Fire(static_cast<REALobject>(self), (int32_t)flags);
+}
+void Listen(REALobject self) { CGDisplayRegisterReconfigurationCallback(OnReconfiguration, self); }
+void Unlisten(REALobject self) { CGDisplayRemoveReconfigurationCallback(OnReconfiguration, self); }
+
 REALmethodDefinition gMethods[] = {
     {reinterpret_cast<REALproc>(Fire), nullptr, "Fire(value as Integer)", 0, 0, nullptr},
     {reinterpret_cast<REALproc>(Twice), nullptr, "Twice(byref n as Integer)", 0, 0, nullptr},
+    {reinterpret_cast<REALproc>(Listen), nullptr, "Listen()", 0, 0, nullptr},
+    {reinterpret_cast<REALproc>(Unlisten), nullptr, "Unlisten()", 0, 0, nullptr},
 };
 
 REALclassDefinition MakeEventSourceClass() {
@@ -35,7 +45,7 @@ REALclassDefinition MakeEventSourceClass() {
     def.version = 12;
     def.name = "EventSourceQZT";
     def.methods = gMethods;
-    def.methodCount = 2;
+    def.methodCount = 4;
     def.events = gEvents;
     def.eventCount = 1;
     def.mFlags = REALconsoleSafe;
@@ -121,6 +131,100 @@ TEST_F(Interp, AFailedAssertInAHandlerStopsTheScriptAtItsLine) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "t.bas:10: Assert failed: ninety-nine\n");
+}
+
+TEST_F(Interp, AHandlerRunsOnTheDeliveringThreadAndItsFailureWaitsForTheScript) {
+    // The handler recurses on the other thread's stack, which the stack guard measures on its
+    // own; a failed Assert there is reported at its line once Notify returns.
+    const char *src =
+        "Dim src As New EventSourceQZT\n"
+        "Dim got As Integer\n"
+        "Function Depth(n As Integer) As Integer\n"
+        "  If n = 0 Then Return 0\n"
+        "  Return 1 + Depth(n - 1)\n"
+        "End Function\n"
+        "Sub OnFired(sender As EventSourceQZT, value As Integer)\n"
+        "  got = got + value + Depth(200) - 200\n"
+        "  Assert value <> 64, \"sixty-four\"\n"
+        "End Sub\n"
+        "AddHandler src.Fired, AddressOf OnFired\n"
+        "src.Listen\n"
+        "Simulator.Notify(69733382, 4)\n"
+        "Simulator.Notify(2587565061, 16)\n"
+        "Print got\n"
+        "Simulator.Notify(69733382, 64)\n"
+        "Print \"not reached\"\n";
+    Outcome o = Run(src);
+    Run("Dim src As EventSourceQZT\n");  // the source is gone: nothing left to notify
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "20\n");
+    EXPECT_EQ(o.err, "t.bas:9: Assert failed: sixty-four\n");
+}
+
+TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
+    struct Case {
+        const char *src;
+        int status;
+        const char *out, *err;
+    } cases[] = {
+        {"Print Simulator.GammaFormula(69733382)\n", 0, "0, 1, 1, 0, 1, 1, 0, 1, 1\n", ""},
+        {"Print Simulator.GammaTableSize(69733382), Simulator.GammaTableSize(2587565061)\n", 0, "1024\t256\n", ""},
+        {"Dim id As Double = 41137\nPrint Simulator.GammaTableSize(id)\n", 0, "256\n", ""},
+        {"Print Simulator.GammaTableSize(5)\n", 1, "",
+         "t.bas:1: Simulator.GammaTableSize(displayID As UInt32) As Integer: no display 5\n"},
+        {"Print Simulator.CallCount()\n", 1, "",
+         "t.bas:1: Simulator.CallCount(function As String) As Integer takes 1 argument(s), not 0\n"},
+        {"Simulator.MoveMouse(\"a\", 1)\n", 1, "",
+         "t.bas:1: uncaught TypeMismatchException: Simulator.MoveMouse(dx As Integer, dy As Integer): argument 1 must be "
+         "Integer, not String\n"},
+        {"Print Simulator.Frobnicate\n", 1, "", "t.bas:1: unknown member Simulator.Frobnicate\n"},
+        // A NUL would cut the function's name short at the C boundary: refused.
+        {"Simulator.FailNext(\"CGMainDisplayID\" + Chr(0) + \"x\", 1000)\n", 1, "",
+         "t.bas:1: Simulator.FailNext(function As String, code As Integer): the text holds a NUL character at position 16\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, c.status) << c.src;
+        EXPECT_EQ(o.out, c.out) << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+}
+
+TEST_F(Interp, AscReadsOneUTF8CharacterAndRefusesMalformedText) {
+    struct Case {
+        const char *text;
+        int status;
+        const char *out;
+    } cases[] = {
+        {"a", 0, "97\n"},
+        {"\xC3\xA9t\xC3\xA9", 0, "233\n"},
+        {"\xE2\x82\xAC", 0, "8364\n"},
+        {"\xF0\x9F\x98\x80", 0, "128512\n"},
+        {"\xFF", 1, ""},              // no UTF-8 lead byte
+        {"\x80" "a", 1, ""},          // a continuation byte first
+        {"\xE2\x82", 1, ""},          // cut short
+        {"\xE2\x41\x41", 1, ""},      // a lead byte without its continuation
+        {"\xC0\x80", 1, ""},          // overlong NUL
+        {"\xED\xA0\x80", 1, ""},      // a surrogate
+        {"\xF4\x90\x80\x80", 1, ""},  // beyond U+10FFFF
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(std::string("Print Asc(\"") + c.text + "\")\n");
+        EXPECT_EQ(o.status, c.status) << c.text;
+        EXPECT_EQ(o.out, c.out) << c.text;
+        if (c.status) {
+            EXPECT_EQ(o.err, "t.bas:1: Asc: the text does not begin with a valid UTF-8 character\n") << c.text;
+        }
+    }
+}
+
+TEST_F(Interp, ArraysCarryTheHostsElementTypeCode) {
+    Outcome o = Run(
+        "Dim i() As Integer\nDim s() As String\nDim d() As Double\nDim t() As Date\nDim m() As Dictionary\n"
+        "Dim v As Variant = t\n"
+        "Print VarType(i), VarType(s), VarType(d), VarType(t), VarType(m), VarType(v)\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "4098\t4104\t4101\t4103\t4105\t4103\n");
 }
 
 TEST_F(Interp, HostByrefWritesLandInVariablesAndElements) {
@@ -212,6 +316,12 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Print Chr(55296)\n", "t.bas:1: uncaught OutOfBoundsException: Chr of 55296 is no Unicode character\n"},
         {"Sub H(s As EventSourceQZT, v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf H\n",
          "t.bas:4: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
+        // A Catch that does not match passes the exception on from the line that raised it.
+        {"Try\n  Dim a() As Integer\n  Print a(1)\nCatch e As NilObjectException\nEnd Try\n",
+         "t.bas:3: uncaught OutOfBoundsException: index 1 is outside the array (UBound -1)\n"},
+        // The host's global functions take text as C strings: a NUL inside is refused.
+        {"Dim f As FolderItem = GetFolderItem(\"/tmp\" + Chr(0) + \"/etc\")\n",
+         "t.bas:1: GetFolderItem: argument 1 holds a NUL character at byte 5\n"},
     };
     for (const Case &c : cases) {
         Outcome o = Run(c.src);

@@ -58,13 +58,24 @@ std::string EncodeUTF8(uint32_t c) {
     return out;
 }
 
-uint32_t DecodeFirst(const std::string &s) {
-    if (s.empty()) return 0;
+// The code point of the first character of UTF-8 text; false when the text does not begin with
+// a well-formed character (a stray continuation byte, a cut or overlong sequence, a surrogate).
+bool DecodeFirst(const std::string &s, uint32_t *out) {
+    *out = 0;
+    if (s.empty()) return true;
     unsigned char b = (unsigned char)s[0];
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    int extra = b >= 0xF8 ? -1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : b >= 0x80 ? -1 : 0;
+    if (extra < 0 || (size_t)extra >= s.size()) return false;
     uint32_t c = extra ? (b & (0x3F >> extra)) : b;
-    for (int i = 1; i <= extra && i < (int)s.size(); ++i) c = (c << 6) | ((unsigned char)s[i] & 0x3F);
-    return c;
+    for (int i = 1; i <= extra; ++i) {
+        unsigned char next = (unsigned char)s[i];
+        if ((next & 0xC0) != 0x80) return false;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    *out = c;
+    return true;
 }
 
 struct Builtin {
@@ -155,7 +166,9 @@ bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out)
             Throw("OutOfBoundsException", "Chr of " + std::to_string(c) + " is no Unicode character");
         *out = Value::Str(EncodeUTF8((uint32_t)c));
     } else if (key == "asc") {
-        *out = Value::Int32((int32_t)DecodeFirst(text(0)));
+        uint32_t c;
+        if (!DecodeFirst(text(0), &c)) Fail("Asc: the text does not begin with a valid UTF-8 character");
+        *out = Value::Int32((int32_t)c);
     }
     CheckPending();
     return true;

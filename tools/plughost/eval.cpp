@@ -364,6 +364,16 @@ Value Interpreter::EvalCall(const Expr &e) {
     Value out;
     if (CallBuiltin(key, args, &out)) return out;
     if (IsClassName(callee)) Fail("use New " + callee.text + "(...) to make an object");
+    // The host's global functions take text as C strings (GetFolderItem's path): a NUL would
+    // cut it short and name another item, so it is refused.
+    for (size_t i = 0; i < args.ptrs.size(); ++i) {
+        const Value &a = *args.ptrs[i];
+        if (a.kind() != Kind::String) continue;
+        size_t nul = host_.StringBytes(a).find('\0');
+        if (nul != std::string::npos)
+            Fail(callee.text + ": argument " + std::to_string(i + 1) + " holds a NUL character at byte " +
+                 std::to_string(nul + 1));
+    }
     std::string err;
     if (host_.CallGlobal(callee.text, args.ptrs, &out, &err)) {
         CheckHost(true, "");

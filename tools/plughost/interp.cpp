@@ -1,6 +1,7 @@
 // Statements, scopes, Sub and Function calls, exceptions and event handlers.
 #include "interp.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -25,10 +26,23 @@ size_t StackBudget() {
         limit = (size_t)rl.rlim_cur;
     return limit / 4 * 3;
 }
+
+// The same share of what is left of this thread's stack below `here`, for a handler that runs
+// on the thread delivering a notification.
+size_t ThreadStackBudget(uintptr_t here) {
+    pthread_attr_t attr;
+    void *low = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+    pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+    uintptr_t bottom = (uintptr_t)low;
+    return here > bottom ? (here - bottom) / 4 * 3 : 0;
+}
 }  // namespace
 
 Interpreter::Interpreter(qzxhost::Host &host, const Program &program, bool quiet)
-    : host_(host), program_(program), quiet_(quiet) {
+    : host_(host), program_(program), quiet_(quiet), mainThread_(std::this_thread::get_id()) {
     for (const Routine &r : program_.routines) routines_[FoldName(r.name)] = &r;
 }
 
@@ -338,11 +352,13 @@ Flow Interpreter::ExecWhile(const Stmt &s) {
 Flow Interpreter::ExecTry(const Stmt &s) {
     size_t frameCount = frames_.size();
     Value caught;
+    int raisedAt = 0;
     try {
         return ExecBlockInScope(s.body);
     } catch (ScriptException &e) {
         while (frames_.size() > frameCount) frames_.pop_back();
         caught = std::move(e.exception);
+        raisedAt = e.line;
     }
     for (const CatchClause &c : s.catches) {
         line_ = c.line;
@@ -358,7 +374,8 @@ Flow Interpreter::ExecTry(const Stmt &s) {
         caught = Value();
         return ExecBlockInScope(c.body);
     }
-    throw ScriptException{std::move(caught), line_};
+    // No clause took it: it goes on from where it was raised.
+    throw ScriptException{std::move(caught), raisedAt};
 }
 
 void Interpreter::ExecHandler(const Stmt &s) {
@@ -404,6 +421,12 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
     const Routine *r = FindRoutine(sub);
     if (!r) return;
     int savedLine = line_;
+    uintptr_t savedBase = stackBase_;
+    size_t savedBudget = stackBudget_;
+    if (std::this_thread::get_id() != mainThread_) {
+        stackBase_ = (uintptr_t)__builtin_frame_address(0);
+        stackBudget_ = ThreadStackBudget(stackBase_);
+    }
     ArgList list;
     list.temps = args;
     for (Value &v : list.temps) list.ptrs.push_back(&v);
@@ -418,6 +441,8 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
         pendingError_ = std::make_unique<ScriptError>(ScriptError{line_, std::string("out of memory (") + e.what() + ")"});
     }
     line_ = savedLine;
+    stackBase_ = savedBase;
+    stackBudget_ = savedBudget;
 }
 
 // Calls a Sub or Function of the script with the arguments bound to its parameters.

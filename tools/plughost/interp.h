@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -47,6 +48,10 @@ enum class Flow { Normal, Return, ExitSub, ExitFor, ExitWhile };
 
 struct Options;
 
+// The declarations of the script class Simulator's shared members ("CallCount(function As
+// String) As Integer", ...), in the order of its table.
+std::vector<std::string> SimulatorSignatures();
+
 class Interpreter {
 public:
     Interpreter(qzxhost::Host &host, const Program &program, bool quiet);
@@ -84,6 +89,7 @@ private:
     qzxhost::Host &host_;
     const Program &program_;
     bool quiet_;
+    std::thread::id mainThread_;  // where the script runs; a handler may run on another thread
     std::unordered_map<std::string, const Routine *> routines_;
     std::unordered_map<std::string, bool> indexesResult_;  // class.member -> IndexesResult
     std::deque<Frame> frames_;  // a deque: growing it keeps references to the frames below

@@ -59,6 +59,10 @@ bool ParseOptions(int argc, char **argv, Options *out, std::string *error) {
             out->siblings = false;
         } else if (arg == "--displays") {
             if (!value(&out->displays)) return false;
+            if (out->displays.empty()) {
+                *error = "--displays needs a layout file (leave the option out for the default layout)";
+                return false;
+            }
         } else if (arg == "--quiet") {
             out->quiet = true;
         } else if (arg == "-e") {

@@ -1,4 +1,5 @@
-// The Simulator class of scripts: the stand-in system's control interface.
+// The Simulator class of scripts: the stand-in system's control interface, one table of
+// members, each with the declaration scripts see and the function that runs it.
 #include <simulator.h>
 
 #include "interp.h"
@@ -11,25 +12,134 @@ using Kind = qzxhost::Value::Kind;
 
 namespace {
 
-struct SimMember {
-    const char *name;
-    int argCount;
-    const char *usage;
+// One call of a Simulator member: its arguments, already converted to the declared types.
+struct SimCall {
+    Interpreter &interp;
+    const char *signature;
+    std::vector<Value> args;
+
+    // A String argument as C text; a NUL inside it would cut the name short, so it is refused.
+    std::string Text(size_t i) const {
+        std::string s = args[i].ToUTF8();
+        if (s.find('\0') != std::string::npos)
+            interp.Fail(std::string("Simulator.") + signature + ": the text holds a NUL character at position " +
+                        std::to_string(s.find('\0') + 1));
+        return s;
+    }
+    uint32_t U32(size_t i) const { return args[i].AsUInt32(); }
+    int32_t I32(size_t i) const { return args[i].AsInt32(); }
 };
 
+// Fails unless the display is one of the layout's (plugged or not).
+void NeedDisplay(const SimCall &c, uint32_t id) {
+    float values[9];
+    if (SimFormula(id, values) != 0)
+        c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
+}
+
+Value SystemVersion(SimCall &) { return Value::Str(SimSystemVersion()); }
+
+Value CallCount(SimCall &c) { return Value::Int32(SimCallCount(c.Text(0).c_str())); }
+
+Value LastArgs(SimCall &c) {
+    const char *last = SimLastArgs(c.Text(0).c_str());
+    return Value::Str(last ? last : "");
+}
+
+Value FailNext(SimCall &c) {
+    SimFailNext(c.Text(0).c_str(), c.I32(1));
+    return Value();
+}
+
+Value PlugOrUnplug(SimCall &c, int (*change)(uint32_t), const char *what) {
+    uint32_t id = c.U32(0);
+    int rc = change(id);
+    c.interp.CheckPending();  // a handler of the notifications may have failed
+    if (rc != 0) c.interp.Fail(std::string("Simulator.") + c.signature + ": no such display to " + what + ": " + std::to_string(id));
+    return Value();
+}
+Value Unplug(SimCall &c) { return PlugOrUnplug(c, SimUnplug, "unplug"); }
+Value Plug(SimCall &c) { return PlugOrUnplug(c, SimPlug, "plug"); }
+
+Value Notify(SimCall &c) {
+    if (SimDeliverNotificationFromThread(c.U32(0), c.U32(1)) != 0)
+        c.interp.Fail(std::string("Simulator.") + c.signature + ": the notification could not be delivered");
+    return Value();
+}
+
+Value GammaFormula(SimCall &c) {
+    uint32_t id = c.U32(0);
+    NeedDisplay(c, id);
+    float values[9];
+    SimFormula(id, values);
+    std::string text;
+    for (int i = 0; i < 9; ++i) text += (i ? ", " : "") + c.interp.Format(Value::Single(values[i]));
+    return Value::Str(text);
+}
+
+Value GammaTableSize(SimCall &c) {
+    uint32_t id = c.U32(0);
+    NeedDisplay(c, id);
+    return Value::Int32((int32_t)SimGammaTableSize(id));
+}
+
+Value MoveMouse(SimCall &c) {
+    SimMoveMouse(c.I32(0), c.I32(1));
+    return Value();
+}
+
+Value LiveCFObjects(SimCall &) { return Value::Int32((int32_t)SimLiveCFObjects()); }
+
+Value LiveHostObjects(SimCall &c) {
+    qzxhost::Host &host = c.interp.host();
+    return Value::Int32((int32_t)(host.LiveObjects() + host.LiveStrings()));
+}
+
+struct SimMember {
+    const char *name;
+    const char *signature;  // as scripts see it, without "Simulator."
+    Value (*run)(SimCall &);
+};
+
+// The parameter types of a signature, in order: "F(a As String, b As Integer)" gives
+// {"String", "Integer"}.
+std::vector<std::string> ParamTypes(const std::string &signature) {
+    std::vector<std::string> types;
+    size_t open = signature.find('('), close = signature.find(')');
+    if (open == std::string::npos || close == std::string::npos) return types;
+    std::string list = signature.substr(open + 1, close - open - 1);
+    for (size_t start = 0; start < list.size();) {
+        size_t comma = list.find(',', start);
+        std::string param = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        types.push_back(param.substr(param.rfind(' ') + 1));
+        start = comma == std::string::npos ? list.size() : comma + 1;
+    }
+    return types;
+}
+
 const SimMember kSimMembers[] = {
-    {"SystemVersion", 0, "Simulator.SystemVersion"},
-    {"CallCount", 1, "Simulator.CallCount(function As String)"},
-    {"LastArgs", 1, "Simulator.LastArgs(function As String)"},
-    {"FailNext", 2, "Simulator.FailNext(function As String, code As Integer)"},
-    {"Unplug", 1, "Simulator.Unplug(displayID As UInt32)"},
-    {"Plug", 1, "Simulator.Plug(displayID As UInt32)"},
-    {"MoveMouse", 2, "Simulator.MoveMouse(dx As Integer, dy As Integer)"},
-    {"LiveCFObjects", 0, "Simulator.LiveCFObjects"},
-    {"LiveHostObjects", 0, "Simulator.LiveHostObjects"},
+    {"SystemVersion",   "SystemVersion As String",                                SystemVersion},
+    {"CallCount",       "CallCount(function As String) As Integer",               CallCount},
+    {"LastArgs",        "LastArgs(function As String) As String",                 LastArgs},
+    {"FailNext",        "FailNext(function As String, code As Integer)",          FailNext},
+    {"Unplug",          "Unplug(displayID As UInt32)",                            Unplug},
+    {"Plug",            "Plug(displayID As UInt32)",                              Plug},
+    {"Notify",          "Notify(displayID As UInt32, flags As UInt32)",           Notify},
+    {"GammaFormula",    "GammaFormula(displayID As UInt32) As String",            GammaFormula},
+    {"GammaTableSize",  "GammaTableSize(displayID As UInt32) As Integer",         GammaTableSize},
+    {"MoveMouse",       "MoveMouse(dx As Integer, dy As Integer)",                MoveMouse},
+    {"LiveCFObjects",   "LiveCFObjects As Integer",                               LiveCFObjects},
+    {"LiveHostObjects", "LiveHostObjects As Integer",                             LiveHostObjects},
 };
 
 }  // namespace
+
+// The declarations of Simulator's members, for listings.
+std::vector<std::string> SimulatorSignatures() {
+    std::vector<std::string> out;
+    for (const SimMember &m : kSimMembers) out.push_back(m.signature);
+    return out;
+}
 
 // Runs Simulator.name(args).
 Value Interpreter::SimulatorMember(const std::string &name, ArgList *args) {
@@ -37,42 +147,21 @@ Value Interpreter::SimulatorMember(const std::string &name, ArgList *args) {
     for (const SimMember &candidate : kSimMembers)
         if (SameName(name, candidate.name)) m = &candidate;
     if (!m) Fail("unknown member Simulator." + name);
+    std::vector<std::string> types = ParamTypes(m->signature);
     size_t n = args ? args->ptrs.size() : 0;
-    if ((int)n != m->argCount) Fail(std::string(m->usage) + " takes " + std::to_string(m->argCount) + " argument(s)");
-    auto text = [&](size_t i) {
-        Value v = Unboxed(*args->ptrs[i]);
-        if (v.kind() != Kind::String) Throw("TypeMismatchException", std::string(m->usage) + ": expected a String");
-        return v.ToUTF8();
-    };
-    auto number = [&](size_t i) {
-        Value v = Unboxed(*args->ptrs[i]);
-        if (!v.IsNumber()) Throw("TypeMismatchException", std::string(m->usage) + ": expected a number");
-        return v;
-    };
-    std::string key = FoldName(name);
-    Value out;
-    if (key == "systemversion") {
-        out = Value::Str(SimSystemVersion());
-    } else if (key == "callcount") {
-        out = Value::Int32(SimCallCount(text(0).c_str()));
-    } else if (key == "lastargs") {
-        const char *last = SimLastArgs(text(0).c_str());
-        out = Value::Str(last ? last : "");
-    } else if (key == "failnext") {
-        std::string fn = text(0);
-        SimFailNext(fn.c_str(), number(1).AsInt32());
-    } else if (key == "unplug" || key == "plug") {
-        uint32_t id = number(0).AsUInt32();
-        int rc = key == "unplug" ? SimUnplug(id) : SimPlug(id);
-        CheckPending();
-        if (rc != 0) Fail(std::string(m->usage) + ": no such display to " + key + ": " + std::to_string(id));
-    } else if (key == "movemouse") {
-        SimMoveMouse(number(0).AsInt32(), number(1).AsInt32());
-    } else if (key == "livecfobjects") {
-        out = Value::Int32((int32_t)SimLiveCFObjects());
-    } else if (key == "livehostobjects") {
-        out = Value::Int32((int32_t)(host_.LiveObjects() + host_.LiveStrings()));
+    if (n != types.size())
+        Fail("Simulator." + std::string(m->signature) + " takes " + std::to_string(types.size()) + " argument(s), not " +
+             std::to_string(n));
+    SimCall call{*this, m->signature, {}};
+    for (size_t i = 0; i < n; ++i) {
+        try {
+            call.args.push_back(Coerce(*args->ptrs[i], ResolveType(TypeRef{types[i], false})));
+        } catch (const ScriptException &) {
+            Throw("TypeMismatchException", "Simulator." + std::string(m->signature) + ": argument " + std::to_string(i + 1) +
+                                               " must be " + types[i] + ", not " + Describe(*args->ptrs[i]));
+        }
     }
+    Value out = m->run(call);
     CheckPending();
     return out;
 }

@@ -102,6 +102,9 @@ bool IsIntegral(Kind k) {
 
 // The value a fresh variable of type `t` holds.
 Value Interpreter::DefaultValue(const ResolvedType &t) {
+    // An array of a class is typed by its class, as the host types one (Date() is 4103).
+    if (t.array && t.base == BaseType::Object && !t.cls.empty() && !SameName(t.cls, "object"))
+        return host_.NewObjectArray(t.cls, -1);
     if (t.array) return host_.NewArray(ElementType(t.base), -1);
     switch (t.base) {
     case BaseType::Integer: return Value::Int32(0);
