@@ -1,0 +1,128 @@
+// RBString2CFString: the host's own CFString where it has one (asked twice from 2012.0 on),
+// else the string's bytes decoded in its encoding (untagged bytes as Mac OS Roman), read
+// through the host's string data from 2013.0 on and from the string record before.
+#include "TextBridge.h"
+#include "text_test.h"
+
+#include <cctype>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using qzxhost::kEncodingMacRoman;
+using qzxhost::kEncodingNone;
+using qzxhost::kEncodingUTF16;
+using qzxhost::kEncodingUTF8;
+
+struct ToCFCase {
+    const char *name;
+    std::string bytes;
+    uint32_t encoding;
+    bool hostMakesIt;          // the host has a CFString of its own for the string
+    bool nil;                  // no CFString (from the bytes, when the host makes none)
+    std::u16string text;                      // the CFString's text
+    std::optional<std::u16string> fromBytes;  // decoded from the bytes, where that differs
+};
+
+std::string B(const char *bytes, size_t n) { return std::string(bytes, n); }
+std::u16string U(const char16_t *units, size_t n) { return std::u16string(units, n); }
+
+const ToCFCase kToCFCases[] = {
+    {"UTF-8", "h\xC3\xA9llo", kEncodingUTF8, true, false, u"h\u00E9llo", {}},
+    {"UTF-8 with U+0000 inside", B("ab\0cd", 5), kEncodingUTF8, true, false, U(u"ab\0cd", 5), u"ab"},
+    {"UTF-8 empty", "", kEncodingUTF8, true, false, u"", {}},
+    {"UTF-8 not valid", "\xFF\xFEok", kEncodingUTF8, false, true, u"", {}},
+    {"UTF-16", B("A\0\xE9\0", 4), kEncodingUTF16, true, false, u"A\u00E9", {}},
+    {"UTF-16 with U+0000 inside", B("A\0\0\0B\0", 6), kEncodingUTF16, true, false,
+     U(u"A\0B", 3), {}},
+    {"UTF-16 of odd length", B("A\0B\0C", 5), kEncodingUTF16, false, false, u"AB", {}},
+    {"UTF-16 of one byte", "A", kEncodingUTF16, false, false, u"", {}},
+    {"Mac OS Roman", "caf\x8E", kEncodingMacRoman, true, false, u"caf\u00E9", {}},
+    {"no encoding", "caf\x8E \xA5", kEncodingNone, false, false, u"caf\u00E9 \u2022", {}},
+    {"no encoding with NUL inside", B("ab\0cd", 5), kEncodingNone, false, false, u"ab", {}},
+    {"no encoding empty", "", kEncodingNone, false, true, u"", {}},
+};
+
+class RBString2CFStringTest : public TextTest, public testing::WithParamInterface<ToCFCase> {};
+
+TEST_P(RBString2CFStringTest, TakesTheRouteOfTheHostVersion)
+{
+    const ToCFCase &c = GetParam();
+    const bool hostEntry = !Withheld("REALGetStringCFString");
+    const bool fromHost = hostEntry && c.hostMakesIt;
+    qzxhost::Value s = qzxhost::Value::Bytes(c.bytes, c.encoding);
+    long refs = host().RefCount(s);
+    ResetEntryCalls();
+
+    CFStringRef cf = RBString2CFString(s.String());
+    // From the bytes, an empty string (an empty view) gives no CFString.
+    if (!fromHost && (c.nil || c.bytes.empty())) {
+        EXPECT_EQ(cf, nullptr);
+    } else {
+        ASSERT_NE(cf, nullptr);
+        EXPECT_EQ(UnitsOf(cf), fromHost ? c.text : c.fromBytes.value_or(c.text));
+        CFRelease(cf);
+    }
+    EXPECT_EQ(host().RefCount(s), refs) << "the argument is not consumed";
+
+    // The host is asked for its CFString once, twice from 2012.0 on when it has none.
+    int asked = !hostEntry ? 0 : (c.hostMakesIt || !HostCopiesCFStringFirst() ? 1 : 2);
+    EXPECT_EQ(EntryCalls("REALGetStringCFString"), asked);
+    // Only a string the host makes no CFString for is read through a view.
+    bool viewed = !fromHost;
+    bool stringData = viewed && HostCopiesStringData();
+    bool record = viewed && !HostCopiesStringData();
+    EXPECT_EQ(EntryCalls("PluginGetStringData"), stringData ? 1 : 0);
+    EXPECT_EQ(EntryCalls("PluginDisposeStringData"), stringData ? 1 : 0);
+    EXPECT_EQ(EntryCalls("REALLockString"), record ? 1 : 0);
+    EXPECT_EQ(EntryCalls("REALUnlockString"), record ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, RBString2CFStringTest, testing::ValuesIn(kToCFCases),
+                         [](const testing::TestParamInfo<ToCFCase> &info) {
+                             std::string name;
+                             for (const char *p = info.param.name; *p; p++)
+                                 name += std::isalnum((unsigned char)*p) ? *p : '_';
+                             return name;
+                         });
+
+using RBString2CFStringEdges = TextTest;
+
+TEST_F(RBString2CFStringEdges, NilGivesNullAndAsksNothing)
+{
+    EXPECT_EQ(RBString2CFString(nullptr), nullptr);
+    EXPECT_EQ(EntryCalls("REALGetStringCFString"), 0);
+    EXPECT_EQ(EntryCalls("REALGetStringEncoding"), 0);
+}
+
+// A string record's bytes need not end in a NUL: the text is exactly the record's length of
+// bytes, whatever follows them, and nothing past them is read (the exact-fit buffer below is
+// caught by the address sanitizer when it is).
+TEST_F(RBString2CFStringEdges, RecordBytesWithoutNulEndAtTheRecordLength)
+{
+    struct {
+        const char *name;
+        std::string buffer;  // what the record's text pointer points one byte before
+    } records[] = {
+        {"followed by garbage", std::string("\x01", 1) + "NameGARBAGE"},
+        {"ending with its allocation", std::string("\x01", 1) + "Name"},
+    };
+    for (const auto &r : records) {
+        qzxhost::Value s = qzxhost::Value::Bytes("    ", kEncodingNone);
+        REALstring rec = s.String();
+        std::unique_ptr<char[]> buffer(new char[r.buffer.size()]);
+        std::copy(r.buffer.begin(), r.buffer.end(), buffer.get());
+        const char *own = rec->privateData;
+        rec->privateData = buffer.get();
+        rec->length = 4;
+
+        CFStringRef cf = RBString2CFString(rec);
+        rec->privateData = own;
+        ASSERT_NE(cf, nullptr) << r.name;
+        EXPECT_EQ(UnitsOf(cf), u"Name") << r.name;
+        CFRelease(cf);
+    }
+}
+
+}  // namespace
