@@ -46,8 +46,8 @@ static CFStringRef CreateCFStringFromBytes(REALstring s)
     // The text ends at the first NUL byte; the view need not hold one, so it is never read
     // beyond its length.
     const void *nul = memchr(view.Bytes(), 0, view.Length());
-    CFIndex byteCount = nul ? static_cast<const unsigned char *>(nul) - view.Bytes()
-                            : CFIndex(view.Length());
+    CFIndex byteCount =
+        nul ? static_cast<const unsigned char *>(nul) - view.Bytes() : CFIndex(view.Length());
     return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(), byteCount, encoding, false);
 }
 
@@ -65,7 +65,8 @@ CFStringRef RBString2CFString(REALstring s)
 // A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
 static REALstring BuildUTF8String(const char *buffer, size_t capacity)
 {
-    return REALBuildUnicodeString(buffer, int64_t(strnlen(buffer, capacity)), kCFStringEncodingUTF8);
+    return REALBuildUnicodeString(buffer, int64_t(strnlen(buffer, capacity)),
+                                  kCFStringEncodingUTF8);
 }
 
 // A new UTF-8 host string of `cf` through a zero-filled buffer of `size` bytes on the heap;

@@ -1,7 +1,7 @@
 // The five class definitions the frame registers at start, as empty fixtures under names of
 // their own, and the late binding as a step that looks nothing up: the text bridge needs
 // only a started frame.
-#include "plugin_state.h"
+#include "DisplayClasses.h"
 
 #define TEXT_FIXTURE_CLASS(name, dataSize)                                              \
     {12, name, nullptr, dataSize, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, \
