@@ -1,39 +1,202 @@
 /*
- * Host Variants to CF values by their type code.
+ * Host Variants to CF and Quartz values, by the Variant's type code: numbers of the matching
+ * width, Booleans, colours, Dates, arrays, objects by their class, and for every other code
+ * the Variant's text. Objects are tested in a fixed order (the table at the end); the first
+ * test that holds decides.
+ *
+ * Rows that wrap a reference the host object holds (the CG wrappers, the keychain classes,
+ * the CF wrapper family) hand out an extra retain of it; the others make new CF values.
  */
 #include "HostToCF.h"
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include "CFToHost.h"
+#include "HostToCFNesting.h"
+#include "TextBridge.h"
+#include "VariantAccess.h"
+#include "geometry.h"
+#include "host_interface.h"
+#include "instance_data.h"
+#include "object_helpers.h"
+
+static_assert(sizeof(CGRect) == 16, "a rectangle is four 32-bit floats");
+static_assert(sizeof(CGPoint) == 8 && sizeof(CGSize) == 8, "points and sizes are two floats");
+
+typedef bool (*ObjectTest)(REALobject object);
+typedef CFTypeRef (*ObjectConverter)(REALobject object);
+
+/* One object row: the class named (or, without a name, the test) and its converter. */
+typedef struct ObjectRow {
+    const char *className;
+    ObjectTest test;
+    ObjectConverter convert;
+} ObjectRow;
+
+/* The first object row whose test holds for `object`, or null (table at the end). */
+static const ObjectRow *MatchingObjectRow(REALobject object);
+
+/* A new CFNumber of `type` from the value at `value`. */
+static CFTypeRef NewNumber(CFNumberType type, const void *value)
+{
+    return CFNumberCreate(NULL, type, value);
+}
+
+/* A retained kCFBooleanTrue or kCFBooleanFalse. */
+static CFTypeRef CopyBoolean(bool value)
+{
+    return CFRetain(value ? kCFBooleanTrue : kCFBooleanFalse);
+}
+
+/* The generic RGB colour of a host Color (&hAARRGGBB; the top byte is ignored), opaque. */
+static CFTypeRef CopyColor(int32_t rgb)
+{
+    CGFloat red = (CGFloat)(((uint32_t)rgb >> 16 & 0xFF) / 255.0);
+    CGFloat green = (CGFloat)(((uint32_t)rgb >> 8 & 0xFF) / 255.0);
+    CGFloat blue = (CGFloat)(((uint32_t)rgb & 0xFF) / 255.0);
+    return CGColorCreateGenericRGB(red, green, blue, 1.0f);
+}
+
+/* The text form of any Variant; the empty CFString when the host gives no text. */
+static CFTypeRef CopyVariantText(REALobject v)
+{
+    REALstring text = GetVariantString(v);
+    CFStringRef string = RBString2CFString(text);
+    if (text)
+        REALUnlockString(text);
+    return string ? (CFTypeRef)string : CFRetain(CFSTR(""));
+}
+
+/* A new CF value of a scalar Variant (Integer, Int64, Single, Double, Boolean, Colour). */
+static CFTypeRef CopyScalar(REALobject v, int32_t typeCode)
+{
+    switch (typeCode) {
+    case kVariantInteger: {
+        int32_t value = GetVariantInteger(v);
+        return NewNumber(kCFNumberSInt32Type, &value);
+    }
+    case kVariantInt64: {
+        int64_t value = GetVariantLong(v);
+        return NewNumber(kCFNumberSInt64Type, &value);
+    }
+    case kVariantSingle: {
+        float value = GetVariantSingle(v);
+        return NewNumber(kCFNumberFloat32Type, &value);
+    }
+    case kVariantDouble: {
+        double value = GetVariantDouble(v);
+        return NewNumber(kCFNumberFloat64Type, &value);
+    }
+    case kVariantBoolean:
+        return CopyBoolean((GetVariantInteger(v) & 0xFF) != 0);
+    case kVariantColor:
+        return CopyColor(GetVariantInteger(v));
+    }
+    return NULL;
+}
+
+/* A new CF value of a host object, by the first object row whose test holds. */
+static CFTypeRef CopyObject(REALobject object)
+{
+    const ObjectRow *row = MatchingObjectRow(object);
+    if (row)
+        return row->convert(object);
+    CFTypeRef wrapped = GetCFTypeRef(object);
+    return wrapped ? CFRetain(wrapped) : NULL;
+}
 
 /* Any host Variant (or nil) as a new CF value, or NULL. */
 CFTypeRef CopyVariantAsCFType(REALobject v)
 {
-    (void)v;
-    return NULL;
+    if (v == NULL)
+        return NULL;
+    int32_t typeCode = GetVariantType(v);
+    switch (typeCode) {
+    case kVariantNil:
+        return NULL;
+    case kVariantInteger:
+    case kVariantInt64:
+    case kVariantSingle:
+    case kVariantDouble:
+    case kVariantBoolean:
+    case kVariantColor:
+        return CopyScalar(v, typeCode);
+    case kVariantDate:
+        return RBDate2CFDate(v);
+    case kVariantObject:
+        return CopyObject(v);
+    }
+    if (IsConvertibleArrayType(typeCode))
+        return CopyHostArrayAsCFArray(v, typeCode);
+    return CopyVariantText(v);
 }
 
-/* A new mutable CFDictionary of the converted entries of a host Dictionary, or NULL. */
-CFDictionaryRef NewCFDictionary(REALobject d)
+/* Object rows that need a function of their own. */
+
+/* 16 bytes: origin x, origin y, width, height as 32-bit floats. */
+static CFTypeRef CopyRectData(REALobject object)
 {
-    (void)d;
-    return NULL;
+    CGRect rect;
+    GetRect(object, &rect);
+    return CFDataCreate(NULL, (const UInt8 *)&rect, sizeof rect);
 }
 
-/* A new CFDate of a host Date's fields taken as GMT, or NULL. */
-CFDateRef RBDate2CFDate(REALobject date)
+/* 8 bytes: width, height as 32-bit floats. */
+static CFTypeRef CopySizeData(REALobject object)
 {
-    (void)date;
-    return NULL;
+    CGSize size;
+    GetSize(object, &size);
+    return CFDataCreate(NULL, (const UInt8 *)&size, sizeof size);
 }
 
-/* A new CFData with a copy of a memory block's bytes, or NULL for nil. */
-CFDataRef RBMemory2CFData(REALobject block)
+/* 8 bytes: x, y as 32-bit floats. */
+static CFTypeRef CopyPointData(REALobject object)
 {
-    (void)block;
-    return NULL;
+    CGPoint point;
+    GetPoint(object, &point);
+    return CFDataCreate(NULL, (const UInt8 *)&point, sizeof point);
 }
 
-/* A new file CFURL of a host FolderItem, or NULL. */
-CFURLRef MakeCFURLfromFolderItem(REALobject folderItem)
+static CFTypeRef CopyMemoryBlock(REALobject object) { return RBMemory2CFData(object); }
+static CFTypeRef CopyFolderItem(REALobject object) { return MakeCFURLfromFolderItem(object); }
+static CFTypeRef CopyDictionary(REALobject object) { return NewCFDictionary(object); }
+static CFTypeRef CopyImage(REALobject object) { return CGImageRetain(GetCGImageRef(object)); }
+static CFTypeRef CopyColorSpace(REALobject object) { return CGColorSpaceRetain(GetCGColorSpaceRef(object)); }
+static CFTypeRef CopyWrappedColor(REALobject object) { return CGColorRetain(GetCGColorRef(object)); }
+static CFTypeRef CopyDataProvider(REALobject object) { return CGDataProviderRetain(GetCGDataProviderRef(object)); }
+static CFTypeRef CopyDataConsumer(REALobject object) { return CGDataConsumerRetain(GetCGDataConsumerRef(object)); }
+
+/* The keychain classes keep their reference in the first word of their instance data. */
+static CFTypeRef CopyKeychainRef(REALobject object)
 {
-    (void)folderItem;
+    CFTypeRef wrapped = *(CFTypeRef *)GetInstanceData(object);
+    return wrapped ? CFRetain(wrapped) : NULL;
+}
+
+/* Object rows in the order they are tested; an object that none fits is tried as a member of
+ * the CF wrapper family. */
+static const ObjectRow kObjectRows[] = {
+    {NULL,                IsMemoryBlock, CopyMemoryBlock},
+    {NULL,                IsFolderItem,  CopyFolderItem},
+    {NULL,                IsDictionary,  CopyDictionary},
+    {"CGRectQZX",         NULL,          CopyRectData},
+    {"CGSizeQZX",         NULL,          CopySizeData},
+    {"CGPointQZX",        NULL,          CopyPointData},
+    {"CGImageQZX",        NULL,          CopyImage},
+    {"CGColorSpaceQZX",   NULL,          CopyColorSpace},
+    {"CGColorQZX",        NULL,          CopyWrappedColor},
+    {"CGDataProviderQZX", NULL,          CopyDataProvider},
+    {"CGDataConsumerQZX", NULL,          CopyDataConsumer},
+    {"KeychainQZX",       NULL,          CopyKeychainRef},
+    {"KeychainItemQZX",   NULL,          CopyKeychainRef},
+};
+
+static const ObjectRow *MatchingObjectRow(REALobject object)
+{
+    for (const ObjectRow &row : kObjectRows) {
+        bool holds = row.className ? REALObjectIsA(object, row.className) : row.test(object);
+        if (holds)
+            return &row;
+    }
     return NULL;
 }

@@ -1,0 +1,68 @@
+// The fixture every host-to-CF test uses: live host objects, host strings and CF objects
+// must be back to their start when a case ends. Also the helpers the cases share.
+#ifndef HOST2CF_TEST_H
+#define HOST2CF_TEST_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include "host2cf_env.h"
+#include "simulator.h"
+
+// Releases a CF value when it goes out of scope.
+struct CFReleaser {
+    void operator()(const void *value) const
+    {
+        if (value)
+            CFRelease(value);
+    }
+};
+using CFHolder = std::unique_ptr<const void, CFReleaser>;
+
+// Typed text of a CF value: 5 (SInt32), 1.5 (Float32), "text", true, null, <hex bytes>,
+// date 30, url file:///..., color(1, 0.5, 0, 1), [a, b], {key = value, ...} with the keys
+// sorted; other types by their type name; NULL for a null pointer.
+std::string Render(CFTypeRef value);
+
+class Host2CFTest : public testing::Test {
+ protected:
+    void SetUp() override
+    {
+        startObjects_ = TheHost().LiveObjects();
+        startStrings_ = TheHost().LiveStrings();
+        startCF_ = SimLiveCFObjects();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TheHost().LiveObjects(), startObjects_) << "host objects left alive";
+        EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
+        EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
+    }
+    qzxhost::Host &host() { return TheHost(); }
+
+    // The host value as a Variant (objects and arrays are their own Variants).
+    qzxhost::Value Var(const qzxhost::Value &value) { return host().Box(value); }
+    // CopyVariantAsCFType of the value boxed as a Variant.
+    CFHolder Convert(const qzxhost::Value &value);
+    // Render of CopyVariantAsCFType of the value boxed as a Variant.
+    std::string Converted(const qzxhost::Value &value) { return Render(Convert(value).get()); }
+
+    // A host array of `type` holding `elements` (converted to the element type).
+    qzxhost::Value Array(qzxhost::ArrayType type, const std::vector<qzxhost::Value> &elements);
+    // A new host Dictionary holding the pairs in order.
+    qzxhost::Value Dictionary(
+        const std::vector<std::pair<qzxhost::Value, qzxhost::Value>> &pairs);
+    // A new instance of `cls` made with the arguments; Nil when the class is unknown.
+    qzxhost::Value New(const std::string &cls, std::vector<qzxhost::Value> args = {});
+    // d.Value(key) = value.
+    void Put(const qzxhost::Value &d, const qzxhost::Value &key, const qzxhost::Value &value);
+
+ private:
+    long startObjects_ = 0, startStrings_ = 0, startCF_ = 0;
+};
+
+#endif
