@@ -1,9 +1,7 @@
-/*
- * Host array elements, read and written by one version rule: a host above version 2013.9,
- * or an array record without an element store, is asked through its element procedures;
- * otherwise the element store (third word of the record) is used directly. The direct
- * route checks the index against the host's upper bound before touching the store.
- */
+// Host array elements, read and written by one version rule: a host above version 2013.9,
+// or an array record without an element store, is asked through its element procedures;
+// otherwise the element store (third word of the record) is used directly. The direct
+// route checks the index against the host's upper bound before touching the store.
 #include "HostArrayAccess.h"
 
 #include <string.h>
@@ -12,8 +10,8 @@
 
 enum { kArrayStoreWord = 2 };
 
-/* The element store to use directly for `a`, or null when the host's procedures must serve
- * it (newer host, or no store in the record). */
+// The element store to use directly for `a`, or null when the host's procedures must serve
+// it (newer host, or no store in the record).
 static void *DirectElementStore(REALarray a)
 {
     if (rbversion_rbversion > 2013.9)
@@ -21,7 +19,7 @@ static void *DirectElementStore(REALarray a)
     return reinterpret_cast<void **>(a)[kArrayStoreWord];
 }
 
-/* The address of element `index` in `store` of `size`-byte elements, or null outside `a`. */
+// The address of element `index` in `store` of `size`-byte elements, or null outside `a`.
 static void *DirectElement(REALarray a, void *store, int32_t index, size_t size)
 {
     if (index < 0 || index > REALGetArrayUBound(a))
@@ -29,8 +27,8 @@ static void *DirectElement(REALarray a, void *store, int32_t index, size_t size)
     return static_cast<char *>(store) + (size_t)index * size;
 }
 
-/* Copies element `index` of a plain-value array into `place`; false when the host must be
- * asked instead. An index outside the array writes nothing. */
+// Copies element `index` of a plain-value array into `place`; false when the host must be
+// asked instead. An index outside the array writes nothing.
 static bool ReadDirect(REALarray a, int32_t index, void *place, size_t size)
 {
     void *store = DirectElementStore(a);
@@ -42,7 +40,7 @@ static bool ReadDirect(REALarray a, int32_t index, void *place, size_t size)
     return true;
 }
 
-/* Reads an object element; the caller unlocks what it receives. */
+// Reads an object element; the caller unlocks what it receives.
 void REALGetArrayValue(REALarray a, int32_t index, REALobject *place)
 {
     if (a == NULL || place == NULL)
@@ -55,7 +53,7 @@ void REALGetArrayValue(REALarray a, int32_t index, REALobject *place)
         REALLockObject(*place);
 }
 
-/* Reads a string element; the caller unlocks what it receives. */
+// Reads a string element; the caller unlocks what it receives.
 void REALGetArrayValue(REALarray a, int32_t index, REALstring *place)
 {
     if (a == NULL || place == NULL)
@@ -68,8 +66,8 @@ void REALGetArrayValue(REALarray a, int32_t index, REALstring *place)
         REALLockString(*place);
 }
 
-/* Reads an Integer element. The host writes into a temporary holding the present value, so
- * the place keeps it when the host writes nothing. */
+// Reads an Integer element. The host writes into a temporary holding the present value, so
+// the place keeps it when the host writes nothing.
 void REALGetArrayValue(REALarray a, int32_t index, int32_t *place)
 {
     if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(int32_t)))
@@ -79,7 +77,7 @@ void REALGetArrayValue(REALarray a, int32_t index, int32_t *place)
     *place = value;
 }
 
-/* Reads a Boolean element (one byte), through a temporary as for Integer. */
+// Reads a Boolean element (one byte), through a temporary as for Integer.
 void REALGetArrayValue(REALarray a, int32_t index, RBBoolean *place)
 {
     if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(RBBoolean)))
@@ -89,7 +87,7 @@ void REALGetArrayValue(REALarray a, int32_t index, RBBoolean *place)
     *place = (RBBoolean)value;
 }
 
-/* Reads a Double element. */
+// Reads a Double element.
 void REALGetArrayValue(REALarray a, int32_t index, double *place)
 {
     if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(double)))
@@ -97,7 +95,7 @@ void REALGetArrayValue(REALarray a, int32_t index, double *place)
     REALGetArrayValueDouble(a, index, place);
 }
 
-/* Reads a Single element. */
+// Reads a Single element.
 void REALGetArrayValue(REALarray a, int32_t index, float *place)
 {
     if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(float)))
@@ -105,7 +103,7 @@ void REALGetArrayValue(REALarray a, int32_t index, float *place)
     REALGetArrayValueSingle(a, index, place);
 }
 
-/* Reads an Int64 element. */
+// Reads an Int64 element.
 void REALGetArrayValue(REALarray a, int32_t index, int64_t *place)
 {
     if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(int64_t)))
@@ -113,8 +111,8 @@ void REALGetArrayValue(REALarray a, int32_t index, int64_t *place)
     REALGetArrayValueInt64(a, index, place);
 }
 
-/* Stores `value` at `index` of an object array: the array holds its own reference, the old
- * element's reference is given back. */
+// Stores `value` at `index` of an object array: the array holds its own reference, the old
+// element's reference is given back.
 void REALSetArrayValue(REALarray a, int32_t index, REALobject value)
 {
     if (a == NULL)
@@ -124,7 +122,8 @@ void REALSetArrayValue(REALarray a, int32_t index, REALobject value)
         REALSetArrayValueObject(a, value, index);
         return;
     }
-    REALobject *slot = static_cast<REALobject *>(DirectElement(a, store, index, sizeof(REALobject)));
+    REALobject *slot =
+        static_cast<REALobject *>(DirectElement(a, store, index, sizeof(REALobject)));
     if (slot == NULL)
         return;
     if (value)

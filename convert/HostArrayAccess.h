@@ -14,9 +14,6 @@
 #include "REALplugin.h"
 #include "host_interface.h"
 
-/* A host Boolean: one signed byte. */
-typedef signed char RBBoolean;
-
 /* The upper bound of an array of any element type (-1 when empty or nil) is the host's
  * REALGetArrayUBound, declared with the host interface; every element type shares the one
  * array handle, so one reader serves them all. */

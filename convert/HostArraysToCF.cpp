@@ -1,8 +1,6 @@
-/*
- * Host arrays to CFArrays, element by element through the array readers. Elements that
- * convert to NULL are left out, so later ones move up, except in string arrays, where they
- * become the empty string and the indexes keep their places.
- */
+// Host arrays to CFArrays, element by element through the array readers. Elements that
+// convert to NULL are left out, so later ones move up, except in string arrays, where they
+// become the empty string and the indexes keep their places.
 #include "HostToCFNesting.h"
 
 #include "HostArrayAccess.h"
@@ -10,25 +8,25 @@
 #include "TextBridge.h"
 #include "host_interface.h"
 
-/* Converts element `index` of an array into a new CF value, or NULL to leave it out. */
+// Converts element `index` of an array into a new CF value, or NULL to leave it out.
 typedef CFTypeRef (*ElementConverter)(REALarray a, int32_t index);
 
-/* One array type code and the converter of its elements. */
+// One array type code and the converter of its elements.
 typedef struct ArrayRow {
     int32_t typeCode;
     ElementConverter convert;
 } ArrayRow;
 
-/* The row of an array type code, or null (table at the end). */
+// The row of an array type code, or null (table at the end).
 static const ArrayRow *ArrayRowFor(int32_t typeCode);
 
-/* True for the array type codes that convert element by element. */
+// True for the array type codes that convert element by element.
 bool IsConvertibleArrayType(int32_t typeCode)
 {
     return ArrayRowFor(typeCode) != NULL;
 }
 
-/* Appends the converted elements 0 to `ubound` of `a` to `result`. */
+// Appends the converted elements 0 to `ubound` of `a` to `result`.
 static void AppendElements(CFMutableArrayRef result, REALarray a, int32_t ubound,
                            ElementConverter convert)
 {
@@ -41,8 +39,8 @@ static void AppendElements(CFMutableArrayRef result, REALarray a, int32_t ubound
     }
 }
 
-/* A new CFArray of the elements of a host array of `typeCode`, or NULL (also when the array
- * is nested too deep or inside itself). */
+// A new CFArray of the elements of a host array of `typeCode`, or NULL (also when the array
+// is nested too deep or inside itself).
 CFArrayRef CopyHostArrayAsCFArray(REALobject array, int32_t typeCode)
 {
     const ArrayRow *row = ArrayRowFor(typeCode);
@@ -58,7 +56,7 @@ CFArrayRef CopyHostArrayAsCFArray(REALobject array, int32_t typeCode)
     return result;
 }
 
-/* Element converters, one per element type. */
+// Element converters, one per element type.
 
 static CFTypeRef CopyIntegerElement(REALarray a, int32_t index)
 {
@@ -105,7 +103,7 @@ static CFTypeRef CopyDateElement(REALarray a, int32_t index)
     return result;
 }
 
-/* A nil or empty string element becomes the empty string, so it keeps its index. */
+// A nil or empty string element becomes the empty string, so it keeps its index.
 static CFTypeRef CopyStringElement(REALarray a, int32_t index)
 {
     REALstring text = NULL;
@@ -126,7 +124,8 @@ static CFTypeRef CopyObjectElement(REALarray a, int32_t index)
     return result;
 }
 
-/* The array type codes (0x1000 + the element's Variant code) that convert element-wise. */
+// The array type codes (0x1000 + the element's Variant code) that convert element-wise.
+// clang-format off
 static const ArrayRow kArrayRows[] = {
     {kVariantArray + kVariantInteger, CopyIntegerElement},
     {kVariantArray + kVariantInt64,   CopyInt64Element},
@@ -137,7 +136,9 @@ static const ArrayRow kArrayRows[] = {
     {kVariantArray + kVariantObject,  CopyObjectElement},
     {kVariantArray + kVariantBoolean, CopyBooleanElement},
 };
+// clang-format on
 
+// The row of `typeCode`, or null.
 static const ArrayRow *ArrayRowFor(int32_t typeCode)
 {
     for (const ArrayRow &row : kArrayRows)

@@ -1,12 +1,11 @@
-/*
- * Host Dates to CFDates (the calendar fields taken as GMT) and memory blocks to CFData.
- */
+// Host Dates to CFDates (the calendar fields taken as GMT) and memory blocks to CFData.
 #include "HostToCF.h"
 
 #include "TextBridge.h"
 #include "host_interface.h"
 
-/* The Date properties read, in this order. */
+// The Date properties read, in this order.
+// clang-format off
 static const char *const kDateFieldNames[6] = {
     "Year",
     "Month",
@@ -15,9 +14,10 @@ static const char *const kDateFieldNames[6] = {
     "Minute",
     "Second",
 };
+// clang-format on
 
-/* A new CFDate of a host Date's fields taken as GMT; NULL for nil or when a field cannot be
- * read. Month, day, hour and minute are cut to the calendar's 8-bit fields. */
+// A new CFDate of a host Date's fields taken as GMT; NULL for nil or when a field cannot be
+// read. Month, day, hour and minute are cut to the calendar's 8-bit fields.
 CFDateRef RBDate2CFDate(REALobject date)
 {
     if (date == NULL)
@@ -36,8 +36,8 @@ CFDateRef RBDate2CFDate(REALobject date)
     return CFDateCreate(NULL, CFGregorianDateGetAbsoluteTime(gregorian, NULL));
 }
 
-/* A new CFData with a copy of the bytes of a memory block; an empty CFData when its bytes
- * cannot be reached, NULL for nil. */
+// A new CFData with a copy of the bytes of a memory block; an empty CFData when its bytes
+// cannot be reached, NULL for nil.
 CFDataRef RBMemory2CFData(REALobject block)
 {
     if (block == NULL)

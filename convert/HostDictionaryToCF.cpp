@@ -1,16 +1,14 @@
-/*
- * A host Dictionary to a mutable CFDictionary with CF-type callbacks. Each key and value
- * converts through CopyVariantAsCFType; a key or value that converts to NULL is stored as
- * kCFNull, and an entry whose host key is nil is left out. Keys that convert to equal CF
- * values fall on one entry, the later index winning.
- */
+// A host Dictionary to a mutable CFDictionary with CF-type callbacks. Each key and value
+// converts through CopyVariantAsCFType; a key or value that converts to NULL is stored as
+// kCFNull, and an entry whose host key is nil is left out. Keys that convert to equal CF
+// values fall on one entry, the later index winning.
 #include "HostToCF.h"
 
 #include "HostToCFNesting.h"
 #include "VariantAccess.h"
 #include "host_interface.h"
 
-/* Converts entry `index` of `d` into `result`, giving back the host key and value. */
+// Converts entry `index` of `d` into `result`, giving back the host key and value.
 static void SetConvertedEntry(CFMutableDictionaryRef result, REALobject d, int32_t index)
 {
     REALobject key = GetDictionaryKey(d, index);
@@ -29,7 +27,7 @@ static void SetConvertedEntry(CFMutableDictionaryRef result, REALobject d, int32
         REALUnlockObject(value);
 }
 
-/* A new CFDictionary with every entry of the open Dictionary `d` converted, or NULL. */
+// A new CFDictionary with every entry of the open Dictionary `d` converted, or NULL.
 static CFMutableDictionaryRef CopyEntries(REALobject d)
 {
     int32_t count = GetDictionaryCount(d);
@@ -43,8 +41,8 @@ static CFMutableDictionaryRef CopyEntries(REALobject d)
     return result;
 }
 
-/* A new mutable CFDictionary of the converted entries of a host Dictionary, or NULL (also
- * when the Dictionary is nested too deep or inside itself). */
+// A new mutable CFDictionary of the converted entries of a host Dictionary, or NULL (also
+// when the Dictionary is nested too deep or inside itself).
 CFDictionaryRef NewCFDictionary(REALobject d)
 {
     if (d == NULL || !EnterHostContainer(d))

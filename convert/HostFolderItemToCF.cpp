@@ -1,8 +1,6 @@
-/*
- * Host FolderItems to file CFURLs. An existing item gives its own URL; a missing item in an
- * existing folder gives the folder's URL with the item's name appended, in decomposed form
- * as the file system stores names; the FSSpec route is the last resort.
- */
+// Host FolderItems to file CFURLs. An existing item gives its own URL; a missing item in an
+// existing folder gives the folder's URL with the item's name appended, in decomposed form
+// as the file system stores names; the FSSpec route is the last resort.
 #include "HostToCF.h"
 
 #include <string.h>
@@ -11,8 +9,8 @@
 
 #include "host_interface.h"
 
-/* A new CFString of `name`, normalised to decomposed form where a mutable copy can be made;
- * NULL for an empty name. */
+// A new CFString of `name`, normalised to decomposed form where a mutable copy can be made;
+// NULL for an empty name.
 static CFStringRef CopyDecomposedName(const HFSUniStr255 *name)
 {
     CFIndex length = name->length < 255 ? name->length : 255;
@@ -29,7 +27,7 @@ static CFStringRef CopyDecomposedName(const HFSUniStr255 *name)
     return decomposed;
 }
 
-/* The URL of the item itself, which must exist; NULL otherwise. */
+// The URL of the item itself, which must exist; NULL otherwise.
 static CFURLRef CopyURLOfItem(REALfolderItem item)
 {
     FSRef ref;
@@ -39,8 +37,8 @@ static CFURLRef CopyURLOfItem(REALfolderItem item)
     return CFURLCreateFromFSRef(NULL, &ref);
 }
 
-/* The URL of the item's folder with its name appended, into `result` (NULL included); false
- * when the folder or the name cannot be had, so the caller tries the next route. */
+// The URL of the item's folder with its name appended, into `result` (NULL included); false
+// when the folder or the name cannot be had, so the caller tries the next route.
 static bool CopyURLInFolder(REALfolderItem item, CFURLRef *result)
 {
     FSRef folder;
@@ -63,7 +61,7 @@ static bool CopyURLInFolder(REALfolderItem item, CFURLRef *result)
     return true;
 }
 
-/* The URL of the item's FSSpec, or NULL. */
+// The URL of the item's FSSpec, or NULL.
 static CFURLRef CopyURLOfFSSpec(REALfolderItem item)
 {
     FSSpec spec;
@@ -75,7 +73,7 @@ static CFURLRef CopyURLOfFSSpec(REALfolderItem item)
     return CFURLCreateFromFSRef(NULL, &ref);
 }
 
-/* A new file CFURL of a host FolderItem, or NULL. */
+// A new file CFURL of a host FolderItem, or NULL.
 CFURLRef MakeCFURLfromFolderItem(REALobject folderItem)
 {
     if (folderItem == NULL)

@@ -1,12 +1,10 @@
-/*
- * Host Variants to CF and Quartz values, by the Variant's type code: numbers of the matching
- * width, Booleans, colours, Dates, arrays, objects by their class, and for every other code
- * the Variant's text. Objects are tested in a fixed order (the table at the end); the first
- * test that holds decides.
- *
- * Rows that wrap a reference the host object holds (the CG wrappers, the keychain classes,
- * the CF wrapper family) hand out an extra retain of it; the others make new CF values.
- */
+// Host Variants to CF and Quartz values, by the Variant's type code: numbers of the matching
+// width, Booleans, colours, Dates, arrays, objects by their class, and for every other code
+// the Variant's text. Objects are tested in a fixed order (the table at the end); the first
+// test that holds decides.
+//
+// Rows that wrap a reference the host object holds (the CG wrappers, the keychain classes,
+// the CF wrapper family) hand out an extra retain of it; the others make new CF values.
 #include "HostToCF.h"
 
 #include <ApplicationServices/ApplicationServices.h>
@@ -26,29 +24,29 @@ static_assert(sizeof(CGPoint) == 8 && sizeof(CGSize) == 8, "points and sizes are
 typedef bool (*ObjectTest)(REALobject object);
 typedef CFTypeRef (*ObjectConverter)(REALobject object);
 
-/* One object row: the class named (or, without a name, the test) and its converter. */
+// One object row: the class named (or, without a name, the test) and its converter.
 typedef struct ObjectRow {
     const char *className;
     ObjectTest test;
     ObjectConverter convert;
 } ObjectRow;
 
-/* The first object row whose test holds for `object`, or null (table at the end). */
+// The first object row whose test holds for `object`, or null (table at the end).
 static const ObjectRow *MatchingObjectRow(REALobject object);
 
-/* A new CFNumber of `type` from the value at `value`. */
+// A new CFNumber of `type` from the value at `value`.
 static CFTypeRef NewNumber(CFNumberType type, const void *value)
 {
     return CFNumberCreate(NULL, type, value);
 }
 
-/* A retained kCFBooleanTrue or kCFBooleanFalse. */
+// A retained kCFBooleanTrue or kCFBooleanFalse.
 static CFTypeRef CopyBoolean(bool value)
 {
     return CFRetain(value ? kCFBooleanTrue : kCFBooleanFalse);
 }
 
-/* The generic RGB colour of a host Color (&hAARRGGBB; the top byte is ignored), opaque. */
+// The generic RGB colour of a host Color (&hAARRGGBB; the top byte is ignored), opaque.
 static CFTypeRef CopyColor(int32_t rgb)
 {
     CGFloat red = (CGFloat)(((uint32_t)rgb >> 16 & 0xFF) / 255.0);
@@ -57,7 +55,7 @@ static CFTypeRef CopyColor(int32_t rgb)
     return CGColorCreateGenericRGB(red, green, blue, 1.0f);
 }
 
-/* The text form of any Variant; the empty CFString when the host gives no text. */
+// The text form of any Variant; the empty CFString when the host gives no text.
 static CFTypeRef CopyVariantText(REALobject v)
 {
     REALstring text = GetVariantString(v);
@@ -67,7 +65,7 @@ static CFTypeRef CopyVariantText(REALobject v)
     return string ? (CFTypeRef)string : CFRetain(CFSTR(""));
 }
 
-/* A new CF value of a scalar Variant (Integer, Int64, Single, Double, Boolean, Colour). */
+// A new CF value of a scalar Variant (Integer, Int64, Single, Double, Boolean, Colour).
 static CFTypeRef CopyScalar(REALobject v, int32_t typeCode)
 {
     switch (typeCode) {
@@ -95,7 +93,7 @@ static CFTypeRef CopyScalar(REALobject v, int32_t typeCode)
     return NULL;
 }
 
-/* A new CF value of a host object, by the first object row whose test holds. */
+// A new CF value of a host object, by the first object row whose test holds.
 static CFTypeRef CopyObject(REALobject object)
 {
     const ObjectRow *row = MatchingObjectRow(object);
@@ -105,7 +103,7 @@ static CFTypeRef CopyObject(REALobject object)
     return wrapped ? CFRetain(wrapped) : NULL;
 }
 
-/* Any host Variant (or nil) as a new CF value, or NULL. */
+// Any host Variant (or nil) as a new CF value, or NULL.
 CFTypeRef CopyVariantAsCFType(REALobject v)
 {
     if (v == NULL)
@@ -131,9 +129,9 @@ CFTypeRef CopyVariantAsCFType(REALobject v)
     return CopyVariantText(v);
 }
 
-/* Object rows that need a function of their own. */
+// Object rows that need a function of their own.
 
-/* 16 bytes: origin x, origin y, width, height as 32-bit floats. */
+// 16 bytes: origin x, origin y, width, height as 32-bit floats.
 static CFTypeRef CopyRectData(REALobject object)
 {
     CGRect rect;
@@ -141,7 +139,7 @@ static CFTypeRef CopyRectData(REALobject object)
     return CFDataCreate(NULL, (const UInt8 *)&rect, sizeof rect);
 }
 
-/* 8 bytes: width, height as 32-bit floats. */
+// 8 bytes: width, height as 32-bit floats.
 static CFTypeRef CopySizeData(REALobject object)
 {
     CGSize size;
@@ -149,7 +147,7 @@ static CFTypeRef CopySizeData(REALobject object)
     return CFDataCreate(NULL, (const UInt8 *)&size, sizeof size);
 }
 
-/* 8 bytes: x, y as 32-bit floats. */
+// 8 bytes: x, y as 32-bit floats.
 static CFTypeRef CopyPointData(REALobject object)
 {
     CGPoint point;
@@ -157,24 +155,49 @@ static CFTypeRef CopyPointData(REALobject object)
     return CFDataCreate(NULL, (const UInt8 *)&point, sizeof point);
 }
 
-static CFTypeRef CopyMemoryBlock(REALobject object) { return RBMemory2CFData(object); }
-static CFTypeRef CopyFolderItem(REALobject object) { return MakeCFURLfromFolderItem(object); }
-static CFTypeRef CopyDictionary(REALobject object) { return NewCFDictionary(object); }
-static CFTypeRef CopyImage(REALobject object) { return CGImageRetain(GetCGImageRef(object)); }
-static CFTypeRef CopyColorSpace(REALobject object) { return CGColorSpaceRetain(GetCGColorSpaceRef(object)); }
-static CFTypeRef CopyWrappedColor(REALobject object) { return CGColorRetain(GetCGColorRef(object)); }
-static CFTypeRef CopyDataProvider(REALobject object) { return CGDataProviderRetain(GetCGDataProviderRef(object)); }
-static CFTypeRef CopyDataConsumer(REALobject object) { return CGDataConsumerRetain(GetCGDataConsumerRef(object)); }
+static CFTypeRef CopyMemoryBlock(REALobject object)
+{
+    return RBMemory2CFData(object);
+}
+static CFTypeRef CopyFolderItem(REALobject object)
+{
+    return MakeCFURLfromFolderItem(object);
+}
+static CFTypeRef CopyDictionary(REALobject object)
+{
+    return NewCFDictionary(object);
+}
+static CFTypeRef CopyImage(REALobject object)
+{
+    return CGImageRetain(GetCGImageRef(object));
+}
+static CFTypeRef CopyColorSpace(REALobject object)
+{
+    return CGColorSpaceRetain(GetCGColorSpaceRef(object));
+}
+static CFTypeRef CopyWrappedColor(REALobject object)
+{
+    return CGColorRetain(GetCGColorRef(object));
+}
+static CFTypeRef CopyDataProvider(REALobject object)
+{
+    return CGDataProviderRetain(GetCGDataProviderRef(object));
+}
+static CFTypeRef CopyDataConsumer(REALobject object)
+{
+    return CGDataConsumerRetain(GetCGDataConsumerRef(object));
+}
 
-/* The keychain classes keep their reference in the first word of their instance data. */
+// The keychain classes keep their reference in the first word of their instance data.
 static CFTypeRef CopyKeychainRef(REALobject object)
 {
     CFTypeRef wrapped = *(CFTypeRef *)GetInstanceData(object);
     return wrapped ? CFRetain(wrapped) : NULL;
 }
 
-/* Object rows in the order they are tested; an object that none fits is tried as a member of
- * the CF wrapper family. */
+// Object rows in the order they are tested; an object that none fits is tried as a member of
+// the CF wrapper family.
+// clang-format off
 static const ObjectRow kObjectRows[] = {
     {NULL,                IsMemoryBlock, CopyMemoryBlock},
     {NULL,                IsFolderItem,  CopyFolderItem},
@@ -190,7 +213,9 @@ static const ObjectRow kObjectRows[] = {
     {"KeychainQZX",       NULL,          CopyKeychainRef},
     {"KeychainItemQZX",   NULL,          CopyKeychainRef},
 };
+// clang-format on
 
+// The first row whose test holds for `object`, or null.
 static const ObjectRow *MatchingObjectRow(REALobject object)
 {
     for (const ObjectRow &row : kObjectRows) {

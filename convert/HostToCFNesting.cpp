@@ -1,7 +1,5 @@
-/*
- * The containers a host-to-CF conversion is inside, outermost first. Conversions run on the
- * host's thread only, so one process-wide stack serves them; it is empty between calls.
- */
+// The containers a host-to-CF conversion is inside, outermost first. Conversions run on the
+// host's thread only, so one process-wide stack serves them; it is empty between calls.
 #include "HostToCFNesting.h"
 
 #include "ConversionLimits.h"
@@ -9,7 +7,7 @@
 static REALobject gOpenContainers[kConversionDepthLimit];
 static int32_t gOpenCount;
 
-/* Opens `container` unless the stack is full or the container is open already. */
+// Opens `container` unless the stack is full or the container is open already.
 bool EnterHostContainer(REALobject container)
 {
     if (gOpenCount >= kConversionDepthLimit)
@@ -21,7 +19,7 @@ bool EnterHostContainer(REALobject container)
     return true;
 }
 
-/* Closes the innermost open container. */
+// Closes the innermost open container.
 void LeaveHostContainer(void)
 {
     if (gOpenCount > 0)
