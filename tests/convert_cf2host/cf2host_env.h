@@ -1,0 +1,28 @@
+// The host configuration one run of the CF-to-host tests uses.
+//
+// The conversion library keeps process-wide caches, so each process runs one host
+// configuration, chosen on the command line:
+//   --version=none|2011.4|...   the host version the host reports (none: no entry)
+//   --siblings=0|1              load the sibling plug-in first
+//   --withhold=a,b              resolver names and declarations the host answers with null
+#ifndef CF2HOST_ENV_H
+#define CF2HOST_ENV_H
+
+#include <set>
+#include <string>
+
+#include "host.h"
+
+struct Cf2HostRun {
+    qzxhost::Config config;
+    bool siblings = true;
+    // Calls of two folder-item entries, counted through the test's resolver.
+    long folderItemFromFSSpecCalls = 0;
+    long folderItemFromParentCalls = 0;
+};
+
+Cf2HostRun &TheRun();
+qzxhost::Host &TheHost();
+bool Withheld(const std::string &name);
+
+#endif

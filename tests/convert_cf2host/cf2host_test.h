@@ -1,0 +1,78 @@
+// The fixture every CF-to-host test uses: live host objects, host strings and CF objects
+// must be back to their start when a case ends. Also small makers of CF values.
+#ifndef CF2HOST_TEST_H
+#define CF2HOST_TEST_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include "cf2host_env.h"
+#include "simulator.h"
+
+class Cf2HostTest : public testing::Test {
+ protected:
+    void SetUp() override
+    {
+        startObjects_ = TheHost().LiveObjects();
+        startStrings_ = TheHost().LiveStrings();
+        startCF_ = SimLiveCFObjects();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TheHost().LiveObjects(), startObjects_) << "host objects left alive";
+        EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
+        EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
+    }
+    qzxhost::Host &host() { return TheHost(); }
+    bool siblings() const { return TheRun().siblings; }
+
+ private:
+    long startObjects_ = 0, startStrings_ = 0, startCF_ = 0;
+};
+
+// Owns one CF reference for the length of a scope.
+class CFHold {
+ public:
+    explicit CFHold(CFTypeRef ref = nullptr) : ref_(ref) {}
+    ~CFHold()
+    {
+        if (ref_)
+            CFRelease(ref_);
+    }
+    CFHold(const CFHold &) = delete;
+    CFHold &operator=(const CFHold &) = delete;
+    CFTypeRef get() const { return ref_; }
+    operator CFTypeRef() const { return ref_; }
+
+ private:
+    CFTypeRef ref_;
+};
+
+// A new CFString of UTF-8 text.
+inline CFStringRef NewCFString(const std::string &utf8)
+{
+    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(utf8.data()),
+                                   CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
+}
+
+// A new CFNumber of `type` from the value at `value`.
+inline CFNumberRef NewCFNumber(CFNumberType type, const void *value)
+{
+    return CFNumberCreate(kCFAllocatorDefault, type, value);
+}
+
+// A new mutable CFArray / CFDictionary with the CF type callbacks.
+inline CFMutableArrayRef NewMutableCFArray()
+{
+    return CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+}
+inline CFMutableDictionaryRef NewMutableCFDictionary()
+{
+    return CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                     &kCFTypeDictionaryValueCallBacks);
+}
+
+#endif

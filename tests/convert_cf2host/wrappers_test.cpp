@@ -1,0 +1,119 @@
+// Values without a host counterpart: the Quartz wrappers of the sibling plug-in, the CF
+// wrapper family (one class per CF type, else "CFObjectQZX", else nil) and the reader of the
+// wrapped value.
+#include <functional>
+#include <string>
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include "CFToHost.h"
+#include "cf2host_test.h"
+#include "host_render.h"
+
+using qzxhost::Value;
+
+namespace {
+
+struct WrapperCase {
+    const char *className;  // the class made where the sibling plug-in registers it
+    std::function<CFTypeRef()> make;
+};
+
+CFTypeRef NewSet()
+{
+    const void *values[] = {CFSTR("a")};
+    return CFSetCreate(kCFAllocatorDefault, values, 1, &kCFTypeSetCallBacks);
+}
+
+CFTypeRef NewBag()
+{
+    const void *values[] = {CFSTR("a"), CFSTR("a")};
+    return CFBagCreate(kCFAllocatorDefault, values, 2, &kCFTypeBagCallBacks);
+}
+
+// Values that GetCFTypeAsVariant hands to the wrapper family.
+const WrapperCase kUnconvertedCases[] = {
+    {"CFUUIDQZX", [] { return (CFTypeRef)CFUUIDCreate(kCFAllocatorDefault); }},
+    {"CFSetQZX", NewSet},
+    {"CFBagQZX", NewBag},
+    {"CFCharacterSetQZX",
+     [] { return CFRetain(CFCharacterSetGetPredefined(kCFCharacterSetWhitespace)); }},
+    {"CFTimeZoneQZX",
+     [] { return (CFTypeRef)CFTimeZoneCreateWithTimeIntervalFromGMT(kCFAllocatorDefault, 3600); }},
+    {"CFAttributedStringQZX",
+     [] { return (CFTypeRef)CFAttributedStringCreate(kCFAllocatorDefault, CFSTR("x"), nullptr); }},
+    {"CFErrorQZX",
+     [] { return (CFTypeRef)CFErrorCreate(kCFAllocatorDefault, CFSTR("Domain"), 7, nullptr); }},
+};
+
+// Values that GetCFTypeAsVariant converts, wrapped directly.
+const WrapperCase kDirectCases[] = {
+    {"CFURLQZX", [] { return (CFTypeRef)CFURLCreateWithString(kCFAllocatorDefault, CFSTR("http://a/"), nullptr); }},
+    {"CFDictionaryQZX", [] { return (CFTypeRef)NewMutableCFDictionary(); }},
+    {"CFStringQZX", [] { return (CFTypeRef)NewCFString("s"); }},
+    {"CFNumberQZX", [] { int32_t n = 1; return (CFTypeRef)NewCFNumber(kCFNumberSInt32Type, &n); }},
+    {"CFArrayQZX", [] { return (CFTypeRef)NewMutableCFArray(); }},
+    {"CFBooleanQZX", [] { return CFRetain(kCFBooleanTrue); }},
+    {"CFBinaryDataQZX", [] { return (CFTypeRef)CFDataCreate(kCFAllocatorDefault, (const UInt8 *)"d", 1); }},
+    {"CFDateQZX", [] { return (CFTypeRef)CFDateCreate(kCFAllocatorDefault, 0.0); }},
+    {"CFObjectQZX", [] { return (CFTypeRef)CGColorSpaceCreateDeviceRGB(); }},
+};
+
+}  // namespace
+
+using CFWrappers = Cf2HostTest;
+
+TEST_F(CFWrappers, UnconvertedValuesAreWrappedByType)
+{
+    for (const WrapperCase &c : kUnconvertedCases) {
+        SCOPED_TRACE(c.className);
+        CFHold cf(c.make());
+        CFIndex retains = CFGetRetainCount(cf);
+        Value wrapper = Value::AdoptObject(GetCFTypeAsVariant(cf));
+        if (!siblings()) {
+            EXPECT_TRUE(wrapper.IsNil());
+            continue;
+        }
+        EXPECT_EQ(Render(wrapper), c.className);
+        EXPECT_EQ(GetCFTypeRef(wrapper.Object()), cf.get());
+        EXPECT_EQ(CFGetRetainCount(cf), retains + 1);
+    }
+}
+
+TEST_F(CFWrappers, AnyValueCanBeWrappedDirectly)
+{
+    for (const WrapperCase &c : kDirectCases) {
+        SCOPED_TRACE(c.className);
+        CFHold cf(c.make());
+        Value wrapper = Value::AdoptObject(NewCFObjectQZX(cf));
+        EXPECT_EQ(Render(wrapper), siblings() ? c.className : "nil");
+        EXPECT_EQ(GetCFTypeRef(wrapper.Object()), siblings() ? cf.get() : nullptr);
+    }
+    EXPECT_EQ(NewCFObjectQZX(nullptr), nullptr);
+}
+
+TEST_F(CFWrappers, QuartzValuesBecomeTheirWrappers)
+{
+    CFHold space(CGColorSpaceCreateDeviceRGB());
+    CFHold color(CGColorCreateGenericRGB(1.0f, 0.5f, 0.0f, 1.0f));
+    Value spaceWrapper = Value::AdoptObject(GetCFTypeAsVariant(space));
+    Value colorWrapper = Value::AdoptObject(GetCFTypeAsVariant(color));
+    EXPECT_EQ(Render(spaceWrapper), siblings() ? "CGColorSpaceQZX" : "nil");
+    EXPECT_EQ(Render(colorWrapper), siblings() ? "CGColorQZX" : "nil");
+}
+
+// Objects outside the family have no wrapped value, however small their instance data; the
+// reader never looks past it.
+TEST_F(CFWrappers, OnlyFamilyMembersHoldAValue)
+{
+    Value dictionary = host().NewDictionary();
+    Value date;
+    std::string error;
+    ASSERT_TRUE(host().New("Date", {}, &date, &error)) << error;
+    Value fixture;
+    ASSERT_TRUE(host().New("Cf2HostEventQZX", {}, &fixture, &error)) << error;
+    EXPECT_EQ(GetCFTypeRef(nullptr), nullptr);
+    EXPECT_EQ(GetCFTypeRef(dictionary.Object()), nullptr);
+    EXPECT_EQ(GetCFTypeRef(date.Object()), nullptr);
+    EXPECT_EQ(GetCFTypeRef(fixture.Object()), nullptr);
+}
