@@ -6,9 +6,7 @@
 
 #include "host_interface.h"
 #include "instance_data.h"
-
-// Present from 10.5 only, so linked weakly.
-#pragma weak CFErrorGetTypeID
+#include "object_helpers.h"
 
 typedef CFTypeID (*TypeIDFunction)(void);
 
@@ -19,7 +17,7 @@ typedef struct CFWrapperClass {
 } CFWrapperClass;
 
 namespace {
-extern const CFWrapperClass kCFWrapperClasses[]; /* at the end of the file */
+extern const CFWrapperClass kCFWrapperClasses[]; // at the end of the file
 }
 static const char kCFObjectClassName[] = "CFObjectQZX";
 
@@ -31,6 +29,15 @@ static uint32_t InstanceWord(REALobject o, int index)
     uint32_t word;
     memcpy(&word, (char *)GetInstanceData(o) + index * sizeof(uint32_t), sizeof(word));
     return word;
+}
+
+// True when `o` is an object of the family: an instance of "CFObjectQZX" or of a subclass,
+// carrying the kind tag. The class is tested first, so the tag is read only inside instance
+// data large enough to hold it.
+static bool IsCFObjectQZX(REALobject o)
+{
+    return REALObjectIsA(o, kCFObjectClassName) &&
+           InstanceWord(o, kKindTagWord) == kCFObjectQZXKindTag;
 }
 
 // The wrapper class for the type of `v`: the first that matches, else "CFObjectQZX".
@@ -54,7 +61,7 @@ REALobject NewCFObjectQZX(CFTypeRef v)
         object = REALnewInstance(kCFObjectClassName);
     if (object == nullptr)
         return nullptr;
-    if (InstanceWord(object, kKindTagWord) != kCFObjectQZXKindTag) {
+    if (!IsCFObjectQZX(object)) {
         REALUnlockObject(object);
         return nullptr;
     }
@@ -67,11 +74,12 @@ REALobject NewCFObjectQZX(CFTypeRef v)
 // The value a wrapper of the family holds (borrowed), or null for nil and untagged objects.
 CFTypeRef GetCFTypeRef(REALobject o)
 {
-    if (o == nullptr || InstanceWord(o, kKindTagWord) != kCFObjectQZXKindTag)
+    if (!IsCFObjectQZX(o))
         return nullptr;
     return (CFTypeRef)(uintptr_t)InstanceWord(o, kWrappedRefWord);
 }
 
+// clang-format off
 namespace {
 extern const CFWrapperClass kCFWrapperClasses[] = {
     {CFURLGetTypeID,              "CFURLQZX"},
@@ -89,7 +97,8 @@ extern const CFWrapperClass kCFWrapperClasses[] = {
     {CFTimeZoneGetTypeID,         "CFTimeZoneQZX"},
     {CFDateGetTypeID,             "CFDateQZX"},
     {CFAttributedStringGetTypeID, "CFAttributedStringQZX"},
-    {CFErrorGetTypeID,            "CFErrorQZX"}, /* linked weakly: null before 10.5 */
-    {nullptr,                     nullptr},      /* end: any other type is a CFObjectQZX */
+    {CFErrorGetTypeID,            "CFErrorQZX"}, // linked weakly: null before 10.5
+    {nullptr,                     nullptr},      // end: any other type is a CFObjectQZX
 };
 }
+// clang-format on

@@ -35,7 +35,8 @@ REALobject CFURL2RBFile(CFURLRef u);
 REALobject REALFolderItemFromFSRef(const FSRef *ref);
 /* A new CF wrapper object holding a retained `v`, or nil. */
 REALobject NewCFObjectQZX(CFTypeRef v);
-/* The value a CF wrapper object holds (borrowed); null for nil or an untagged object. */
+/* The value a CF wrapper object holds (borrowed); null for nil and for any object that is not
+ * a tagged instance of "CFObjectQZX" or one of its subclasses. */
 CFTypeRef GetCFTypeRef(REALobject o);
 /* The applier that stores one converted pair into the host Dictionary `context`. */
 void MyCFDictionaryApplierFunction(const void *key, const void *value, void *context);

@@ -84,7 +84,8 @@ REALobject REALFolderItemFromFSRef(const FSRef *ref)
     if (FSGetCatalogInfo(ref, kFSCatInfoNodeID, &info, nullptr, nullptr, &parent) == noErr) {
         if (info.nodeID == kRootFolderNodeID)
             memset(&parent, 0, sizeof(parent));
-        bool named = FSGetCatalogInfo(ref, kFSCatInfoNone, nullptr, &name, nullptr, nullptr) == noErr;
+        bool named =
+            FSGetCatalogInfo(ref, kFSCatInfoNone, nullptr, &name, nullptr, nullptr) == noErr;
         bool parentExists =
             FSGetCatalogInfo(&parent, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr) == noErr;
         if (named && parentExists)

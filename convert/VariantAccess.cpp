@@ -13,7 +13,8 @@
 
 // Declarations the host knows its Variant type function and Dictionary methods by.
 static const char kVarTypeDeclaration[] = "VarType(value As Variant) As Int32";
-static const char kDictionarySetterDeclaration[] = "Value(key As Variant, Assigns _value As Variant)";
+static const char kDictionarySetterDeclaration[] =
+    "Value(key As Variant, Assigns _value As Variant)";
 static const char kDictionaryGetterDeclaration[] = "Value(key As Variant) As Variant";
 static const char kDictionaryKeyGetterDeclaration[] = "Key(index As Integer) As Variant";
 
@@ -143,8 +144,10 @@ static void UseDictionary(REALobject d)
     if (d == LastDictionary)
         return;
     LastDictionary = d;
-    LastDictionarySetter = (DictionarySetterFn)REALLoadObjectMethod(d, kDictionarySetterDeclaration);
-    LastDictionaryGetter = (DictionaryGetterFn)REALLoadObjectMethod(d, kDictionaryGetterDeclaration);
+    LastDictionarySetter =
+        (DictionarySetterFn)REALLoadObjectMethod(d, kDictionarySetterDeclaration);
+    LastDictionaryGetter =
+        (DictionaryGetterFn)REALLoadObjectMethod(d, kDictionaryGetterDeclaration);
     LastDictionaryKeyGetter =
         (DictionaryKeyGetterFn)REALLoadObjectMethod(d, kDictionaryKeyGetterDeclaration);
 }

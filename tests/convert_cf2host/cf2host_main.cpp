@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <ApplicationServices/ApplicationServices.h>
+#include <CoreServices/CoreServices.h>
 
 #include "cf2host_env.h"
 #include "plugin_state.h"

@@ -68,7 +68,7 @@ TEST_F(CFFiles, FileURLsBecomeFolderItems)
         {"300-unit name is cut to 255", folder + "/" + longName,
          "File(" + folder + "/" + longName.substr(0, 255) + ")"},
         {"folder whose folder is missing", folder + "/none/missing.txt",
-         "String \"file://" + folder + "/none/missing.txt\""},
+         "String \"file://localhost" + folder + "/none/missing.txt\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 // Empty class definitions in place of the bundle's five classes, which these tests do not
 // use, and a late binding that binds nothing.
-#include "plugin_state.h"
+#include "DisplayClasses.h"
 
 #define CF2HOST_FIXTURE_CLASS(name)                                                    \
     {12, name, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0,   \

@@ -61,6 +61,8 @@ const WrapperCase kDirectCases[] = {
 
 }  // namespace
 
+// Each wrapper holds its own reference, given back by its destructor: the fixture's CF count
+// shows a missing or extra retain.
 using CFWrappers = Cf2HostTest;
 
 TEST_F(CFWrappers, UnconvertedValuesAreWrappedByType)
@@ -68,7 +70,6 @@ TEST_F(CFWrappers, UnconvertedValuesAreWrappedByType)
     for (const WrapperCase &c : kUnconvertedCases) {
         SCOPED_TRACE(c.className);
         CFHold cf(c.make());
-        CFIndex retains = CFGetRetainCount(cf);
         Value wrapper = Value::AdoptObject(GetCFTypeAsVariant(cf));
         if (!siblings()) {
             EXPECT_TRUE(wrapper.IsNil());
@@ -76,7 +77,6 @@ TEST_F(CFWrappers, UnconvertedValuesAreWrappedByType)
         }
         EXPECT_EQ(Render(wrapper), c.className);
         EXPECT_EQ(GetCFTypeRef(wrapper.Object()), cf.get());
-        EXPECT_EQ(CFGetRetainCount(cf), retains + 1);
     }
 }
 
