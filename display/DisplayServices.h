@@ -125,4 +125,18 @@ REALobject rbCGDisplayCreateImage(REALobject self);
 REALobject rbCGDisplayGetDrawingContext(REALobject self);
 REALobject rbCGDisplayCopyColorSpace(REALobject self);
 
+/* Gamma transfer formula objects (CGDisplayTransferFormulaClass.cpp). */
+CGDisplayTransferFormulaData *GetCGDisplayTransferFormulaData(REALobject formula);
+
+/* Gamma transfer of one display (CGDisplayGamma.cpp). */
+int32_t rbCGSetDisplayTransferByFormula(REALobject self, REALobject formula);
+int32_t rbCGGetDisplayTransferByFormula(REALobject self, REALobject *formula);
+int32_t rbCGSetDisplayTransferByTable(REALobject self, int32_t count, REALmemoryBlock red,
+                                      REALmemoryBlock green, REALmemoryBlock blue);
+int32_t rbCGGetDisplayTransferByTable(REALobject self, int32_t capacity, REALmemoryBlock red,
+                                      REALmemoryBlock green, REALmemoryBlock blue,
+                                      int32_t *samplecount);
+int32_t rbCGSetDisplayTransferByByteTable(REALobject self, int32_t count, REALmemoryBlock red,
+                                          REALmemoryBlock green, REALmemoryBlock blue);
+
 #endif

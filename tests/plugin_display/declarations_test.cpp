@@ -47,6 +47,11 @@ const std::vector<std::string> kMethods = {
     "PixelsWide as integer",
     "PixelsHigh as integer",
     "Bounds as CGRectQZX",
+    "SetDisplayTransferFormula(formula as CGDisplayTransferFormulaQZX) as integer",
+    "GetDisplayTransferFormula(byref formula as CGDisplayTransferFormulaQZX) as integer",
+    "SetDisplayTransferByTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as integer",
+    "GetDisplayTransferByTable(capacity as integer, red as memoryblock, green as memoryblock, blue as memoryblock, byref samplecount as integer) as integer",
+    "SetDisplayTransferByByteTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as integer",
     "IsCaptured as boolean",
     "CaptureWithOptions(options as integer) as integer",
     "Capture as integer",
@@ -116,16 +121,18 @@ TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
   EXPECT_FALSE(properties[0].writable);
 }
 
-// The other four classes carry no members yet, and none has a superclass.
+// The configuration, mode and event classes carry no members yet, and no class has a
+// superclass.
 TEST_P(DeclarationsTest, OtherClassesHaveNoMembersYet) {
-  for (const char *cls : {"CGDisplayTransferFormulaQZX", "CGDisplayConfigQZX",
-                          "CGDisplayModeQZX", "CGDisplayReconfigurationEventQZX"}) {
+  for (const char *cls : {"CGDisplayConfigQZX", "CGDisplayModeQZX", "CGDisplayReconfigurationEventQZX"}) {
     SCOPED_TRACE(cls);
     ASSERT_TRUE(host_->HasClass(cls));
     EXPECT_TRUE(host_->Members(cls).empty());
     EXPECT_EQ(host_->SuperclassName(cls), "");
   }
-  EXPECT_EQ(host_->SuperclassName("CGDisplayQZX"), "");
+  for (const char *cls : {"CGDisplayQZX", "CGDisplayTransferFormulaQZX",
+                          "CGDisplayReconfigurationEventQZX"})
+    EXPECT_EQ(host_->SuperclassName(cls), "") << cls;
 }
 
 INSTANTIATE_OVER_HOST_LEVELS(DeclarationsTest);

@@ -253,8 +253,8 @@ TEST_P(QueriesTest, Registrations) {
     const char *name;
     uint32_t dataSize, properties, methods, constants, sharedMethods;
   } expected[] = {
-      {"CGDisplayTransferFormulaQZX", 80, 0, 0, 0, 0},
-      {"CGDisplayQZX", 16, 1, 41, 17, 14},
+      {"CGDisplayTransferFormulaQZX", 80, 9, 0, 0, 0},
+      {"CGDisplayQZX", 16, 1, 46, 17, 14},
       {"CGDisplayConfigQZX", 16, 0, 0, 0, 0},
       {"CGDisplayModeQZX", 16, 0, 0, 0, 0},
       {"CGDisplayReconfigurationEventQZX", 0, 0, 0, 0, 0},
