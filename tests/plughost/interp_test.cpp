@@ -130,7 +130,7 @@ TEST_F(Interp, AFailedAssertInAHandlerStopsTheScriptAtItsLine) {
     Outcome o = Run(std::string(kSource) + "src.Fire(99)\nPrint \"not reached\"\n");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "t.bas:10: Assert failed: ninety-nine\n");
+    EXPECT_EQ(o.err, "t.bas:10: Assert failed: ninety-nine (called from line 13)\n");
 }
 
 TEST_F(Interp, AHandlerRunsOnTheDeliveringThreadAndItsFailureWaitsForTheScript) {
@@ -158,7 +158,7 @@ TEST_F(Interp, AHandlerRunsOnTheDeliveringThreadAndItsFailureWaitsForTheScript) 
     Run("Dim src As EventSourceQZT\n");  // the source is gone: nothing left to notify
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "20\n");
-    EXPECT_EQ(o.err, "t.bas:9: Assert failed: sixty-four\n");
+    EXPECT_EQ(o.err, "t.bas:9: Assert failed: sixty-four (called from line 16)\n");
 }
 
 TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
@@ -297,7 +297,20 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         const char *err;
     } cases[] = {
         {"Sub S()\n  Dim a() As Integer\n  Print a(0)\nEnd Sub\nS\n",
-         "t.bas:3: uncaught OutOfBoundsException: index 0 is outside the array (UBound -1)\n"},
+         "t.bas:3: uncaught OutOfBoundsException: index 0 is outside the array (UBound -1) (called from line 5)\n"},
+        // Each call the error left is named, innermost first; a caught and rethrown exception too.
+        {"Function F(n As Integer) As Integer\n  Assert n > 0, \"zero\"\n  Return F(n - 1)\nEnd Function\n"
+         "Sub S()\n  Try\n    Call F(2)\n  Catch e As NilObjectException\n  End Try\nEnd Sub\nS\n",
+         "t.bas:2: Assert failed: zero (called from line 3, from line 3, from line 7, from line 11)\n"},
+        {"Sub S()\n  Try\n    Dim a() As Integer\n    Print a(1)\n  Catch e As NilObjectException\n  End Try\nEnd Sub\nS\n",
+         "t.bas:4: uncaught OutOfBoundsException: index 1 is outside the array (UBound -1) (called from line 8)\n"},
+        // A call that no overload takes shows the declarations; a constructor is named by its class.
+        {"Dim src As New EventSourceQZT\nsrc.Fire(\"a\")\n",
+         "t.bas:2: no overload of Fire takes (String); declared: Fire(value as Integer)\n"},
+        {"Dim d As New Dictionary(3)\n", "t.bas:1: New Dictionary takes no arguments\n"},
+        {"Dim d As New Dictionary\nPrint d.Value(1, 2)\n",
+         "t.bas:2: no overload of Value takes (Integer, Integer); declared: Value(key As Variant, Assigns _value As "
+         "Variant); Value(key As Variant) As Variant\n"},
         {"Dim x As Integer\nx = \"a\" + 1\n", "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer\n"},
         {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
         {"y = 1\n", "t.bas:1: unknown variable y (declare it with Dim)\n"},
@@ -328,6 +341,44 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         EXPECT_EQ(o.status, 1) << c.src;
         EXPECT_EQ(o.err, c.err) << c.src;
     }
+}
+
+TEST_F(Interp, AnUnknownNameSuggestsTheNearestDeclaredOne) {
+    struct Case {
+        const char *src;
+        const char *err;
+    } cases[] = {
+        {"Dim src As New EventSourceQZT\nsrc.Fier(1)\n",
+         "t.bas:2: uncaught RuntimeException: unknown member EventSourceQZT.Fier; did you mean Fire?\n"},
+        {"Dim d As New Dictionary\nd.Valeu(1) = 2\n",
+         "t.bas:2: uncaught RuntimeException: unknown member Dictionary.Valeu; did you mean Value?\n"},
+        {"Dim total As Integer\nPrint totla\n", "t.bas:2: unknown name totla; did you mean total?\n"},
+        {"Dim total As Integer\ntotl = 1\n", "t.bas:2: unknown variable totl (declare it with Dim); did you mean total?\n"},
+        {"Function Twice(n As Integer) As Integer\n  Return n * 2\nEnd Function\nPrint Twcie(1)\n",
+         "t.bas:4: unknown function Twcie; did you mean Twice?\n"},
+        {"Dim d As Dictonary\n", "t.bas:1: unknown class Dictonary; did you mean Dictionary?\n"},
+        {"Print Simulator.LiveHostObject\n", "t.bas:1: unknown member Simulator.LiveHostObject; did you mean LiveHostObjects?\n"},
+        // Nothing close, or a name too short to guess from: no suggestion.
+        {"Dim src As New EventSourceQZT\nsrc.Explode\n", "t.bas:2: uncaught RuntimeException: unknown member EventSourceQZT.Explode\n"},
+        {"Dim ab As Integer\nPrint ac\n", "t.bas:2: unknown name ac\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, 1) << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+}
+
+TEST_F(Interp, PrintShowsAnArraysElements) {
+    Outcome o = Run(
+        "Dim none() As Integer\nDim s() As String\ns.Append(\"a, b\")\ns.Append(\"\")\n"
+        "Dim m() As Dictionary\nm.Append(New Dictionary)\nm.Append(Nil)\n"
+        "Dim long() As Double\nFor i As Integer = 0 To 24\n  long.Append(i / 2)\nNext\n"
+        "Print none\nPrint s\nPrint m\nPrint long\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "[]\n[\"a, b\", \"\"]\n[Dictionary, Nil]\n"
+              "[0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, ...] (Double(), UBound 24)\n");
 }
 
 TEST_F(Interp, DeepRecursionStopsBeforeTheStackOverflows) {

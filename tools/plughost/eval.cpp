@@ -3,6 +3,7 @@
 
 #include "interp.h"
 #include "lexer.h"
+#include "members.h"
 
 namespace plughost {
 
@@ -23,6 +24,55 @@ int CompareText(const std::string &a, const std::string &b) {
 }
 
 }  // namespace
+
+// "; did you mean X?" after a name that is not there, when a declared one is close; "" otherwise.
+std::string Interpreter::MemberHint(const std::string &cls, const std::string &name) const {
+    std::string hint = MemberSuggestion(host_, cls, name);
+    return hint.empty() ? "" : "; " + hint;
+}
+
+std::string Interpreter::ClassHint(const std::string &name) const {
+    std::vector<std::string> names = host_.ClassNames();
+    for (const char *t : {"Integer", "Int32", "UInt32", "Int64", "Single", "Double", "Boolean", "String", "Color",
+                          "Ptr", "Variant", "Object"})
+        names.push_back(t);
+    std::string hint = Suggestion(names, name);
+    return hint.empty() ? "" : "; " + hint;
+}
+
+std::string Interpreter::NameHint(const std::string &name) {
+    std::vector<std::string> names;
+    auto add = [&](const Scope &scope) {
+        for (const auto &entry : scope) names.push_back(entry.second->name);
+    };
+    for (const Scope &scope : frames_.back().scopes) add(scope);
+    for (const auto &entry : frames_.back().byRef) names.push_back(entry.first);
+    if (frames_.size() > 1) add(frames_.front().scopes.front());
+    for (const Routine &r : program_.routines) names.push_back(r.name);
+    std::string hint = Suggestion(names, name);
+    return hint.empty() ? "" : "; " + hint;
+}
+
+// A failed host call of cls.member: the host's reason, with the declarations that would fit
+// when no overload took the arguments. Constructors are named as scripts write them.
+void Interpreter::CheckCall(bool ok, const std::string &cls, const std::string &member, const std::string &err) {
+    if (ok) return CheckHost(true, "");
+    bool ctor = SameName(member, "Constructor");
+    std::string shown = ctor ? "New " + cls : member, reason = err;
+    auto named = [&](std::string d) { return ctor && d.size() >= 11 ? shown + d.substr(11) : d; };
+    if (reason.rfind("no overload of ", 0) == 0) {
+        size_t takes = reason.find(" takes ");
+        if (takes != std::string::npos) reason = "no overload of " + shown + reason.substr(takes);
+        std::string declared;
+        for (const std::string &d : Declarations(host_, cls, member))
+            if (!ctor || d.rfind("Constructor", 0) == 0 || d.rfind("constructor", 0) == 0)
+                declared += (declared.empty() ? "" : "; ") + named(d);
+        if (!declared.empty()) reason += "; declared: " + declared;
+    } else if (ctor && reason.find("has no Constructor") != std::string::npos) {
+        reason = shown + " takes no arguments";
+    }
+    CheckHost(false, reason);
+}
 
 const std::string &Interpreter::Key(const Expr &e) const {
     if (e.key.empty()) e.key = FoldName(e.text);
@@ -47,7 +97,7 @@ Value Interpreter::Eval(const Expr &e) {
     case ExprKind::Binary: return EvalBinary(e);
     case ExprKind::IsA: {
         Value v = Eval(*e.left);
-        if (!host_.HasClass(e.text) && !SameName(e.text, "object")) Fail("unknown class " + e.text);
+        if (!host_.HasClass(e.text) && !SameName(e.text, "object")) Fail("unknown class " + e.text + ClassHint(e.text));
         if (SameName(e.text, "object")) return Value::Boolean(v.kind() == Kind::Object && !v.IsNil());
         return Value::Boolean(host_.IsA(v, e.text));
     }
@@ -144,14 +194,14 @@ Value Interpreter::EvalName(const Expr &e) {
         CheckHost(true, "");
         return out;
     }
-    Fail("unknown name " + e.text);
+    Fail("unknown name " + e.text + NameHint(e.text));
 }
 
 // Shared members of a class: Simulator's, constants, shared properties and methods.
 Value Interpreter::SharedMember(const std::string &cls, const std::string &name, ArgList *args) {
     if (SameName(cls, "simulator") && !host_.HasClass(cls)) return SimulatorMember(name, args);
     auto kind = host_.FindMember(cls, name);
-    if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + name);
+    if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + name + MemberHint(cls, name));
     Value out;
     std::string err;
     switch (*kind) {
@@ -167,7 +217,7 @@ Value Interpreter::SharedMember(const std::string &cls, const std::string &name,
         ArgList none;
         ArgList &a = args ? *args : none;
         CheckByRefArgs(cls, name, a);
-        CheckHost(host_.CallShared(cls, name, a.ptrs, &out, &err), err);
+        CheckCall(host_.CallShared(cls, name, a.ptrs, &out, &err), cls, name, err);
         FinishArgs(a);
         return out;
     }
@@ -191,7 +241,7 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     if (host_.IsArray(self)) return CallArrayMember(self, name, args);
     std::string cls = host_.ClassName(self);
     auto kind = host_.FindMember(cls, name);
-    if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + name);
+    if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + name + MemberHint(cls, name));
     Value out;
     std::string err;
     switch (*kind) {
@@ -206,7 +256,7 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
         Fail(cls + "." + name + " is an event; attach a handler with AddHandler");
     case qzxhost::MemberKind::SharedMethod:
         CheckByRefArgs(cls, name, args);
-        CheckHost(host_.CallShared(cls, name, args.ptrs, &out, &err), err);
+        CheckCall(host_.CallShared(cls, name, args.ptrs, &out, &err), cls, name, err);
         FinishArgs(args);
         return out;
     case qzxhost::MemberKind::SharedProperty:
@@ -216,7 +266,7 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
         break;
     }
     CheckByRefArgs(cls, name, args);
-    CheckHost(host_.Call(self, name, args.ptrs, &out, &err), err);
+    CheckCall(host_.Call(self, name, args.ptrs, &out, &err), cls, name, err);
     FinishArgs(args);
     return out;
 }
@@ -380,17 +430,17 @@ Value Interpreter::EvalCall(const Expr &e) {
         FinishArgs(args);
         return out;
     }
-    if (!err.empty() && err.find("unknown") == std::string::npos) Fail(err);
-    Fail("unknown function " + callee.text);
+    if (!err.empty() && err.find("unknown") == std::string::npos && err.rfind("no global function", 0) != 0) Fail(err);
+    Fail("unknown function " + callee.text + NameHint(callee.text));
 }
 
 Value Interpreter::EvalNew(const std::string &cls, const std::vector<ExprPtr> &argExprs) {
-    if (!host_.HasClass(cls)) Fail("unknown class " + cls);
+    if (!host_.HasClass(cls)) Fail("unknown class " + cls + ClassHint(cls));
     ArgList args;
     BuildArgs(argExprs, args);
     Value out;
     std::string err;
-    CheckHost(host_.New(cls, args.ptrs, &out, &err), err);
+    CheckCall(host_.New(cls, args.ptrs, &out, &err), cls, "Constructor", err);
     FinishArgs(args);
     return out;
 }
@@ -400,7 +450,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
     std::string err;
     if (target.kind == ExprKind::Name) {
         Slot *slot = FindSlot(Key(target));
-        if (!slot) Fail("unknown variable " + target.text + " (declare it with Dim)");
+        if (!slot) Fail("unknown variable " + target.text + " (declare it with Dim)" + NameHint(target.text));
         slot->value = Coerce(v, slot->type);
         return;
     }
@@ -417,9 +467,9 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         if (self.kind() != Kind::Object) Fail(Describe(self) + " has no member " + target.text);
         std::string cls = host_.ClassName(self);
         auto kind = host_.FindMember(cls, target.text);
-        if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + target.text);
+        if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + target.text + MemberHint(cls, target.text));
         if (*kind == qzxhost::MemberKind::Property) CheckHost(host_.SetProperty(self, target.text, v, &err), err);
-        else if (*kind == qzxhost::MemberKind::Method) CheckHost(host_.CallAssigns(self, target.text, {}, v, &err), err);
+        else if (*kind == qzxhost::MemberKind::Method) CheckCall(host_.CallAssigns(self, target.text, {}, v, &err), cls, target.text, err);
         else Fail("cannot assign to " + cls + "." + target.text);
         return;
     }
@@ -428,7 +478,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
     ArgList args;
     if (callee.kind == ExprKind::Name) {
         Slot *slot = FindSlot(Key(callee));
-        if (!slot) Fail("unknown variable " + callee.text);
+        if (!slot) Fail("unknown variable " + callee.text + NameHint(callee.text));
         if (slot->value.IsNil()) Throw("NilObjectException", callee.text + " is Nil");
         if (!host_.IsArray(slot->value)) Fail(callee.text + " is not an array");
         BuildArgs(target.args, args);
@@ -448,8 +498,11 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
     Value self = Eval(*callee.left);
     if (self.IsNil()) Throw("NilObjectException", "the object is Nil (assigning " + callee.text + ")");
     if (self.kind() != Kind::Object) Fail(Describe(self) + " has no member " + callee.text);
+    std::string cls = host_.ClassName(self);
+    if (!host_.IsArray(self) && !host_.FindMember(cls, callee.text))
+        Throw("RuntimeException", "unknown member " + cls + "." + callee.text + MemberHint(cls, callee.text));
     BuildArgs(target.args, args);
-    CheckHost(host_.CallAssigns(self, callee.text, args.ptrs, v, &err), err);
+    CheckCall(host_.CallAssigns(self, callee.text, args.ptrs, v, &err), cls, callee.text, err);
     FinishArgs(args);
 }
 

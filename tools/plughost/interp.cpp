@@ -39,6 +39,20 @@ size_t ThreadStackBudget(uintptr_t here) {
     uintptr_t bottom = (uintptr_t)low;
     return here > bottom ? (here - bottom) / 4 * 3 : 0;
 }
+// " (called from line 5)", " (called from line 5, from line 9)" for the calls an error left;
+// a long chain shows its first and last few.
+std::string CalledFrom(const std::vector<int> &callers) {
+    if (callers.empty()) return "";
+    std::string text = " (called from";
+    for (size_t i = 0; i < callers.size(); ++i) {
+        if (callers.size() > 8 && i == 4) {
+            text += ", ... " + std::to_string(callers.size() - 8) + " more";
+            i = callers.size() - 4;
+        }
+        text += std::string(i ? ", from" : "") + " line " + std::to_string(callers[i]);
+    }
+    return text + ")";
+}
 }  // namespace
 
 Interpreter::Interpreter(qzxhost::Host &host, const Program &program, bool quiet)
@@ -101,13 +115,14 @@ int Interpreter::Run(const std::string &scriptName) {
         ExecBlock(program_.main);
     } catch (const ScriptError &e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), e.line, e.message.c_str());
+        std::fprintf(stderr, "%s:%d: %s%s\n", scriptName.c_str(), e.line, e.message.c_str(), CalledFrom(e.callers).c_str());
         status = 1;
     } catch (const ScriptException &e) {
         std::fflush(stdout);
         std::string cls = host_.ClassName(e.exception);
-        std::fprintf(stderr, "%s:%d: uncaught %s: %s\n", scriptName.c_str(), e.line,
-                     cls.empty() ? "exception" : cls.c_str(), host_.ExceptionMessage(e.exception).c_str());
+        std::fprintf(stderr, "%s:%d: uncaught %s: %s%s\n", scriptName.c_str(), e.line,
+                     cls.empty() ? "exception" : cls.c_str(), host_.ExceptionMessage(e.exception).c_str(),
+                     CalledFrom(e.callers).c_str());
         status = 1;
     } catch (const std::exception &e) {
         // Memory ran out, or a string grew past what the process can hold.
@@ -143,6 +158,7 @@ Slot &Interpreter::Declare(const std::string &name, const ResolvedType &type) {
     for (auto &entry : frames_.back().byRef)
         if (entry.first == key) Fail(name + " is already declared");
     auto slot = std::make_unique<Slot>();
+    slot->name = name;
     slot->type = type;
     slot->value = DefaultValue(type);
     scope.emplace_back(key, std::move(slot));
@@ -353,17 +369,19 @@ Flow Interpreter::ExecTry(const Stmt &s) {
     size_t frameCount = frames_.size();
     Value caught;
     int raisedAt = 0;
+    std::vector<int> callers;
     try {
         return ExecBlockInScope(s.body);
     } catch (ScriptException &e) {
         while (frames_.size() > frameCount) frames_.pop_back();
         caught = std::move(e.exception);
         raisedAt = e.line;
+        callers = std::move(e.callers);
     }
     for (const CatchClause &c : s.catches) {
         line_ = c.line;
         if (!c.className.empty()) {
-            if (!host_.HasClass(c.className)) Fail("unknown exception class " + c.className);
+            if (!host_.HasClass(c.className)) Fail("unknown exception class " + c.className + ClassHint(c.className));
             if (!host_.IsA(caught, c.className)) continue;
         }
         ScopeGuard scope(*this);
@@ -375,7 +393,7 @@ Flow Interpreter::ExecTry(const Stmt &s) {
         return ExecBlockInScope(c.body);
     }
     // No clause took it: it goes on from where it was raised.
-    throw ScriptException{std::move(caught), raisedAt};
+    throw ScriptException{std::move(caught), raisedAt, std::move(callers)};
 }
 
 void Interpreter::ExecHandler(const Stmt &s) {
@@ -480,6 +498,7 @@ Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
             continue;
         }
         auto slot = std::make_unique<Slot>();
+        slot->name = p.name;
         slot->type = t;
         slot->value = Coerce(*args.ptrs[i], t);
         frame.scopes.back().emplace_back(FoldName(p.name), std::move(slot));
@@ -496,11 +515,22 @@ Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
     auto writeElements = [&] {
         for (auto &w : elementWrites) host_.ArraySet(w.first->array, w.first->index, w.second->value);
     };
-    try {
-        ExecBlock(r.body);
-    } catch (...) {
+    auto leaveFrames = [&] {
         while (frames_.size() >= mine) frames_.pop_back();
         writeElements();
+    };
+    try {
+        ExecBlock(r.body);
+    } catch (ScriptError &e) {
+        e.callers.push_back(savedLine);
+        leaveFrames();
+        throw;
+    } catch (ScriptException &e) {
+        e.callers.push_back(savedLine);
+        leaveFrames();
+        throw;
+    } catch (...) {
+        leaveFrames();
         throw;
     }
     writeElements();

@@ -27,6 +27,7 @@ struct ResolvedType {
 
 // A variable: its declared type and its current host value.
 struct Slot {
+    std::string name;  // as declared, for messages
     ResolvedType type;
     qzxhost::Value value;
 };
@@ -35,12 +36,14 @@ struct Slot {
 struct ScriptError {
     int line;
     std::string message;
+    std::vector<int> callers = {};  // the lines that called the Subs and Functions it left, innermost first
 };
 
 // A host exception travelling up to the nearest matching Catch.
 struct ScriptException {
     qzxhost::Value exception;
     int line;
+    std::vector<int> callers = {};
 };
 
 // How a statement finished.
@@ -166,12 +169,17 @@ public:
     qzxhost::Value DefaultValue(const ResolvedType &t);
     qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t);
     std::string Format(const qzxhost::Value &v);
+    std::string FormatArray(const qzxhost::Value &array);
     std::string Describe(const qzxhost::Value &v);
     qzxhost::Value Unboxed(const qzxhost::Value &v);
     bool Truth(const qzxhost::Value &v);
     [[noreturn]] void Fail(const std::string &message) const;
     [[noreturn]] void Throw(const std::string &cls, const std::string &message);
     void CheckHost(bool ok, const std::string &err);
+    std::string MemberHint(const std::string &cls, const std::string &name) const;
+    std::string ClassHint(const std::string &name) const;
+    std::string NameHint(const std::string &name);
+    void CheckCall(bool ok, const std::string &cls, const std::string &member, const std::string &err);
     void CheckPending();
     qzxhost::Host &host() { return host_; }
     int line() const { return line_; }

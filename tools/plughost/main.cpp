@@ -13,6 +13,7 @@
 #include <string>
 
 #include "interp.h"
+#include "members.h"
 #include "options.h"
 #include "parser.h"
 
@@ -89,6 +90,21 @@ bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
     return true;
 }
 
+// Prints what --members asks for: the classes, or one class's declarations.
+int ListMembers(qzxhost::Host &host, const std::string &cls) {
+    if (cls.empty()) {
+        std::fputs(ClassListing(host).c_str(), stdout);
+        return 0;
+    }
+    std::string text;
+    if (!MemberListing(host, cls, &text)) {
+        std::fprintf(stderr, "plughost: the host has no class %s (plughost --members lists the classes)\n", cls.c_str());
+        return kExitUsage;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -105,7 +121,7 @@ int main(int argc, char **argv) {
     if (!SelectSystem(opts.system, argv)) return kExitUsage;
 
     std::string name = opts.hasInline ? "-e" : opts.script, source = opts.inline_;
-    if (!opts.hasInline && !ReadFile(opts.script, &source)) {
+    if (!opts.members && !opts.hasInline && !ReadFile(opts.script, &source)) {
         std::fprintf(stderr, "plughost: cannot read %s\n", opts.script.c_str());
         return kExitUsage;
     }
@@ -130,6 +146,7 @@ int main(int argc, char **argv) {
     {
         qzxhost::Host host(config);
         if (!LoadPlugins(host, opts)) return kExitUsage;
+        if (opts.members) return ListMembers(host, opts.membersOf);
         SimResetCallLog();
         Interpreter interp(host, program, opts.quiet);
         status = interp.Run(name);

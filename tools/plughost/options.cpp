@@ -9,6 +9,7 @@ namespace plughost {
 const char *Usage() {
     return "usage: plughost [options] SCRIPT.bas\n"
            "       plughost [options] -e 'STATEMENTS'\n"
+           "       plughost [options] --members [CLASS]   the classes, or one class's declarations\n"
            "options:\n"
            "  --system 10.4|10.5|10.6|10.8   stand-in system release (default 10.8)\n"
            "  --host-version V|none          version the host reports (default 2013.03)\n"
@@ -65,6 +66,9 @@ bool ParseOptions(int argc, char **argv, Options *out, std::string *error) {
             }
         } else if (arg == "--quiet") {
             out->quiet = true;
+        } else if (arg == "--members") {
+            out->members = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') out->membersOf = argv[++i];
         } else if (arg == "-e") {
             if (!value(&out->inline_)) return false;
             out->hasInline = true;
@@ -80,6 +84,13 @@ bool ParseOptions(int argc, char **argv, Options *out, std::string *error) {
             *error = "more than one script given";
             return false;
         }
+    }
+    if (out->members) {
+        if (out->hasInline || !out->script.empty()) {
+            *error = "--members lists members: give it no script";
+            return false;
+        }
+        return true;
     }
     if (out->script.empty() == !out->hasInline) {
         *error = out->hasInline ? "give either a script or -e, not both" : "no script given";

@@ -16,6 +16,8 @@ struct Options {
     std::string inline_;                    // -e STATEMENTS
     bool hasInline = false;
     std::string script;                     // SCRIPT.bas
+    bool members = false;                   // --members [CLASS]: list instead of running
+    std::string membersOf;                  // the CLASS of --members ("" lists the classes)
 };
 
 // Parses argv; on a bad command line gives false with a message in `error`.

@@ -4,6 +4,7 @@
 
 #include "interp.h"
 #include "lexer.h"
+#include "members.h"
 
 namespace plughost {
 
@@ -146,7 +147,12 @@ Value Interpreter::SimulatorMember(const std::string &name, ArgList *args) {
     const SimMember *m = nullptr;
     for (const SimMember &candidate : kSimMembers)
         if (SameName(name, candidate.name)) m = &candidate;
-    if (!m) Fail("unknown member Simulator." + name);
+    if (!m) {
+        std::vector<std::string> names;
+        for (const SimMember &candidate : kSimMembers) names.push_back(candidate.name);
+        std::string hint = Suggestion(names, name);
+        Fail("unknown member Simulator." + name + (hint.empty() ? "" : "; " + hint));
+    }
     std::vector<std::string> types = ParamTypes(m->signature);
     size_t n = args ? args->ptrs.size() : 0;
     if (n != types.size())

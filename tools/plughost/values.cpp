@@ -72,7 +72,7 @@ ResolvedType Interpreter::ResolveType(const TypeRef &t) const {
             return r;
         }
     }
-    if (!host_.HasClass(t.name)) Fail("unknown class " + t.name);
+    if (!host_.HasClass(t.name)) Fail("unknown class " + t.name + ClassHint(t.name));
     r.base = BaseType::Object;
     r.cls = t.name;
     return r;
@@ -197,6 +197,7 @@ std::string Interpreter::Format(const Value &v) {
     case Kind::String: return v.ToUTF8();
     case Kind::Object: {
         if (v.IsNil()) return "Nil";
+        if (host_.IsArray(v)) return FormatArray(v);
         Value u = host_.Unbox(v);
         if (u.kind() != Kind::Object) return Format(u);
         return host_.ClassName(v);
@@ -205,9 +206,28 @@ std::string Interpreter::Format(const Value &v) {
     return "?";
 }
 
-// A value's type for messages: "Integer", "String", "Nil", the class name.
+// An array as Print shows it: its elements in brackets, strings quoted; a long one shows its
+// first elements, then its type and upper bound.
+std::string Interpreter::FormatArray(const Value &array) {
+    constexpr int32_t kShown = 20;
+    int32_t ubound = host_.ArrayUBound(array);
+    std::string text = "[";
+    for (int32_t i = 0; i <= ubound && i < kShown; ++i) {
+        Value element;
+        host_.ArrayGet(array, i, &element);
+        std::string shown = Format(element);
+        if (element.kind() == Kind::String) shown = "\"" + shown + "\"";
+        text += (i ? ", " : "") + shown;
+    }
+    if (ubound >= kShown) text += ", ...] (" + array.TypeName() + ", UBound " + std::to_string(ubound) + ")";
+    else text += "]";
+    return text;
+}
+
+// A value's type for messages: "Integer", "String", "Nil", the class name, "Integer()".
 std::string Interpreter::Describe(const Value &v) {
     if (v.IsNil() && v.kind() != Kind::String) return "Nil";
+    if (v.kind() == Kind::Object && host_.IsArray(v)) return v.TypeName();
     if (v.kind() == Kind::Object) {
         std::string cls = host_.ClassName(v);
         return cls.empty() ? v.TypeName() : cls;

@@ -1,0 +1,134 @@
+// What the host knows of its classes, for people: the member listing of --members, the
+// declarations that an overload error shows, and the nearest names for an unknown member.
+#include "members.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "interp.h"
+#include "lexer.h"
+
+namespace plughost {
+
+using qzxhost::MemberInfo;
+using qzxhost::MemberKind;
+
+std::vector<MemberInfo> MembersWithInherited(const qzxhost::Host &host, const std::string &cls) {
+    std::vector<MemberInfo> all;
+    for (std::string c = cls; !c.empty(); c = host.SuperclassName(c))
+        for (MemberInfo &m : host.Members(c)) all.push_back(std::move(m));
+    return all;
+}
+
+std::vector<std::string> Declarations(const qzxhost::Host &host, const std::string &cls, const std::string &name) {
+    std::vector<std::string> out;
+    for (const MemberInfo &m : MembersWithInherited(host, cls))
+        if (SameName(m.name, name) && m.kind != MemberKind::Constant) out.push_back(m.declaration);
+    return out;
+}
+
+namespace {
+
+// Edit distance between two names without regard to case, a swap of two neighbouring letters
+// counting as one edit (the usual slip: "Widht").
+size_t Distance(const std::string &a, const std::string &b) {
+    auto same = [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); };
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string Suggestion(const std::vector<std::string> &names, const std::string &wrong) {
+    // Close means a slip of the keyboard: about one edit in four letters, at least one; names
+    // of one or two letters are too short to guess from.
+    if (wrong.size() < 3) return "";
+    size_t limit = std::max<size_t>(1, wrong.size() / 4), best = limit + 1;
+    std::vector<std::string> nearest;
+    for (const std::string &n : names) {
+        size_t d = Distance(n, wrong);
+        bool isPrefix = wrong.size() >= 3 && n.size() > wrong.size() && SameName(n.substr(0, wrong.size()), wrong);
+        if (isPrefix && d > limit) d = limit;
+        if (d > limit || d > best) continue;
+        if (d < best) nearest.clear();
+        best = d;
+        if (std::find_if(nearest.begin(), nearest.end(), [&](const std::string &x) { return SameName(x, n); }) ==
+            nearest.end())
+            nearest.push_back(n);
+    }
+    if (nearest.empty() || nearest.size() > 3) return "";
+    std::string text = "did you mean ";
+    for (size_t i = 0; i < nearest.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == nearest.size() ? " or " : ", ") + nearest[i];
+    return text + "?";
+}
+
+std::string MemberSuggestion(const qzxhost::Host &host, const std::string &cls, const std::string &wrong) {
+    std::vector<std::string> names;
+    for (const MemberInfo &m : MembersWithInherited(host, cls))
+        if (!SameName(m.name, "Constructor")) names.push_back(m.name);
+    return Suggestion(names, wrong);
+}
+
+std::string ClassListing(const qzxhost::Host &host) {
+    std::vector<std::string> plugin;
+    for (const qzxhost::Host::Registration &r : host.Registrations())
+        if (!r.refused && host.HasClass(r.name)) plugin.push_back(r.name);
+    std::string text = "plug-in classes, in registration order:\n";
+    for (const std::string &c : plugin) text += "  " + c + "\n";
+    text += "host classes:\n";
+    for (const std::string &c : host.ClassNames())
+        if (std::find(plugin.begin(), plugin.end(), c) == plugin.end()) text += "  " + c + "\n";
+    text += "script classes:\n  Simulator\n";
+    return text;
+}
+
+bool MemberListing(const qzxhost::Host &host, const std::string &cls, std::string *out) {
+    struct Group {
+        const char *title;
+        MemberKind kind;
+        std::string lines;
+    } groups[] = {
+        {"properties", MemberKind::Property, ""},         {"shared properties", MemberKind::SharedProperty, ""},
+        {"methods", MemberKind::Method, ""},              {"shared methods", MemberKind::SharedMethod, ""},
+        {"constants", MemberKind::Constant, ""},          {"events", MemberKind::Event, ""},
+    };
+    std::string name = cls;
+    if (SameName(cls, "simulator") && !host.HasClass(cls)) {
+        name = "Simulator";
+        for (const std::string &s : SimulatorSignatures()) groups[3].lines += "    " + s + "\n";
+    } else {
+        std::vector<std::string> names = host.ClassNames();
+        auto it = std::find_if(names.begin(), names.end(), [&](const std::string &n) { return SameName(n, cls); });
+        if (it == names.end()) return false;
+        name = *it;
+        for (const MemberInfo &m : host.Members(name)) {
+            for (Group &g : groups) {
+                if (g.kind != m.kind) continue;
+                std::string line = m.declaration;
+                if ((m.kind == MemberKind::Property || m.kind == MemberKind::SharedProperty) && !m.writable)
+                    line += "    (read-only)";
+                g.lines += "    " + line + "\n";
+            }
+        }
+    }
+    std::string text = name;
+    std::string super = host.SuperclassName(name);
+    if (!super.empty()) text += " (a " + super + ")";
+    text += "\n";
+    for (const Group &g : groups)
+        if (!g.lines.empty()) text += std::string("  ") + g.title + "\n" + g.lines;
+    *out = text;
+    return true;
+}
+
+}  // namespace plughost

@@ -1,0 +1,31 @@
+// What the host knows of its classes, for people: member listings, declarations for messages,
+// and the nearest names for a name that is not there.
+#pragma once
+
+#include <host.h>
+
+#include <string>
+#include <vector>
+
+namespace plughost {
+
+// A class's members and those of its superclasses, nearest class first.
+std::vector<qzxhost::MemberInfo> MembersWithInherited(const qzxhost::Host &host, const std::string &cls);
+
+// The registered declarations of every overload named `name` of cls (superclasses included).
+std::vector<std::string> Declarations(const qzxhost::Host &host, const std::string &cls, const std::string &name);
+
+// "did you mean Width?" when one to three of `names` are close to `wrong`; "" otherwise.
+std::string Suggestion(const std::vector<std::string> &names, const std::string &wrong);
+
+// The same over the member names of cls.
+std::string MemberSuggestion(const qzxhost::Host &host, const std::string &cls, const std::string &wrong);
+
+// The classes the host has: the plug-ins' in registration order, the host's own, Simulator.
+std::string ClassListing(const qzxhost::Host &host);
+
+// One class's declarations as the host received them (a constant's holds its value), grouped
+// by kind; false when the host has no such class.
+bool MemberListing(const qzxhost::Host &host, const std::string &cls, std::string *out);
+
+}  // namespace plughost
