@@ -49,7 +49,7 @@ Print ""
 ' ---- 1. The displays ----
 Print "-- Displays (online; the main display comes first among the active ones) --"
 Dim online() As CGDisplayQZX = CGDisplayQZX.GetOnlineDisplayList
-Print Pad("ID", 11) + Pad("main", 4) + Pad("built-in", 8) + Pad("active", 6) + Pad("bounds", 26) + Pad("pixels", 11) + Pad("vendor", 6) + Pad("model", 6) + "serial"
+Print Pad("ID", 11) + Pad("main", 4) + Pad("built-in", 8) + Pad("active", 6) + Pad("bounds", 26) + Pad("points", 11) + Pad("vendor", 6) + Pad("model", 6) + "serial"
 For Each d As CGDisplayQZX In online
   Print Pad(Unsigned(d.Handle), 11) + Pad(YesNo(d.IsMain), 4) + Pad(YesNo(d.IsBuiltin), 8) + Pad(YesNo(d.IsActive), 6) + Pad(RectText(d.Bounds), 26) + Pad(Str(d.PixelsWide) + "x" + Str(d.PixelsHigh), 11) + Pad(Str(d.VendorNumber), 6) + Pad(Str(d.ModelNumber), 6) + Unsigned(d.SerialNumber)
 Next
