@@ -56,6 +56,32 @@ REALobject NewCGDisplayQZX(CGDirectDisplayID display);
 CGDirectDisplayID GetCGDirectDisplayID(REALobject object);
 void CGDisplayDestructor(REALobject self);
 
+/* The late-bound pixel-size functions of mode objects and their framework
+ * (CGDisplayModeBinding.cpp); null until start, and where the system lacks them. */
+typedef size_t (*CGDisplayModeSizeFunction)(CGDisplayModeRef mode);
+extern CFBundleRef ApplicationServicesFramework;
+extern CGDisplayModeSizeFunction myCGDisplayModeGetPixelWidth;
+extern CGDisplayModeSizeFunction myCGDisplayModeGetPixelHeight;
+
+/* Mode objects (CGDisplayModeClass.cpp). */
+REALobject NewCGDisplayModeQZX(CGDisplayModeRef mode);
+int32_t rbCGDisplayModeGetPixelWidth(REALobject self);
+int32_t rbCGDisplayModeGetPixelHeight(REALobject self);
+RBBoolean rbCGDisplayModeIsUsableForDesktopGUI(REALobject self);
+int32_t rbCGDisplayModeGetWidth(REALobject self);
+int32_t rbCGDisplayModeGetHeight(REALobject self);
+double rbCGDisplayModeGetRefreshRate(REALobject self);
+REALstring rbCGDisplayModeCopyPixelEncoding(REALobject self);
+uint32_t rbCGDisplayModeGetIOFlags(REALobject self);
+int32_t rbCGDisplayModeGetIODisplayModeID(REALobject self);
+void CGDisplayModeConstructor(REALobject self);
+void CGDisplayModeDestructor(REALobject self);
+
+/* The mode-object members of CGDisplayQZX (CGDisplayModes.cpp). */
+REALarray rbCGDisplayCopyAllDisplayModes(REALobject self);
+REALobject rbCGDisplayCopyDisplayMode(REALobject self);
+int32_t rbCGDisplaySetDisplayMode(REALobject self, REALobject mode);
+
 /* Display lists (CGDisplayLists.cpp). */
 REALarray rbCGGetDisplaysWithOpenGLDisplayMask(int32_t mask);
 REALarray rbCGGetDisplaysWithPoint(double x, double y);

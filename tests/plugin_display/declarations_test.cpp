@@ -23,6 +23,9 @@ const std::vector<std::string> kMethods = {
     "CreateImage as CGImageQZX",
     "ShieldingWindowID as UInt32",
     "DrawingContext as CGContextQZX",
+    "AllDisplayModes as CGDisplayModeQZX()",
+    "DisplayMode as CGDisplayModeQZX",
+    "SetDisplayMode(mode as CGDisplayModeQZX) as integer",
     "OpenGLDisplayMask as integer",
     "ScreenSizeWidth as double",
     "ScreenSizeHeight as double",
@@ -121,10 +124,9 @@ TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
   EXPECT_FALSE(properties[0].writable);
 }
 
-// The configuration, mode and event classes carry no members yet, and no class has a
-// superclass.
+// The configuration and event classes carry no members yet, and no class has a superclass.
 TEST_P(DeclarationsTest, OtherClassesHaveNoMembersYet) {
-  for (const char *cls : {"CGDisplayConfigQZX", "CGDisplayModeQZX", "CGDisplayReconfigurationEventQZX"}) {
+  for (const char *cls : {"CGDisplayConfigQZX", "CGDisplayReconfigurationEventQZX"}) {
     SCOPED_TRACE(cls);
     ASSERT_TRUE(host_->HasClass(cls));
     EXPECT_TRUE(host_->Members(cls).empty());

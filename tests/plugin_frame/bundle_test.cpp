@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <CoreFoundation/CoreFoundation.h>
+
 #include "host.h"
 #include "simulator.h"
 
@@ -68,16 +70,32 @@ std::vector<qzxhost::Host::Registration> RegisterWith(const qzxhost::Config &con
     return host.Registrations();
 }
 
+// Live CF bundles now.
+long LiveBundles()
+{
+    return SimLiveCFObjectsOfType(CFBundleGetTypeID());
+}
+
 TEST(Bundle, RegistersFiveClassesAtEachHostLevel)
 {
-    long cfStart = SimLiveCFObjects();
     std::optional<std::vector<Counts>> current;
+    std::optional<long> keptPerLoad;
     for (const HostCase &c : kHostCases) {
         SCOPED_TRACE(c.version ? std::to_string(*c.version) : std::string("no version"));
         qzxhost::Config config;
         config.version = c.version;
         std::vector<std::string> log;
+        long cfBefore = SimLiveCFObjects(), bundlesBefore = LiveBundles();
         auto registrations = RegisterWith(config, &log);
+        // Each copy keeps, for its process, the framework bundle of its late binding (with
+        // what the bundle holds), and nothing else.
+        EXPECT_EQ(LiveBundles() - bundlesBefore, 1);
+        long kept = SimLiveCFObjects() - cfBefore;
+        if (keptPerLoad) {
+            EXPECT_EQ(kept, *keptPerLoad);
+        } else {
+            keptPerLoad = kept;
+        }
         ASSERT_EQ(registrations.size(), 5u);
         std::vector<Counts> counts;
         for (int i = 0; i < 5; i++) {
@@ -104,7 +122,6 @@ TEST(Bundle, RegistersFiveClassesAtEachHostLevel)
         else
             current = counts;
     }
-    EXPECT_EQ(SimLiveCFObjects(), cfStart);
 }
 
 TEST(Bundle, RegistersInTheDevelopmentEnvironmentToo)
@@ -113,7 +130,13 @@ TEST(Bundle, RegistersInTheDevelopmentEnvironmentToo)
         qzxhost::Config config;
         config.inRuntime = inRuntime;
         std::vector<std::string> log;
+        long bundlesBefore = LiveBundles(), cfBefore = SimLiveCFObjects();
         EXPECT_EQ(RegisterWith(config, &log).size(), 5u) << "inRuntime " << inRuntime;
+        // Only a built application loads the framework for the late binding.
+        EXPECT_EQ(LiveBundles() - bundlesBefore, inRuntime ? 1 : 0) << "inRuntime " << inRuntime;
+        if (!inRuntime) {
+            EXPECT_EQ(SimLiveCFObjects(), cfBefore);
+        }
     }
 }
 
