@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "fixture_classes.h"
 #include "frame_test.h"
 #include "host_interface.h"
 #include "object_helpers.h"
@@ -33,7 +34,7 @@ TEST_F(Bare, StartTreatsTheHostAsOld)
     EXPECT_EQ(rbversion_rbversion, 0.0);
     EXPECT_EQ(CurrentREALControlVersion, 9);
     EXPECT_TRUE(host().Registrations().empty());
-    EXPECT_EQ(TheRun().lateBindingRuns, 0) << "no REALinRuntime counts as the development environment";
+    EXPECT_EQ(gFixtureLateBindingRuns, 0) << "no REALinRuntime counts as the development environment";
     for (const char *name : {"RegisterPluginVersion", "REALGetRBVersion", "REALinRuntime",
                              "PluginRegisterClass"})
         EXPECT_EQ(host().LookupCount(name), 1) << name;

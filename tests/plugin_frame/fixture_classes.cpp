@@ -3,7 +3,6 @@
 // with an event, so that registration and the legacy layout can be checked member by member.
 #include "fixture_classes.h"
 
-#include "frame_env.h"
 #include "plugin_state.h"
 
 const char *const kFixtureClassNames[5] = {"FixtureFormulaQZX", "FixtureDisplayQZX",
@@ -74,8 +73,10 @@ REALclassDefinition CGDisplayReconfigurationCallBackeClass = {
     nullptr, 0, nullptr, nullptr, 0,
     nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
+int gFixtureLateBindingRuns = 0;
+
 // The fixtures' late binding of the mode functions: counts its runs.
 void LoadCGDisplayModeFunctions(void)
 {
-    TheRun().lateBindingRuns++;
+    gFixtureLateBindingRuns++;
 }

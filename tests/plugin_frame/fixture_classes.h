@@ -12,6 +12,9 @@ extern REALconstant gFixtureConstants[2];
 extern REALmethodDefinition gFixtureSharedMethods[1];
 extern REALproperty gFixtureSharedProperties[1];
 
+// How often the start sequence ran the fixtures' late binding.
+extern int gFixtureLateBindingRuns;
+
 // The names the fixtures register under, in registration order.
 extern const char *const kFixtureClassNames[5];
 

@@ -28,7 +28,6 @@ struct FrameRun {
     std::vector<int32_t> registeredVersions;  // arguments of "RegisterPluginVersion"
     std::vector<int64_t> buildStringLengths;  // lengths handed to "REALBuildString"
     std::vector<uint32_t> eventWords;         // words handed to "GetEventInstance"
-    int lateBindingRuns = 0;                  // LoadCGDisplayModeFunctions calls
 };
 
 FrameRun &TheRun();

@@ -42,7 +42,7 @@ TEST_F(Start, StoresVersionAndLevelAndTellsTheHost)
 TEST_F(Start, LateBindingRunsOnlyInABuiltApplication)
 {
     bool builtApp = TheRun().config.inRuntime && !Withheld("REALinRuntime");
-    EXPECT_EQ(TheRun().lateBindingRuns, builtApp ? 1 : 0);
+    EXPECT_EQ(gFixtureLateBindingRuns, builtApp ? 1 : 0);
 }
 
 TEST_F(Start, SecondCallChangesNothing)
