@@ -1,38 +1,96 @@
 // The class CGDisplayReconfigurationEventQZX: while an instance lives, each display
-// reconfiguration is raised as its event. The event, its constants, constructor and destructor
-// come with the reconfiguration events; the class has no instance data.
+// reconfiguration notification is raised as its DisplayReconfiguration event. The instance
+// registers the callback with its own address as the user info when it is made and removes
+// that pair when it is destroyed; the system holds the pair, the plug-in keeps no list. The
+// class carries the change-summary flags as constants and has no instance data.
 #include "DisplayServices.h"
 
+// The host's function for an instance's DisplayReconfiguration event.
+typedef void (*DisplayReconfigurationHandler)(REALobject instance, int32_t displayID,
+                                              int32_t flags);
+
+// The class's one event. Not const: at level 9 registration links the record to its legacy
+// copy through forSystemUse.
+static REALevent CGDisplayReconfigurationEvents[] = {
+    {"DisplayReconfiguration(DisplayID as integer, flags as integer)", 0, 0, nullptr},
+};
+
+// Raises one notification as the event of the instance in `userInfo`, on the thread that
+// delivers it; the display ID and the flags reach the handler bit for bit. Nothing happens
+// for a null user info or an instance without a handler.
+void MyCGDisplayReconfigurationCallBack(CGDirectDisplayID display,
+                                        CGDisplayChangeSummaryFlags flags, void *userInfo)
+{
+    if (userInfo == nullptr)
+        return;
+    REALobject instance = (REALobject)userInfo;
+    DisplayReconfigurationHandler handler = (DisplayReconfigurationHandler)REALGetEventInstance(
+        instance, &CGDisplayReconfigurationEvents[0]);
+    if (handler == nullptr)
+        return;
+    handler(instance, (int32_t)display, (int32_t)flags);
+}
+
+// Registers the callback for a new instance; a refusal leaves an instance without events.
+void CGDisplayReconfigurationCallBackeConstructor(REALobject self)
+{
+    CGDisplayRegisterReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
+}
+
+// Removes the instance's pair before the host frees it. No lock of our own is needed: the
+// system's removal waits for a delivery of the same pair that runs on another thread, so
+// once it returns no callback can still be using the instance.
+void CGDisplayReconfigurationCallBackeDestructor(REALobject self)
+{
+    CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
+}
+
 // clang-format off
+// The change-summary flags. Each entry: declaration, two reserved words, attribute count and
+// list.
+static REALconstant CGDisplayReconfigurationConstants[] = {
+    {"kCGDisplayBeginConfigurationFlag = 1",     0, 0, 0, nullptr},
+    {"kCGDisplayMovedFlag = 2",                  0, 0, 0, nullptr},
+    {"kCGDisplaySetMainFlag = 4",                0, 0, 0, nullptr},
+    {"kCGDisplaySetModeFlag = 8",                0, 0, 0, nullptr},
+    {"kCGDisplayAddFlag = 16",                   0, 0, 0, nullptr},
+    {"kCGDisplayRemoveFlag = 32",                0, 0, 0, nullptr},
+    {"kCGDisplayEnabledFlag = 256",              0, 0, 0, nullptr},
+    {"kCGDisplayDisabledFlag = 512",             0, 0, 0, nullptr},
+    {"kCGDisplayMirrorFlag = 1024",              0, 0, 0, nullptr},
+    {"kCGDisplayUnMirrorFlag = 2048",            0, 0, 0, nullptr},
+    {"kCGDisplayDesktopShapeChangedFlag = 4096", 0, 0, 0, nullptr},
+};
+
 REALclassDefinition CGDisplayReconfigurationCallBackeClass = {
-    12,                                   // version; registration sets the SDK level
-    "CGDisplayReconfigurationEventQZX",   // name
-    nullptr,                              // superName
-    0,                                    // dataSize: no instance data
-    0,                                    // forSystemUse: the host's instance-data offset
-    nullptr,                              // constructor
-    nullptr,                              // destructor
-    nullptr,                              // properties
-    0,                                    // propertyCount
-    nullptr,                              // methods
-    0,                                    // methodCount
-    nullptr,                              // events
-    0,                                    // eventCount
-    nullptr,                              // eventInstances
-    0,                                    // eventInstanceCount
-    nullptr,                              // interfaces
-    nullptr,                              // attributes
-    0,                                    // attributeCount
-    nullptr,                              // constants
-    0,                                    // constantCount
-    REALconsoleSafe,                      // mFlags
-    nullptr,                              // sharedProperties
-    0,                                    // sharedPropertyCount
-    nullptr,                              // sharedMethods
-    0,                                    // sharedMethodCount
-    nullptr,                              // delegates
-    0,                                    // delegateCount
-    nullptr,                              // enums
-    0,                                    // enumCount
+    12,                                               // version; registration sets the SDK level
+    "CGDisplayReconfigurationEventQZX",               // name
+    nullptr,                                          // superName
+    0,                                                // dataSize: no instance data
+    0,                                                // forSystemUse: the host's instance-data offset
+    RB(CGDisplayReconfigurationCallBackeConstructor), // constructor
+    RB(CGDisplayReconfigurationCallBackeDestructor),  // destructor
+    nullptr,                                          // properties
+    0,                                                // propertyCount
+    nullptr,                                          // methods
+    0,                                                // methodCount
+    CGDisplayReconfigurationEvents,                   // events
+    COUNT(CGDisplayReconfigurationEvents),            // eventCount
+    nullptr,                                          // eventInstances
+    0,                                                // eventInstanceCount
+    nullptr,                                          // interfaces
+    nullptr,                                          // attributes
+    0,                                                // attributeCount
+    CGDisplayReconfigurationConstants,                // constants
+    COUNT(CGDisplayReconfigurationConstants),         // constantCount
+    REALconsoleSafe,                                  // mFlags
+    nullptr,                                          // sharedProperties
+    0,                                                // sharedPropertyCount
+    nullptr,                                          // sharedMethods
+    0,                                                // sharedMethodCount
+    nullptr,                                          // delegates
+    0,                                                // delegateCount
+    nullptr,                                          // enums
+    0,                                                // enumCount
 };
 // clang-format on

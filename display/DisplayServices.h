@@ -165,4 +165,10 @@ int32_t rbCGGetDisplayTransferByTable(REALobject self, int32_t capacity, REALmem
 int32_t rbCGSetDisplayTransferByByteTable(REALobject self, int32_t count, REALmemoryBlock red,
                                           REALmemoryBlock green, REALmemoryBlock blue);
 
+/* Reconfiguration events (CGDisplayReconfigurationEventClass.cpp). */
+void MyCGDisplayReconfigurationCallBack(CGDirectDisplayID display,
+                                        CGDisplayChangeSummaryFlags flags, void *userInfo);
+void CGDisplayReconfigurationCallBackeConstructor(REALobject self);
+void CGDisplayReconfigurationCallBackeDestructor(REALobject self);
+
 #endif

@@ -124,9 +124,9 @@ TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
   EXPECT_FALSE(properties[0].writable);
 }
 
-// The configuration and event classes carry no members yet, and no class has a superclass.
+// The configuration class carries no members yet, and no class has a superclass.
 TEST_P(DeclarationsTest, OtherClassesHaveNoMembersYet) {
-  for (const char *cls : {"CGDisplayConfigQZX", "CGDisplayReconfigurationEventQZX"}) {
+  for (const char *cls : {"CGDisplayConfigQZX"}) {
     SCOPED_TRACE(cls);
     ASSERT_TRUE(host_->HasClass(cls));
     EXPECT_TRUE(host_->Members(cls).empty());

@@ -257,7 +257,7 @@ TEST_P(QueriesTest, Registrations) {
       {"CGDisplayQZX", 16, 1, 49, 17, 14},
       {"CGDisplayConfigQZX", 16, 0, 0, 0, 0},
       {"CGDisplayModeQZX", 16, 1, 10, 0, 0},
-      {"CGDisplayReconfigurationEventQZX", 0, 0, 0, 0, 0},
+      {"CGDisplayReconfigurationEventQZX", 0, 0, 0, 11, 0},
   };
   std::vector<const qzxhost::Host::Registration *> ours;
   for (const auto &r : host_->Registrations())
