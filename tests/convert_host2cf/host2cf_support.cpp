@@ -30,6 +30,10 @@ std::string UTF8(CFStringRef s)
 std::string Shortest(double value)
 {
     char text[40];
+    if (value == (double)(long long)value && value < 1e15 && value > -1e15) {
+        std::snprintf(text, sizeof text, "%lld", (long long)value);
+        return text;
+    }
     for (int digits = 1; digits <= 17; digits++) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value)
@@ -120,6 +124,16 @@ std::string RenderColor(CGColorRef c)
     return text + ")";
 }
 
+// A file URL's text without its host name (older releases say file://localhost/).
+std::string RenderURL(CFURLRef u)
+{
+    std::string text = UTF8(CFURLGetString(u));
+    const std::string localhost = "file://localhost/";
+    if (text.compare(0, localhost.size(), localhost) == 0)
+        text = "file:///" + text.substr(localhost.size());
+    return "url " + text;
+}
+
 }  // namespace
 
 std::string Render(CFTypeRef value)
@@ -140,7 +154,7 @@ std::string Render(CFTypeRef value)
     if (type == CFDateGetTypeID())
         return "date " + Shortest(CFDateGetAbsoluteTime((CFDateRef)value));
     if (type == CFURLGetTypeID())
-        return "url " + UTF8(CFURLGetString((CFURLRef)value));
+        return RenderURL((CFURLRef)value);
     if (type == CFArrayGetTypeID())
         return RenderArray((CFArrayRef)value);
     if (type == CFDictionaryGetTypeID())

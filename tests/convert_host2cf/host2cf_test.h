@@ -24,7 +24,7 @@ struct CFReleaser {
 using CFHolder = std::unique_ptr<const void, CFReleaser>;
 
 // Typed text of a CF value: 5 (SInt32), 1.5 (Float32), "text", true, null, <hex bytes>,
-// date 30, url file:///..., color(1, 0.5, 0, 1), [a, b], {key = value, ...} with the keys
+// date 30, url file:///... (without a host name), color(1, 0.5, 0, 1), [a, b], {key = value, ...} with the keys
 // sorted; other types by their type name; NULL for a null pointer.
 std::string Render(CFTypeRef value);
 
@@ -42,6 +42,9 @@ class Host2CFTest : public testing::Test {
         EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
         EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
     }
+
+ public:
+    // Helpers, public so that case tables can call them through the fixture.
     qzxhost::Host &host() { return TheHost(); }
 
     // The host value as a Variant (objects and arrays are their own Variants).

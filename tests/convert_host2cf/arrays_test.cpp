@@ -1,0 +1,90 @@
+// Host arrays: every element type converts element by element, nulls are left out except in
+// string arrays, and the host version decides whether the elements are read from the store
+// or asked of the host.
+#include "host2cf_test.h"
+
+#include <vector>
+
+#include "HostArrayAccess.h"
+#include "HostToCF.h"
+
+using qzxhost::ArrayType;
+using qzxhost::Value;
+
+namespace {
+
+class Arrays : public Host2CFTest {
+ protected:
+    Value Date(int second)
+    {
+        Value date = New("Date");
+        std::string error;
+        const char *names[] = {"Day", "Year", "Month", "Day", "Hour", "Minute", "Second"};
+        const int values[] = {1, 2001, 1, 1, 0, 0, second};
+        for (int i = 0; i < 7; i++)
+            EXPECT_TRUE(host().SetProperty(date, names[i], Value::Int32(values[i]), &error));
+        return date;
+    }
+};
+
+struct ArrayCase {
+    const char *name;
+    ArrayType type;
+    std::vector<Value> elements;
+    const char *expected;
+};
+
+TEST_F(Arrays, EachElementTypeConverts)
+{
+    const ArrayCase cases[] = {
+        {"Integer", qzxhost::kArrayInteger, {Value::Int32(1), Value::Int32(-2), Value::Int32(3)},
+         "[1 (SInt32), -2 (SInt32), 3 (SInt32)]"},
+        {"Int64", qzxhost::kArrayInt64, {Value::Int64(5), Value::Int64(1LL << 33)},
+         "[5 (SInt64), 8589934592 (SInt64)]"},
+        {"Single", qzxhost::kArraySingle, {Value::Single(0.5f), Value::Single(2.25f)},
+         "[0.5 (Float32), 2.25 (Float32)]"},
+        {"Double", qzxhost::kArrayDouble, {Value::Double(0.1)}, "[0.1 (Float64)]"},
+        {"Boolean", qzxhost::kArrayBoolean, {Value::Boolean(true), Value::Boolean(false)},
+         "[true, false]"},
+        {"String with an empty middle", qzxhost::kArrayString,
+         {Value::Str("a"), Value::Str(""), Value::Str("c")}, "[\"a\", \"\", \"c\"]"},
+        {"String with a nil middle", qzxhost::kArrayString,
+         {Value::Str("a"), Value(), Value::Str("c")}, "[\"a\", \"\", \"c\"]"},
+        {"objects with an unconvertible middle", qzxhost::kArrayObject,
+         {Var(Value::Int32(1)), host().NewException("RuntimeException", "x"), Var(Value::Str("z"))},
+         "[1 (SInt32), \"z\"]"},
+        {"objects with a nil middle", qzxhost::kArrayObject,
+         {Var(Value::Boolean(true)), Value(), Var(Value::Double(2))}, "[true, 2 (Float64)]"},
+        {"empty Integer", qzxhost::kArrayInteger, {}, "[]"},
+        {"empty String", qzxhost::kArrayString, {}, "[]"},
+        {"empty objects", qzxhost::kArrayObject, {}, "[]"},
+        {"empty Boolean", qzxhost::kArrayBoolean, {}, "[]"},
+    };
+    for (const ArrayCase &c : cases) {
+        Value array = Array(c.type, c.elements);
+        long before = TheRun().getProcRequests;
+        EXPECT_EQ(Converted(array), c.expected) << c.name;
+        long asked = TheRun().getProcRequests - before;
+        EXPECT_EQ(asked, HostServesArrays() ? (long)c.elements.size() : 0) << c.name;
+    }
+}
+
+TEST_F(Arrays, DateElementsConvert)
+{
+    Value dates = host().NewObjectArray("Date", -1);
+    ASSERT_TRUE(host().ArrayAppend(dates, Date(30)));
+    ASSERT_TRUE(host().ArrayAppend(dates, Value()));
+    ASSERT_TRUE(host().ArrayAppend(dates, Date(0)));
+    EXPECT_EQ(Converted(dates), "[date 30, date 0]");
+}
+
+// An array of an element type without its own row (Color) gives the Variant's text.
+TEST_F(Arrays, ColorArrayTakesTheTextForm)
+{
+    Value colors = Array(qzxhost::kArrayColor, {Value::Color(0xFF)});
+    CFHolder converted = Convert(colors);
+    ASSERT_NE(converted.get(), nullptr);
+    EXPECT_EQ(CFGetTypeID(converted.get()), CFStringGetTypeID());
+}
+
+}  // namespace

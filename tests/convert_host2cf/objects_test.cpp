@@ -1,0 +1,189 @@
+// Object Variants, by class in the order of the object rows: memory blocks, folder items,
+// Dictionaries, the geometry classes as bytes, the wrappers handing out their own reference,
+// and the CF wrapper family; any other object gives NULL.
+#include "host2cf_test.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <ApplicationServices/ApplicationServices.h>
+#include <unistd.h>
+
+#include "HostToCF.h"
+#include "instance_data.h"
+#include "object_helpers.h"
+
+using qzxhost::Value;
+
+namespace {
+
+class Objects : public Host2CFTest {
+ protected:
+    // A new object of `cls` whose first instance word holds a retain of `ref`.
+    Value Wrapping(const char *cls, CFTypeRef ref)
+    {
+        Value object = New(cls);
+        if (!object.IsNil())
+            *static_cast<CFTypeRef *>(GetInstanceData(object.Object())) = CFRetain(ref);
+        return object;
+    }
+};
+
+struct ObjectCase {
+    const char *name;
+    bool needsSiblings;
+    std::function<Value(Objects &)> make;
+    const char *expected;
+};
+
+TEST_F(Objects, EachRowGivesItsCFValue)
+{
+    const ObjectCase cases[] = {
+        {"memory block", false,
+         [](Objects &t) {
+             Value block = t.host().NewMemoryBlock(4);
+             std::memcpy(t.host().MemoryBlockPtr(block), "abcd", 4);
+             return block;
+         },
+         "<61626364>"},
+        {"empty memory block", false, [](Objects &t) { return t.host().NewMemoryBlock(0); }, "<>"},
+        {"Dictionary", false,
+         [](Objects &t) { return t.Dictionary({{Value::Str("a"), Value::Int32(1)}}); },
+         "{\"a\" = 1 (SInt32)}"},
+        {"rectangle (1, 2, 3, 4)", true,
+         [](Objects &t) {
+             return t.New("CGRectQZX", {Value::Double(1), Value::Double(2), Value::Double(3),
+                                        Value::Double(4)});
+         },
+         "<0000803f 00000040 00004040 00008040>"},
+        {"size (5, 6)", true,
+         [](Objects &t) { return t.New("CGSizeQZX", {Value::Double(5), Value::Double(6)}); },
+         "<0000a040 0000c040>"},
+        {"point (-1, 0.5)", true,
+         [](Objects &t) { return t.New("CGPointQZX", {Value::Double(-1), Value::Double(0.5)}); },
+         "<000080bf 0000003f>"},
+        {"colour wrapper", true,
+         [](Objects &t) {
+             return t.New("CGColorQZX", {Value::Double(1), Value::Double(0.5), Value::Double(0),
+                                         Value::Double(1)});
+         },
+         "color(1, 0.5, 0, 1)"},
+        {"empty colour wrapper", true, [](Objects &t) { return t.New("CGColorQZX"); }, "NULL"},
+        {"data provider wrapper", true,
+         [](Objects &t) { return t.New("CGDataProviderQZX", {Value::Str("xyz")}); },
+         "CGDataProvider"},
+        {"exception object", false,
+         [](Objects &t) { return t.host().NewException("RuntimeException", "no CF value"); },
+         "NULL"},
+    };
+    for (const ObjectCase &c : cases) {
+        if (c.needsSiblings && !TheRun().siblings)
+            continue;
+        EXPECT_EQ(Converted(c.make(*this)), c.expected) << c.name;
+    }
+}
+
+// The rows of wrappers hand out another reference to the very value the object holds.
+TEST_F(Objects, WrappersGiveTheirOwnReferenceRetained)
+{
+    if (!TheRun().siblings)
+        GTEST_SKIP() << "the wrapper classes come with the sibling plug-in";
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CFTypeRef uuid = CFUUIDCreate(NULL);
+    struct {
+        const char *name;
+        Value object;
+        CFTypeRef wrapped;
+    } cases[] = {
+        {"colour space", Value::AdoptObject(NewCGColorSpaceQZX(space)), space},
+        {"keychain", Wrapping("KeychainQZX", uuid), uuid},
+        {"keychain item", Wrapping("KeychainItemQZX", uuid), uuid},
+        {"CF wrapper", Wrapping("CFObjectQZX", uuid), uuid},
+        {"CF wrapper subclass", Wrapping("CFUUIDQZX", uuid), uuid},
+    };
+    for (auto &c : cases) {
+        ASSERT_FALSE(c.object.IsNil()) << c.name;
+        CFIndex before = CFGetRetainCount(c.wrapped);
+        CFHolder converted = Convert(c.object);
+        EXPECT_EQ(converted.get(), c.wrapped) << c.name;
+        EXPECT_EQ(CFGetRetainCount(c.wrapped), before + 1) << c.name;
+    }
+    for (auto &c : cases)
+        c.object = Value();
+    CFRelease(space);
+    CFRelease(uuid);
+}
+
+// An object of the CF wrapper class without the family's tag is not taken as a member.
+TEST_F(Objects, UntaggedWrapperGivesNull)
+{
+    if (!TheRun().siblings)
+        GTEST_SKIP() << "the wrapper classes come with the sibling plug-in";
+    CFTypeRef uuid = CFUUIDCreate(NULL);
+    Value object = Wrapping("CFObjectQZX", uuid);
+    uint32_t *words = static_cast<uint32_t *>(GetInstanceData(object.Object()));
+    uint32_t tag = words[2];
+    words[2] = 0;
+    EXPECT_EQ(Converted(object), "NULL");
+    words[2] = tag;
+    object = Value();
+    CFRelease(uuid);
+}
+
+class FolderItems : public Host2CFTest {
+ protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/host2cf-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        std::string file = folder_ + "/present.txt";
+        FILE *f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        Host2CFTest::SetUp();
+    }
+    void TearDown() override
+    {
+        Host2CFTest::TearDown();
+        std::remove((folder_ + "/present.txt").c_str());
+        rmdir(folder_.c_str());
+    }
+    std::string folder_;
+};
+
+// An existing item gives its own URL; a missing one in an existing folder the folder's URL
+// with the name appended, decomposed; one in a missing folder gives NULL.
+TEST_F(FolderItems, ConvertToFileURLs)
+{
+    const struct {
+        const char *name;
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"existing folder", folder_, "url file://" + folder_ + "/"},
+        {"existing file", folder_ + "/present.txt", "url file://" + folder_ + "/present.txt"},
+        {"missing file, precomposed name", folder_ + "/caf\xC3\xA9.txt",
+         "url file://" + folder_ + "/cafe%CC%81.txt"},
+        {"missing file in a missing folder", folder_ + "/absent/file.txt", "NULL"},
+    };
+    for (const auto &c : cases) {
+        Value item = host().FolderItemForPath(c.path);
+        if (item.IsNil()) {
+            EXPECT_EQ("NULL", c.expected) << c.name << ": the host gives no FolderItem";
+            continue;
+        }
+        EXPECT_EQ(Converted(item), c.expected) << c.name;
+    }
+}
+
+TEST_F(FolderItems, NilGivesNull)
+{
+    EXPECT_EQ(MakeCFURLfromFolderItem(nullptr), nullptr);
+    EXPECT_EQ(RBMemory2CFData(nullptr), nullptr);
+    EXPECT_EQ(RBDate2CFDate(nullptr), nullptr);
+    EXPECT_EQ(NewCFDictionary(nullptr), nullptr);
+}
+
+}  // namespace
