@@ -49,7 +49,7 @@ TEST_F(ArrayAccess, PlainElementsReadOnEitherRoute)
     EXPECT_EQ(Read<double>(doubles, 1, 7), Delivers() ? 0.1 : 7);
     EXPECT_EQ(Read<RBBoolean>(bools, 1, 0), Delivers() ? 1 : 0);
     EXPECT_EQ(Read<RBBoolean>(bools, 0, 1), Delivers() ? 0 : 1);
-    EXPECT_EQ(TheRun().getProcRequests - before, HostServesArrays() ? 6 : 0);
+    EXPECT_EQ(TheRun().getProcRequests - before, HostServesArrays() && Delivers() ? 6 : 0);
 
     for (int32_t index : {-1, 2, INT32_MAX}) {
         EXPECT_EQ(Read<int32_t>(ints, index, 7), Outside<int32_t>(7)) << index;
