@@ -39,8 +39,25 @@ Sub NotThereYet(section As String, e As RuntimeException)
   End If
 End Sub
 
+' The names of the change flags that are set, from the event class's constants.
+Function FlagNames(flags As Integer) As String
+  Dim names As String = ""
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayBeginConfigurationFlag) <> 0 Then names = names + " begin"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayMovedFlag) <> 0 Then names = names + " moved"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplaySetMainFlag) <> 0 Then names = names + " set-main"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplaySetModeFlag) <> 0 Then names = names + " set-mode"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayAddFlag) <> 0 Then names = names + " add"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayRemoveFlag) <> 0 Then names = names + " remove"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayEnabledFlag) <> 0 Then names = names + " enabled"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayDisabledFlag) <> 0 Then names = names + " disabled"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayMirrorFlag) <> 0 Then names = names + " mirror"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayUnMirrorFlag) <> 0 Then names = names + " unmirror"
+  If (flags And CGDisplayReconfigurationEventQZX.kCGDisplayDesktopShapeChangedFlag) <> 0 Then names = names + " desktop-shape"
+  Return names
+End Function
+
 Sub OnReconfig(sender As CGDisplayReconfigurationEventQZX, displayID As Integer, flags As Integer)
-  Print "  event: display " + Unsigned(displayID) + " flags &h" + Hex(flags)
+  Print "  event: display " + Unsigned(displayID) + " flags &h" + Hex(flags) + FlagNames(flags)
 End Sub
 
 Print "== DisplayServicesQZX tour on Mac OS X " + Simulator.SystemVersion + " =="
@@ -94,24 +111,76 @@ Next
 Print ""
 
 ' ---- 3. Gamma ----
-Print "-- Gamma --"
+' GetDisplayTransferFormula puts a new formula object in its byref variable; the object held
+' before stays as it was, so it can restore the display afterwards.
+Print "-- Gamma of the main display --"
+Dim saved As CGDisplayTransferFormulaQZX
+Print "GetDisplayTransferFormula: " + Str(main.GetDisplayTransferFormula(saved))
+Print "  red " + Str(saved.RedMin) + " .. " + Str(saved.RedMax) + " gamma " + Str(saved.RedGamma) + ", green gamma " + Str(saved.GreenGamma) + ", blue gamma " + Str(saved.BlueGamma)
+Dim f As New CGDisplayTransferFormulaQZX
+f.RedMin = saved.RedMin
+f.RedMax = saved.RedMax
+f.GreenMin = saved.GreenMin
+f.GreenMax = saved.GreenMax
+f.BlueMin = saved.BlueMin
+f.BlueMax = saved.BlueMax
+f.RedGamma = 2.2
+f.GreenGamma = 2.2
+f.BlueGamma = 2.2
+Print "SetDisplayTransferFormula with gamma 2.2: " + Str(main.SetDisplayTransferFormula(f))
+Dim now As CGDisplayTransferFormulaQZX
+Call main.GetDisplayTransferFormula(now)
+Print "  read back: gamma " + Str(now.RedGamma) + " (the system keeps 32-bit floats)"
+Dim r As New MemoryBlock(4 * 1024)
+Dim g As New MemoryBlock(4 * 1024)
+Dim b As New MemoryBlock(4 * 1024)
+Dim samples As Integer
+Call main.GetDisplayTransferByTable(1024, r, g, b, samples)
+Print "  as a table: " + Str(samples) + " samples a channel, the middle one " + Str(r.SingleValue(4 * (samples \ 2)))
+Print "SetDisplayTransferFormula with the saved formula: " + Str(main.SetDisplayTransferFormula(saved))
+Call main.GetDisplayTransferFormula(now)
+Print "  restored: gamma " + Str(now.RedGamma)
 Try
-  Dim f As New CGDisplayTransferFormulaQZX
-  Print "GetDisplayTransferFormula: " + Str(main.GetDisplayTransferFormula(f))
-  Print "  red " + Str(f.RedMin) + " .. " + Str(f.RedMax) + " gamma " + Str(f.RedGamma)
-  f.RedGamma = 1.8
-  f.GreenGamma = 1.8
-  f.BlueGamma = 1.8
-  Print "SetDisplayTransferFormula with gamma 1.8: " + Str(main.SetDisplayTransferFormula(f))
-  Call main.GetDisplayTransferFormula(f)
-  Print "  read back: gamma " + Str(f.RedGamma)
-  CGDisplayQZX.RestoreColorSyncSettings
-Catch e As RuntimeException
-  NotThereYet("gamma", e)
+  Call main.SetDisplayTransferByTable(256, r, Nil, b)
+Catch e As NilObjectException
+  Print "a table without its green block: " + e.Message
 End Try
 Print ""
 
-' ---- 4. A screenshot through the sibling CGImageQZX ----
+' ---- 4. Reconfiguration events while a display switches mode ----
+' An event object raises DisplayReconfiguration for every change while it lives: first a begin
+' notification for each online display, then the changed displays with their flags.
+Print "-- Events: the Studio display switches to another mode and back --"
+Dim watcher As New CGDisplayReconfigurationEventQZX
+AddHandler watcher.DisplayReconfiguration, AddressOf OnReconfig
+Dim studio As CGDisplayQZX = active(1)
+Dim before As CGDisplayModeQZX = studio.DisplayMode
+If before <> Nil Then
+  Dim other As CGDisplayModeQZX
+  For Each m As CGDisplayModeQZX In studio.AllDisplayModes
+    If other = Nil And m.Width <> before.Width Then other = m
+  Next
+  Print "SetDisplayMode " + Str(other.Width) + "x" + Str(other.Height) + ":"
+  Print "  result " + Str(studio.SetDisplayMode(other)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
+  Print "SetDisplayMode back to " + Str(before.Width) + "x" + Str(before.Height) + ":"
+  Print "  result " + Str(studio.SetDisplayMode(before)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
+Else
+  ' Before 10.6 there are no mode objects: switch with a mode dictionary instead.
+  Try
+    Dim exactly As Boolean
+    Dim original As Dictionary = studio.CurrentMode
+    Dim smaller As Dictionary = studio.BestModeForParameters(32, 1920, 1080, exactly)
+    Print "SwitchToMode 1920x1080:"
+    Print "  result " + Str(studio.SwitchToMode(smaller)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
+    Print "SwitchToMode back:"
+    Print "  result " + Str(studio.SwitchToMode(original)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
+  Catch e As RuntimeException
+    NotThereYet("switching modes on Mac OS X " + Simulator.SystemVersion, e)
+  End Try
+End If
+Print ""
+
+' ---- 5. A screenshot through the sibling CGImageQZX ----
 Print "-- Screenshot --"
 Try
   Dim img As CGImageQZX = main.CreateImage
@@ -126,17 +195,9 @@ Catch e As PlatformNotSupportedException
 End Try
 Print ""
 
-' ---- 5. A configuration transaction, with the events it raises ----
+' ---- 6. A configuration transaction, with the events it raises ----
 Print "-- Configuration: move the Studio display to the right of the main display --"
-Dim watcher As CGDisplayReconfigurationEventQZX
 Try
-  watcher = New CGDisplayReconfigurationEventQZX
-  AddHandler watcher.DisplayReconfiguration, AddressOf OnReconfig
-Catch e As RuntimeException
-  NotThereYet("reconfiguration events", e)
-End Try
-Try
-  Dim studio As CGDisplayQZX = active(1)
   Print "before: " + RectText(studio.Bounds)
   Dim config As New CGDisplayConfigQZX
   config.Origin(studio, 1440, 0)
@@ -149,7 +210,7 @@ End Try
 watcher = Nil
 Print ""
 
-' ---- 6. An exception caught by class ----
+' ---- 7. An exception caught by class ----
 Print "-- Exceptions --"
 Try
   Dim nothing As CGImageQZX = main.CreateImageForRect(Nil)
