@@ -151,6 +151,22 @@ REALobject rbCGDisplayCreateImage(REALobject self);
 REALobject rbCGDisplayGetDrawingContext(REALobject self);
 REALobject rbCGDisplayCopyColorSpace(REALobject self);
 
+/* Dictionary modes of one display (CGDisplayDictionaryModes.cpp) and its IOKit information
+ * dictionary (CGDisplayInfo.cpp). */
+REALobject rbIODisplayCreateInfoDictionary(REALobject self);
+REALarray rbCGDisplayAvailableModes(REALobject self);
+REALobject rbCGDisplayCurrentMode(REALobject self);
+REALobject rbCGDisplayBestModeForParameters(REALobject self, int32_t bitsPerPixel, int32_t width,
+                                            int32_t height, RBBoolean *exactMatch);
+REALobject rbCGDisplayBestModeForParametersAndRefreshRate(REALobject self, int32_t bitsPerPixel,
+                                                          int32_t width, int32_t height,
+                                                          int32_t refreshRate,
+                                                          RBBoolean *exactMatch);
+REALobject rbCGDisplayBestModeForParametersAndRefreshRateWithProperty(
+    REALobject self, int32_t bitsPerPixel, int32_t width, int32_t height, int32_t refreshRate,
+    REALstring propertyName, RBBoolean *exactMatch);
+int32_t rbCGDisplaySwitchToMode(REALobject self, REALobject mode);
+
 /* Gamma transfer formula objects (CGDisplayTransferFormulaClass.cpp). */
 CGDisplayTransferFormulaData *GetCGDisplayTransferFormulaData(REALobject formula);
 

@@ -47,9 +47,16 @@ const std::vector<std::string> kMethods = {
     "IsBuiltin as boolean",
     "IsAsleep as boolean",
     "IsActive as boolean",
+    "Info as Dictionary",
     "PixelsWide as integer",
     "PixelsHigh as integer",
     "Bounds as CGRectQZX",
+    "AvailableModes as Dictionary()",
+    "CurrentMode as Dictionary",
+    "BestModeForParameters(BitsPerPixel as integer, Width as integer, Height as integer, byref ExactMatch as boolean) as Dictionary",
+    "BestModeForParametersAndRefreshRate(BitsPerPixel as integer, Width as integer, Height as integer, RefreshRate as integer, byref ExactMatch as boolean) as Dictionary",
+    "BestModeForParametersAndRefreshRateWithProperty(BitsPerPixel as integer, Width as integer, Height as integer, RefreshRate as integer, propertyName as string, byref ExactMatch as boolean) as Dictionary",
+    "SwitchToMode(Mode as Dictionary) as integer",
     "SetDisplayTransferFormula(formula as CGDisplayTransferFormulaQZX) as integer",
     "GetDisplayTransferFormula(byref formula as CGDisplayTransferFormulaQZX) as integer",
     "SetDisplayTransferByTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as integer",
@@ -124,17 +131,13 @@ TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
   EXPECT_FALSE(properties[0].writable);
 }
 
-// The configuration class carries no members yet, and no class has a superclass.
-TEST_P(DeclarationsTest, OtherClassesHaveNoMembersYet) {
-  for (const char *cls : {"CGDisplayConfigQZX"}) {
-    SCOPED_TRACE(cls);
-    ASSERT_TRUE(host_->HasClass(cls));
-    EXPECT_TRUE(host_->Members(cls).empty());
-    EXPECT_EQ(host_->SuperclassName(cls), "");
-  }
-  for (const char *cls : {"CGDisplayQZX", "CGDisplayTransferFormulaQZX",
-                          "CGDisplayReconfigurationEventQZX"})
+// Every class is registered without a superclass.
+TEST_P(DeclarationsTest, NoClassHasASuperclass) {
+  for (const char *cls : {"CGDisplayTransferFormulaQZX", "CGDisplayQZX", "CGDisplayConfigQZX",
+                          "CGDisplayModeQZX", "CGDisplayReconfigurationEventQZX"}) {
+    ASSERT_TRUE(host_->HasClass(cls)) << cls;
     EXPECT_EQ(host_->SuperclassName(cls), "") << cls;
+  }
 }
 
 INSTANTIATE_OVER_HOST_LEVELS(DeclarationsTest);
