@@ -254,8 +254,8 @@ TEST_P(QueriesTest, Registrations) {
     uint32_t dataSize, properties, methods, constants, sharedMethods;
   } expected[] = {
       {"CGDisplayTransferFormulaQZX", 80, 9, 0, 0, 0},
-      {"CGDisplayQZX", 16, 1, 49, 17, 14},
-      {"CGDisplayConfigQZX", 16, 0, 0, 0, 0},
+      {"CGDisplayQZX", 16, 1, 56, 17, 14},
+      {"CGDisplayConfigQZX", 16, 2, 7, 3, 1},
       {"CGDisplayModeQZX", 16, 1, 10, 0, 0},
       {"CGDisplayReconfigurationEventQZX", 0, 0, 0, 11, 0},
   };
