@@ -4,7 +4,9 @@
 // while another thread keeps delivering.
 #include "display_fixture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -145,13 +147,26 @@ TEST_P(EventsTest, ChangesRaiseTheSystemsNotificationsInOrder) {
   StartRecording();
   const std::vector<Notification> begin = {{kColorLCD, 1}, {kStudio, 1}, {kProjector, 1}, {kSpare, 1}};
 
+  // A switch by another program's call, then (from 10.6) one back through the plug-in, whose
+  // notifications arrive while the host is inside SetDisplayMode.
+  Value studio = Display(kStudio);
+  Value original = ReleaseAtLeast("10.6") ? Call(studio, "DisplayMode") : Value();
   CFDictionaryRef mode = CGDisplayBestModeForParameters(kStudio, 32, 1920, 1080, nullptr);
-  ASSERT_EQ(CGDisplaySwitchToMode(kStudio, mode), 0);
-  ASSERT_GT(seen.size(), begin.size());
-  EXPECT_EQ(std::vector<Notification>(seen.begin(), seen.begin() + 4), begin);
-  EXPECT_EQ(seen[4].display, kStudio);
-  EXPECT_TRUE(seen[4].flags & kCGDisplaySetModeFlag) << seen[4].flags;
-  EXPECT_EQ(seen, Recorded());
+  const std::function<void()> switches[] = {
+      [&] { ASSERT_EQ(CGDisplaySwitchToMode(kStudio, mode), 0); },
+      [&] { ASSERT_EQ(Call(studio, "SetDisplayMode", {original}).AsInt32(), 0); },
+  };
+  for (size_t i = 0; i < (original.IsNil() ? 1u : 2u); i++) {
+    SCOPED_TRACE(i == 0 ? "CGDisplaySwitchToMode" : "SetDisplayMode");
+    seen.clear();
+    gRecorded.clear();
+    switches[i]();
+    ASSERT_GT(seen.size(), begin.size());
+    EXPECT_EQ(std::vector<Notification>(seen.begin(), seen.begin() + 4), begin);
+    EXPECT_EQ(seen[4].display, kStudio);
+    EXPECT_TRUE(seen[4].flags & kCGDisplaySetModeFlag) << seen[4].flags;
+    EXPECT_EQ(seen, Recorded());
+  }
 
   const struct {
     const char *name;
