@@ -66,6 +66,7 @@ struct StartOptions {
   bool siblings = true;
   std::set<std::string> withheld;
   const char *layoutFile = nullptr;  // a layout in this folder instead of the default one
+  bool inRuntime = true;             // built application (true) or development environment
 };
 
 inline StartOptions NoSiblings() {
@@ -104,6 +105,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     qzxhost::Config config;
     config.version = GetParam().version;
     config.withheld = setup.withheld;
+    config.inRuntime = setup.inRuntime;
     host_ = std::make_unique<qzxhost::Host>(config);
     std::string error;
     if (setup.siblings) {
