@@ -100,7 +100,7 @@ For Each d As CGDisplayQZX In active
   End Try
   Try
     Dim modes() As CGDisplayModeQZX = d.AllDisplayModes
-    Print "  " + Str(UBound(modes) + 1) + " mode objects:"
+    If UBound(modes) >= 0 Then Print "  " + Str(UBound(modes) + 1) + " mode objects:"
     For Each m As CGDisplayModeQZX In modes
       Print "    " + Str(m.Width) + "x" + Str(m.Height) + " points, " + Str(m.PixelWidth) + "x" + Str(m.PixelHeight) + " pixels, " + Str(m.RefreshRate) + " Hz"
     Next
@@ -108,6 +108,31 @@ For Each d As CGDisplayQZX In active
     NotThereYet("mode objects of display " + Unsigned(d.Handle), e)
   End Try
 Next
+Print ""
+
+' ---- 2b. Mode objects: points and pixels ----
+Print "-- Mode objects --"
+Dim current As CGDisplayModeQZX = main.DisplayMode
+If current = Nil Then
+  Print "Mac OS X " + Simulator.SystemVersion + " has no mode objects (they come with 10.6): AllDisplayModes is empty, DisplayMode is Nil, SetDisplayMode gives " + Str(main.SetDisplayMode(Nil))
+Else
+  Print Pad("main display", 13) + Pad("points", 10) + Pad("pixels", 10) + "encoding"
+  Print Pad("current mode", 13) + Pad(Str(current.Width) + "x" + Str(current.Height), 10) + Pad(Str(current.PixelWidth) + "x" + Str(current.PixelHeight), 10) + current.PixelEncoding
+  If current.PixelWidth > current.Width Then
+    Print "a HiDPI mode: " + Str(current.PixelWidth \ current.Width) + " pixels to the point"
+  Else
+    Print "points and pixels agree: the pixel sizes come with 10.8, and only in a built application"
+  End If
+  Dim switchTo As CGDisplayModeQZX
+  For Each m As CGDisplayModeQZX In main.AllDisplayModes
+    If switchTo = Nil And m.Width = 1280 Then switchTo = m
+  Next
+  If switchTo <> Nil Then
+    Print "SetDisplayMode to " + Str(switchTo.Width) + "x" + Str(switchTo.Height) + " points: " + Str(main.SetDisplayMode(switchTo)) + ", now " + Str(main.PixelsWide) + " points wide"
+    Print "and back: " + Str(main.SetDisplayMode(current)) + ", now " + Str(main.PixelsWide) + " points wide"
+  End If
+  Print "SetDisplayMode(Nil) gives the system's error: " + Str(main.SetDisplayMode(Nil))
+End If
 Print ""
 
 ' ---- 3. Gamma ----
