@@ -73,13 +73,18 @@ TEST_F(AnyType, OtherCodesGiveTheText)
     }
 }
 
-// The codes with rows of their own do not take the text: nil, and an object of no known
-// class.
-TEST_F(AnyType, NilAndUnknownObjectCodesGiveNull)
+// The codes with rows of their own do not take the text: nil, an object of no known class,
+// a Date without its fields, and array codes on an object that is no array (no elements).
+TEST_F(AnyType, CodesWithRowsOfTheirOwnKeepThem)
 {
-    EXPECT_EQ(Converted(Probe(0)), "NULL");
-    EXPECT_EQ(Converted(Probe(9)), "NULL");
-    EXPECT_EQ(Converted(Probe(7)), "NULL") << "a Date without its fields";
+    const struct {
+        int32_t code;
+        const char *expected;
+    } cases[] = {
+        {0, "NULL"}, {9, "NULL"}, {7, "NULL"}, {4098, "[]"}, {4104, "[]"}, {4105, "[]"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Converted(Probe(c.code)), c.expected) << c.code;
 }
 
 }  // namespace
