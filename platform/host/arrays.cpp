@@ -1,6 +1,7 @@
 // Host arrays: objects whose header word 2 is the element store (32-bit references for objects
-// and strings, int32, one byte for Boolean, double, float, int64), and the per-type element
-// procedures handed out by "RuntimeArrayDirectGet...Proc".
+// and strings, int32, one byte for Boolean, double, float, int64; null when the host is set to
+// hide it), and the per-type element procedures handed out by "RuntimeArrayDirectGet...Proc",
+// whose calls are counted per element type.
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -24,11 +25,12 @@ ClassInfo* ArrayClass() {
 bool Grow(ObjectHeader* h, ArrayInfo* a) {
   if (a->count < a->capacity) return true;
   int32_t cap = a->capacity < 4 ? 4 : a->capacity * 2;
-  void* store = std::realloc(h->elements, (size_t)cap * ElementSize(a->type));
+  void* store = std::realloc(a->store, (size_t)cap * ElementSize(a->type));
   if (!store) return false;
   std::memset(static_cast<char*>(store) + (size_t)a->capacity * ElementSize(a->type), 0,
               (size_t)(cap - a->capacity) * ElementSize(a->type));
-  h->elements = store;
+  a->store = store;
+  if (h->elements) h->elements = store;
   a->capacity = cap;
   return true;
 }
@@ -69,7 +71,7 @@ void GetElement(REALarray a, int32_t index, T* place) {
     *place = T{};
     return;
   }
-  *place = static_cast<T*>(h->elements)[index];
+  *place = static_cast<T*>(info->store)[index];
   Hold(*place);
 }
 
@@ -83,7 +85,7 @@ void SetElement(REALarray a, T value, int32_t index) {
     return;
   }
   if (!Acceptable(value)) value = T{};
-  T& slot = static_cast<T*>(h->elements)[index];
+  T& slot = static_cast<T*>(info->store)[index];
   Hold(value);
   Drop(slot);
   slot = value;
@@ -99,7 +101,7 @@ void InsertElement(REALarray a, int32_t index, T value) {
     return;
   }
   if (!Acceptable(value)) value = T{};
-  T* store = static_cast<T*>(h->elements);
+  T* store = static_cast<T*>(info->store);
   std::memmove(store + index + 1, store + index, (size_t)(info->count - index) * sizeof(T));
   store[index] = value;
   Hold(value);
@@ -117,9 +119,33 @@ struct Procs {
   void* insert;
 };
 
+// Counts one call of a handed-out element procedure.
+void CountCall(ElementProc proc, ArrayType type) {
+  if (Host::Impl* live = Live()) ++live->elementProcCalls[(int)proc][type];
+}
+
+// The procedures handed out to plug-ins: the element access, counted.
+template <typename T, ArrayType kType>
+void CountedGet(REALarray a, int32_t index, T* place) {
+  CountCall(ElementProc::Get, kType);
+  GetElement<T, kType>(a, index, place);
+}
+
+template <typename T, ArrayType kType>
+void CountedSet(REALarray a, T value, int32_t index) {
+  CountCall(ElementProc::Set, kType);
+  SetElement<T, kType>(a, value, index);
+}
+
+template <typename T, ArrayType kType>
+void CountedInsert(REALarray a, int32_t index, T value) {
+  CountCall(ElementProc::Insert, kType);
+  InsertElement<T, kType>(a, index, value);
+}
+
 template <typename T, ArrayType kType>
 Procs ProcsFor() {
-  return {(void*)&GetElement<T, kType>, (void*)&SetElement<T, kType>, (void*)&InsertElement<T, kType>};
+  return {(void*)&CountedGet<T, kType>, (void*)&CountedSet<T, kType>, (void*)&CountedInsert<T, kType>};
 }
 
 Procs ProcsOf(REALarray a) {
@@ -141,7 +167,14 @@ Procs ProcsOf(REALarray a) {
   return {(void*)&IgnoreGet, (void*)&IgnoreSet, (void*)&IgnoreInsert};
 }
 
+// The plug-ins' array maker; nil once after Host::FailNextArrayCreation.
 REALarray CreateArray(int32_t type, int32_t ubound) {
+  Host::Impl* live = Live();
+  if (live && live->failNextArray) {
+    live->failNextArray = false;
+    Log("array creation failed on request");
+    return nullptr;
+  }
   return reinterpret_cast<REALarray>(NewArrayObject((ArrayType)type, ubound, ""));
 }
 
@@ -185,8 +218,8 @@ REALobject NewArrayObject(ArrayType type, int32_t ubound, const std::string& ele
   REALobject o = NewObject(ArrayClass());
   if (!o) { std::free(store); return nullptr; }
   ObjectHeader* h = HeaderOf(o);
-  h->elements = store;
-  h->hostData = new ArrayInfo{type, count, cap, elementClass};
+  h->elements = Live()->config.arraysWithoutStore ? nullptr : store;
+  h->hostData = new ArrayInfo{type, count, cap, elementClass, store};
   return o;
 }
 
@@ -222,7 +255,7 @@ TypeRef ElementTypeRef(ArrayType type) {
 bool ArrayGetValue(REALobject array, int32_t index, Value* out) {
   ArrayInfo* a = ArrayOf(array);
   if (!a || index < 0 || index >= a->count) return false;
-  const char* store = static_cast<const char*>(HeaderOf(array)->elements);
+  const char* store = static_cast<const char*>(a->store);
   *out = FromStorage(store + (size_t)index * ElementSize(a->type), ElementTypeRef(a->type), false);
   return true;
 }

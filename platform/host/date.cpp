@@ -1,5 +1,7 @@
 // The host's Date: seconds since 1904-01-01 00:00:00 (TotalSeconds), read and written as
-// calendar fields; fields out of their range carry over, as the host's Date does.
+// calendar fields; fields out of their range carry over, as the host's Date does (Day 31 set
+// in April reads May 1). A new Date holds the host clock's "now", which tests can fix.
+#include <cctype>
 #include <cmath>
 #include <ctime>
 
@@ -59,7 +61,13 @@ void Store(REALobject o, const Fields& f) {
   *Total(o) = (double)(days * 86400 + f.hour * 3600 + f.minute * 60 + f.second);
 }
 
+// A new Date holds the host clock's "now": the fixed one in GMT, else the real one in local time.
 void DateConstructor(REALobject o) {
+  Host::Impl* live = Live();
+  if (live && live->config.now) {
+    *Total(o) = (double)(*live->config.now - kDaysFrom1970To1904 * 86400);
+    return;
+  }
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -92,7 +100,28 @@ REALproperty gProperties[] = {
     {"", "TotalSeconds", "Double", 0, REALstandardGetter, REALstandardSetter, 0, nullptr, 0, nullptr, 0, nullptr},
 };
 
+bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int64_t DaysInMonth(int64_t y, int64_t m) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
 }  // namespace
+
+bool ParseUTCTime(const std::string& text, int64_t* seconds) {
+  static const char kShape[] = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != sizeof kShape - 1) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (kShape[i] == 'd' ? !std::isdigit((unsigned char)text[i]) : text[i] != kShape[i]) return false;
+  auto number = [&](size_t at, size_t n) { return (int64_t)std::stoi(text.substr(at, n)); };
+  Fields f{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+  if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) ||
+      f.hour > 23 || f.minute > 59 || f.second > 59)
+    return false;
+  *seconds = DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
+  return true;
+}
 
 void RegisterDateClass() {
   static REALclassDefinition def = {};

@@ -50,9 +50,14 @@ void* LoadObjectMethod(REALobject o, const char* declaration) {
     Log("REALLoadObjectMethod: cannot parse \"" + std::string(declaration) + "\": " + error);
     return nullptr;
   }
+  if (Withheld(sig)) return nullptr;
   const MethodInfo* m = FindMethodBySignature(cls, sig);
   return m ? (void*)m->function : nullptr;
 }
+
+// "QZXClassRefused": the stand-in's own entry, asked by the sibling plug-in before it
+// registers a class.
+bool ClassRefusedEntry(const char* name) { return name && ClassRefused(name); }
 
 // "REALLoadGlobalMethod": a framework method by declaration, or nil.
 void* LoadFrameworkMethod(const char* declaration) {
@@ -64,7 +69,7 @@ void* LoadFrameworkMethod(const char* declaration) {
     Log("REALLoadGlobalMethod: cannot parse \"" + std::string(declaration) + "\": " + error);
     return nullptr;
   }
-  return FrameworkMethod(sig);
+  return Withheld(sig) ? nullptr : FrameworkMethod(sig);
 }
 
 }  // namespace
@@ -82,6 +87,7 @@ void AddObjectEntries(EntryTable& t) {
   t["RuntimeRaiseException"] = (void*)&RaiseExceptionEntry;
   t["REALLoadObjectMethod"] = (void*)&LoadObjectMethod;
   t["REALLoadGlobalMethod"] = (void*)&LoadFrameworkMethod;
+  t["QZXClassRefused"] = (void*)&ClassRefusedEntry;
 }
 
 }  // namespace qzxhost

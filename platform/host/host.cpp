@@ -66,6 +66,12 @@ Host::Host(Config config) : impl_(new Impl) {
   if (gLive) throw std::logic_error("qzxhost: another Host is still live");
   impl_->config = std::move(config);
   impl_->generation = ++gGeneration;
+  for (const std::string& name : impl_->config.refusedClasses) impl_->refusedClasses.insert(name);
+  for (const std::string& entry : impl_->config.withheld) {
+    Signature sig;
+    std::string ignored;
+    if (ParseMethodDeclaration(entry, &sig, &ignored)) impl_->withheldSignatures.push_back(sig);
+  }
   gLive = impl_.get();
   gHost = this;
   RegisterBuiltins();
@@ -145,6 +151,32 @@ long Host::LookupCount(const std::string& key) const {
 }
 
 void Host::ResetLookupCounts() { impl_->lookups.clear(); }
+
+long Host::ElementProcCalls(ElementProc proc, ArrayType type) const {
+  if (!ValidArrayType(type)) return 0;
+  return impl_->elementProcCalls[(int)proc][type].load();
+}
+
+void Host::ResetElementProcCalls() {
+  for (auto& row : impl_->elementProcCalls)
+    for (auto& count : row) count = 0;
+}
+
+void Host::FailNextArrayCreation() { impl_->failNextArray = true; }
+bool Host::RefusesClass(const std::string& cls) const { return impl_->refusedClasses.count(cls) != 0; }
+
+bool ClassRefused(const std::string& name) {
+  Host::Impl* live = Live();
+  return live && !live->refusedClasses.empty() && live->refusedClasses.count(name);
+}
+
+bool Withheld(const Signature& sig) {
+  Host::Impl* live = Live();
+  if (!live) return false;
+  for (const Signature& w : live->withheldSignatures)
+    if (w.SameAs(sig)) return true;
+  return false;
+}
 REALresolver Host::Resolver() const { return reinterpret_cast<REALresolver>(&ResolveEntry); }
 
 }  // namespace qzxhost

@@ -68,9 +68,34 @@ constexpr uint32_t kEncodingNone = 0xFFFF;  // bytes without a text encoding
 
 struct Config {
   std::optional<double> version = 2013.03;  // nullopt: the host has no "REALGetRBVersion"
-  std::set<std::string> withheld;           // resolver names that answer null
+  // Entry points the host withholds, honoured by every lookup: a resolver name given here
+  // answers null, and so does a framework method ("REALLoadGlobalMethod") or an object method
+  // ("REALLoadObjectMethod") whose declaration has the same parsed signature as one given here
+  // ("VarType(value As Variant) As Int32", "Value(key As Variant) As Variant"). Host code
+  // still calls withheld members; only the plug-ins' lookups miss them.
+  std::set<std::string> withheld;
   bool inRuntime = true;                    // built application (true) or development environment
+  // Classes the host refuses to make (names without regard to case, the class itself, not its
+  // subclasses): "PluginNewInstance", New from host code and the host's own makers (a Date,
+  // a FolderItem from the File Manager entries, a Variant box, an array) give nil. The classes
+  // stay registered; the sibling plug-in asks the host ("QZXClassRefused", below) and does
+  // not register such a class of its own.
+  std::set<std::string> refusedClasses;
+  // The host clock's "now", in seconds since 1970-01-01 00:00:00 GMT (ParseUTCTime reads
+  // "2024-01-31T12:00:00Z"). A new Date holds it, its fields read in GMT. nullopt: the real
+  // clock, read in the machine's time zone.
+  std::optional<int64_t> now;
+  // Arrays without an element store: the header's third word stays null, so whoever reads or
+  // writes elements must take the host's element procedures ("RuntimeArrayDirectGet...Proc").
+  bool arraysWithoutStore = false;
 };
+
+// Reads a UTC time "YYYY-MM-DDTHH:MM:SSZ" (years 1 to 9999, every field in its range) into
+// seconds since 1970-01-01 00:00:00 GMT; false for any other text.
+bool ParseUTCTime(const std::string& text, int64_t* seconds);
+
+// The element procedures the host hands out per array ("RuntimeArrayDirectGet...Proc").
+enum class ElementProc { Get, Set, Insert };
 
 // A host value held by a variable. Copying locks strings and objects, destruction unlocks.
 class Value {
@@ -257,6 +282,16 @@ class Host {
   long RefCount(const Value& v) const;  // the object's or string's reference count, 0 for Nil
   long LookupCount(const std::string& nameOrDeclaration) const;  // resolver names and declarations
   void ResetLookupCounts();
+  // Calls of the element procedures handed out for arrays of that element type, by plug-ins
+  // (the host's own element access is not counted): shows which route a plug-in took.
+  long ElementProcCalls(ElementProc proc, ArrayType type) const;
+  void ResetElementProcCalls();
+
+  // Failures a test can cause.
+  // The next "RuntimeArrayCreateSingleDimBoundedArray" gives nil (once; arrays the host makes
+  // for host code are not affected).
+  void FailNextArrayCreation();
+  bool RefusesClass(const std::string& cls) const;  // named in Config::refusedClasses
   // The resolver handed to plug-ins (for tests that drive entry points directly).
   REALresolver Resolver() const;
 
@@ -306,6 +341,7 @@ class Host {
  *                                   "VariantToInt64" int64_t, "VariantToSingle" float,
  *                                   "VariantToDouble" double, "VariantToBoolean" bool (REALobject)
  *  "RuntimeArrayCreateSingleDimBoundedArray"  REALarray (int32_t elementType, int32_t ubound) +1
+ *                                   or nil (a bad type or bound; Host::FailNextArrayCreation)
  *  "RuntimeUBound"                  int32_t (REALarray)                      -1 for nil
  *  "RuntimeArrayDirectGetGetProc"   proc (REALarray): void (*)(REALarray, int32_t index, T *place)
  *                                   writes the element; objects and strings come back +1;
@@ -320,6 +356,10 @@ class Host {
  *                                   outName null: the item's own FSRef (it must exist);
  *                                   else the parent's FSRef and the item's name
  *  "REALFolderItemFromParentFSRef"  REALfolderItem (const FSRef *parent, const HFSUniStr255 *name)
+ *  "QZXClassRefused"                bool (const char *className)   the stand-in's own entry, not
+ *                                   one of the host SDK's: true for a class the host refuses to
+ *                                   make (Config::refusedClasses); the sibling plug-in asks it
+ *                                   before it registers each class
  *  "GetEventInstance"               REALproc (REALobject, uint32_t eventForSystemUse)  or null
  *                                   (the word the host wrote into the event record it received;
  *                                   the handler runs on the caller's thread: the host is not
@@ -339,7 +379,8 @@ class Host {
  *   event instance       R (REALobject self, params...)
  *
  * Object header (24 bytes): word 0 the class, word 1 the reference count, word 2 an array's
- * element store (null for other objects), words 3 to 5 the host's own.
+ * element store (null for other objects, and for every array with Config::arraysWithoutStore),
+ * words 3 to 5 the host's own.
  */
 
 #endif

@@ -18,13 +18,14 @@ void ReleaseArrayContents(ObjectHeader* h) {
   auto* info = static_cast<ArrayInfo*>(h->hostData);
   if (!info) return;
   if (info->type == kArrayObject || info->type == kArrayString) {
-    auto** refs = static_cast<void**>(h->elements);
+    auto** refs = static_cast<void**>(info->store);
     for (int32_t i = 0; i < info->count; ++i) {
       if (info->type == kArrayObject) UnlockObject(static_cast<REALobject>(refs[i]));
       else UnlockString(static_cast<REALstring>(refs[i]));
     }
   }
-  std::free(h->elements);
+  std::free(info->store);
+  info->store = nullptr;
   h->elements = nullptr;
   delete info;
   h->hostData = nullptr;
@@ -83,6 +84,10 @@ void* InstanceData(REALobject o) { return reinterpret_cast<char*>(o) + kObjectHe
 REALobject NewObject(ClassInfo* cls) {
   Host::Impl* live = Live();
   if (!live || !cls) return nullptr;
+  if (ClassRefused(cls->name)) {
+    Log("refused to make a " + cls->name);
+    return nullptr;
+  }
   auto* h = static_cast<ObjectHeader*>(std::calloc(1, kObjectHeaderSize + InstanceSize(cls)));
   if (!h) return nullptr;
   h->cls = cls;

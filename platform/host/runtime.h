@@ -3,7 +3,9 @@
 #define QZX_HOST_RUNTIME_H
 
 #include <cstdint>
+#include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -84,6 +86,7 @@ struct ArrayInfo {
   int32_t count;
   int32_t capacity;
   std::string elementClass;  // object arrays with a declared class ("Date"), else ""
+  void* store = nullptr;     // the elements; header word 2 too, unless the host hides it
 };
 
 // A host string: the record, followed by its buffer (one byte, the text, a terminating zero).
@@ -122,6 +125,10 @@ struct Host::Impl {
   uint32_t serial = 0;
   std::vector<void*> libraries;
   int32_t reportedLevel = 0;  // what the plug-in last passed to "RegisterPluginVersion"
+  std::set<std::string, CaseLess> refusedClasses;  // from the configuration
+  std::vector<Signature> withheldSignatures;       // the withheld entries that parse as declarations
+  bool failNextArray = false;
+  std::atomic<long> elementProcCalls[3][kArrayInt64 + 1] = {};  // [ElementProc][ArrayType]
 };
 
 // The live host's model, or null.
@@ -147,6 +154,8 @@ void UnlockObject(REALobject o);
 bool ObjectIsA(REALobject o, const ClassInfo* cls);
 ClassInfo* ClassOfObject(REALobject o);
 REALobject NewInstanceByName(const char* name);  // +1 or nil
+bool ClassRefused(const std::string& name);
+bool Withheld(const Signature& sig);            // a declaration the configuration withholds
 
 // Strings.
 bool IsLiveString(REALstring s);

@@ -237,10 +237,8 @@ void* FrameworkMethod(const Signature& sig) {
   static const FrameworkEntry kMethods[] = {
       {"VarType(value As Variant) As Int32", (void*)&VarTypeFunction},
   };
-  const auto& withheld = Live()->config.withheld;
   for (const FrameworkEntry& e : kMethods) {
     Signature known;
-    if (withheld.count(e.declaration)) continue;
     std::string error;
     if (ParseMethodDeclaration(e.declaration, &known, &error) && known.SameAs(sig)) return e.function;
   }

@@ -67,9 +67,16 @@ REALclassDefinition *LegacyRecord(const REALclassDefinition *def) {
 
 }  // namespace
 
+// True when the host says it will make no object of that class (the stand-in host's own
+// entry); such a class is left unregistered, as a set without that plug-in would leave it.
+bool HostRefusesClass(const char *name) {
+  auto refused = reinterpret_cast<bool (*)(const char *)>(HostEntry("QZXClassRefused"));
+  return refused && refused(name);
+}
+
 void RegisterClassAtLevel(REALclassDefinition *definition, int level) {
   auto registerClass = reinterpret_cast<RegisterClassProc>(HostEntry("PluginRegisterClass"));
-  if (!registerClass) return;
+  if (!registerClass || HostRefusesClass(definition->name)) return;
   if (level > 9) {
     definition->version = static_cast<uint32_t>(level);
     registerClass(definition);

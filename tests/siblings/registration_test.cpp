@@ -97,5 +97,22 @@ TEST_P(RegistrationTest, MembersWorkAtThisLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, RegistrationTest, ::testing::ValuesIn(kLevels));
 
+// A class the host refuses to make is left unregistered, whatever its family; the others
+// arrive in their order, and a subclass of a refused class still comes (without its superclass).
+TEST_F(SiblingsTest, ClassesTheHostRefusesAreLeftOut) {
+  qzxhost::Config config;
+  config.refusedClasses = {"cgrectqzx", "CFObjectQZX", "KeychainItemQZX"};
+  Start(config);
+  std::vector<std::string> expected;
+  for (const ExpectedClass &c : kClasses)
+    if (!config.refusedClasses.count(c.name) && std::string(c.name) != "CGRectQZX") expected.push_back(c.name);
+  std::vector<std::string> registered;
+  for (const auto &r : host_->Registrations()) registered.push_back(r.name);
+  EXPECT_EQ(registered, expected);
+  for (const char *name : {"CGRectQZX", "CFObjectQZX", "KeychainItemQZX"}) EXPECT_FALSE(host_->HasClass(name)) << name;
+  EXPECT_TRUE(host_->HasClass("CFUUIDQZX"));
+  EXPECT_EQ(host_->SuperclassName("CFUUIDQZX"), "");
+}
+
 }  // namespace
 }  // namespace siblings_test
