@@ -154,27 +154,34 @@ class FolderItems : public Host2CFTest {
 };
 
 // An existing item gives its own URL; a missing one in an existing folder the folder's URL
-// with the name appended, decomposed; one in a missing folder gives NULL.
+// with the name appended, decomposed; one in a missing folder gives NULL. A host without
+// FSRefs of folder items is served through the item's FSSpec, which names existing items only.
 TEST_F(FolderItems, ConvertToFileURLs)
 {
+    const bool throughFSSpec = Withheld("REALFSRefFromFolderItem");
+    const std::string none = "NULL";
     const struct {
         const char *name;
         std::string path;
         std::string expected;
+        std::string throughFSSpec;
     } cases[] = {
-        {"existing folder", folder_, "url file://" + folder_ + "/"},
-        {"existing file", folder_ + "/present.txt", "url file://" + folder_ + "/present.txt"},
+        {"volume root", "/", "url file:///", "url file:///"},
+        {"existing folder", folder_, "url file://" + folder_ + "/", "url file://" + folder_ + "/"},
+        {"existing file", folder_ + "/present.txt", "url file://" + folder_ + "/present.txt",
+         "url file://" + folder_ + "/present.txt"},
         {"missing file, precomposed name", folder_ + "/caf\xC3\xA9.txt",
-         "url file://" + folder_ + "/cafe%CC%81.txt"},
-        {"missing file in a missing folder", folder_ + "/absent/file.txt", "NULL"},
+         "url file://" + folder_ + "/cafe%CC%81.txt", none},
+        {"missing file in a missing folder", folder_ + "/absent/file.txt", none, none},
     };
     for (const auto &c : cases) {
+        const std::string &expected = throughFSSpec ? c.throughFSSpec : c.expected;
         Value item = host().FolderItemForPath(c.path);
         if (item.IsNil()) {
-            EXPECT_EQ("NULL", c.expected) << c.name << ": the host gives no FolderItem";
+            EXPECT_EQ(none, expected) << c.name << ": the host gives no FolderItem";
             continue;
         }
-        EXPECT_EQ(Converted(item), c.expected) << c.name;
+        EXPECT_EQ(Converted(item), expected) << c.name;
     }
 }
 
