@@ -55,6 +55,5 @@ int32_t rbCGDisplaySetDisplayMode(REALobject self, REALobject mode)
 {
     if (CGDisplaySetDisplayMode == nullptr)
         return -1;
-    return CGDisplaySetDisplayMode(GetCGDirectDisplayID(self), GetCGDisplayModeRef(mode),
-                                   nullptr);
+    return CGDisplaySetDisplayMode(GetCGDirectDisplayID(self), GetCGDisplayModeRef(mode), nullptr);
 }
