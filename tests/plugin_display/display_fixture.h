@@ -67,6 +67,7 @@ struct StartOptions {
   std::set<std::string> withheld;
   const char *layoutFile = nullptr;  // a layout in this folder instead of the default one
   bool inRuntime = true;             // built application (true) or development environment
+  std::set<std::string> refusedClasses;  // classes the host refuses to make
 };
 
 inline StartOptions NoSiblings() {
@@ -106,6 +107,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     config.version = GetParam().version;
     config.withheld = setup.withheld;
     config.inRuntime = setup.inRuntime;
+    config.refusedClasses = setup.refusedClasses;
     host_ = std::make_unique<qzxhost::Host>(config);
     std::string error;
     if (setup.siblings) {

@@ -216,20 +216,40 @@ TEST_P(ModesTest, LiveModesFollowTheObjects) {
   EXPECT_EQ(SimLiveCFObjects(), before);
 }
 
-// A mode the host cannot wrap is left out and keeps no retain.
+// A mode the host cannot wrap is left out and keeps no retain: the host refusing the mode
+// class, or making no object at all.
 TEST_P(ModesTest, ModeThatCannotBeWrapped) {
   if (!HasModeObjects())
     GTEST_SKIP() << "no mode objects on " << Release();
-  Start(Withholding("PluginNewInstance"));  // the plug-in can make no object
-  long before = SimLiveCFObjects();
-  Value display = Display(kColorLCD);
-  EXPECT_TRUE(Call(display, "DisplayMode").IsNil());
-  EXPECT_EQ(SimCallCount("CGDisplayCopyDisplayMode"), 1);
-  Value all = Call(display, "AllDisplayModes");
-  EXPECT_TRUE(host_->IsArray(all));
-  EXPECT_EQ(host_->ArrayUBound(all), -1);
-  EXPECT_EQ(SimCallCount("CGDisplayCopyAllDisplayModes"), 1);
-  EXPECT_EQ(SimLiveCFObjects(), before);
+  StartOptions refusesModes;
+  refusesModes.refusedClasses.insert("CGDisplayModeQZX");
+  const struct {
+    const char *label;
+    StartOptions setup;
+  } cases[] = {
+      {"the host refuses CGDisplayModeQZX", refusesModes},
+      {"the host makes no object", Withholding("PluginNewInstance")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    Start(c.setup);
+    long before = SimLiveCFObjects();
+    Value display = Display(kColorLCD);
+    EXPECT_TRUE(Call(display, "DisplayMode").IsNil());
+    EXPECT_EQ(SimCallCount("CGDisplayCopyDisplayMode"), 1);
+    Value all = Call(display, "AllDisplayModes");
+    EXPECT_TRUE(host_->IsArray(all));
+    EXPECT_EQ(host_->ArrayUBound(all), -1);
+    EXPECT_EQ(SimCallCount("CGDisplayCopyAllDisplayModes"), 1);
+    EXPECT_EQ(SimLiveCFObjects(), before);
+  }
+}
+
+// Without a result array AllDisplayModes gives nil and asks the system for nothing.
+TEST_P(ModesTest, NoArrayNoList) {
+  host_->FailNextArrayCreation();
+  EXPECT_TRUE(Call(Display(kColorLCD), "AllDisplayModes").IsNil());
+  EXPECT_EQ(SimCallCount("CGDisplayCopyAllDisplayModes"), 0);
 }
 
 // Null results of the system and refused switches come back as the defaults and errors.
