@@ -304,7 +304,7 @@ Value Interpreter::CallArrayMember(const Value &array, const std::string &name, 
         need(0);
         return Value::Int32(host_.ArrayUBound(array) + 1);
     }
-    Fail("arrays have no member " + name);
+    Fail(Describe(array) + " has no member " + name + "; an array has Append, Insert, UBound and Count, its elements the members of their class");
 }
 
 Value Interpreter::IndexArray(const Value &array, ArgList &args) {
