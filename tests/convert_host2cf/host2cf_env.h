@@ -5,6 +5,7 @@
 //   --version=none|2013.9|2013.91|...   the host version the host reports (none: no entry)
 //   --siblings=0|1                      load the sibling plug-in first
 //   --withhold=a,b                      resolver names and declarations answered with null
+//   --nostore=1                         arrays without an element store in their record
 #ifndef HOST2CF_ENV_H
 #define HOST2CF_ENV_H
 
@@ -23,7 +24,8 @@ struct Host2CFRun {
 Host2CFRun &TheRun();
 qzxhost::Host &TheHost();
 bool Withheld(const std::string &name);
-// True when the host version sends every element access through the host's procedures.
+// True when every element access goes through the host's procedures: a host version above
+// 2013.9, or arrays without an element store.
 bool HostServesArrays();
 
 #endif

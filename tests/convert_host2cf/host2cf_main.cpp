@@ -63,6 +63,7 @@ void Configure(int argc, char **argv)
     else
         gRun.config.version = std::strtod(version.c_str(), nullptr);
     gRun.siblings = Option(argc, argv, "siblings", "1") == "1";
+    gRun.config.arraysWithoutStore = Option(argc, argv, "nostore", "0") == "1";
     std::stringstream withheld(Option(argc, argv, "withhold", ""));
     for (std::string name; std::getline(withheld, name, ',');)
         if (!name.empty())
@@ -74,7 +75,10 @@ void Configure(int argc, char **argv)
 Host2CFRun &TheRun() { return gRun; }
 qzxhost::Host &TheHost() { return *gHost; }
 bool Withheld(const std::string &name) { return gRun.config.withheld.count(name) != 0; }
-bool HostServesArrays() { return gRun.config.version.value_or(0.0) > 2013.9; }
+bool HostServesArrays()
+{
+    return gRun.config.version.value_or(0.0) > 2013.9 || gRun.config.arraysWithoutStore;
+}
 
 int main(int argc, char **argv)
 {
