@@ -1,0 +1,42 @@
+#!/bin/sh
+# The layout saver's round trip: save the default layout as a script; on a layout whose
+# displays have other IDs (and come in another order), change origins, modes and mirroring,
+# run the saved script and read back the same bounds, modes and mirror sets; then change the
+# layout again, unplug one display, run the saved script and see that display named as
+# missing and the others restored. Scripts cannot write files, so the saved script is
+# plughost's output, kept in WORKDIR (a folder per release, as the releases run at once).
+# usage: save_layout.sh PLUGHOST SAVER SCRIPTS-DIR WORKDIR [PLUGHOST-OPTION...]
+plughost=$1
+saver=$2
+dir=$3
+work=$4/${QZX_SYSTEM_RELEASE:-default}
+shift 4
+options="$*"
+other=$dir/save_layout_other_ids.json
+mkdir -p "$work" || exit 1
+fail() { echo "save-layout: $*"; exit 1; }
+layout() { grep '^layout:' "$1" | sort; }
+# shellcheck disable=SC2086  # the options are separate words
+ph() { "$plughost" $options "$@"; }
+
+ph "$saver" >"$work/saved.bas" || fail "the saver failed"
+grep -q '^Dim commitLevel As Integer = ' "$work/saved.bas" || fail "no commit level variable"
+ph "$dir/save_layout_describe.bas" >"$work/saved-layout.out" || fail "describe failed"
+layout "$work/saved-layout.out" >"$work/before.txt"
+[ "$(wc -l <"$work/before.txt")" -eq 4 ] || fail "expected four displays"
+
+# Changed, then restored, on the other IDs.
+cat "$dir/save_layout_scramble.bas" "$work/saved.bas" "$dir/save_layout_describe.bas" >"$work/roundtrip.bas"
+ph --displays "$other" "$work/roundtrip.bas" >"$work/roundtrip.out" || { cat "$work/roundtrip.out"; fail "the round trip failed"; }
+layout "$work/roundtrip.out" >"$work/after.txt"
+diff "$work/before.txt" "$work/after.txt" || fail "the restored layout differs from the saved one"
+grep -q '^layout restored: 4 displays found, 0 missing, 0 changes refused$' "$work/roundtrip.out" || { cat "$work/roundtrip.out"; fail "no success line"; }
+
+# Changed again, then a display unplugged: it is named as missing, the others are restored.
+cat "$dir/save_layout_scramble.bas" "$dir/save_layout_unplug.bas" "$work/saved.bas" "$dir/save_layout_describe.bas" >"$work/missing.bas"
+ph --displays "$other" "$work/missing.bas" >"$work/missing.out" || { cat "$work/missing.out"; fail "the run with a missing display failed"; }
+grep -q '^missing: Studio 27 (vendor 4268, model 41156, serial 2147483649) is not connected' "$work/missing.out" || { cat "$work/missing.out"; fail "the missing display is not named"; }
+grep -q '^layout restored: 3 displays found, 1 missing, 0 changes refused$' "$work/missing.out" || { cat "$work/missing.out"; fail "no success line with one missing"; }
+layout "$work/missing.out" >"$work/missing.txt"
+grep -v ' 4268/41156/' "$work/before.txt" | diff - "$work/missing.txt" || fail "the other displays were not restored"
+echo "save-layout: $(wc -l <"$work/before.txt") displays saved and restored on other IDs; a missing one named"
