@@ -135,6 +135,26 @@ Else
 End If
 Print ""
 
+' ---- 2c. A mode written in host code ----
+' A host Dictionary becomes a CFDictionary on its way to the system: Integers as 32-bit
+' numbers, Int64 as 64-bit ones, text as CFStrings; the system finds the mode by its fields.
+Print "-- A mode Dictionary written by hand --"
+Try
+  Dim second As CGDisplayQZX = active(1)
+  Dim wasMode As Dictionary = second.CurrentMode
+  Dim byHand As New Dictionary
+  byHand.Value("Width") = 1280
+  Dim tall As Int64 = 720
+  byHand.Value("Height") = tall
+  byHand.Value("BitsPerPixel") = 32
+  byHand.Value("Comment") = "written by hand"
+  Print "SwitchToMode {Width 1280, Height 720, BitsPerPixel 32}: " + Str(second.SwitchToMode(byHand)) + ", now " + Str(second.PixelsWide) + "x" + Str(second.PixelsHigh)
+  Print "and back: " + Str(second.SwitchToMode(wasMode)) + ", now " + Str(second.PixelsWide) + "x" + Str(second.PixelsHigh)
+Catch e As RuntimeException
+  NotThereYet("mode dictionaries", e)
+End Try
+Print ""
+
 ' ---- 3. Gamma ----
 ' GetDisplayTransferFormula puts a new formula object in its byref variable; the object held
 ' before stays as it was, so it can restore the display afterwards.
