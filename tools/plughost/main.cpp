@@ -142,6 +142,8 @@ int main(int argc, char **argv) {
     qzxhost::Config config;
     config.version = opts.hostVersion;
     config.inRuntime = !opts.development;
+    config.refusedClasses = opts.withoutClasses;
+    config.now = opts.now;
     int status;
     {
         qzxhost::Host host(config);

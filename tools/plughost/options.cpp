@@ -1,6 +1,8 @@
 // Command-line parsing of plughost.
 #include "options.h"
 
+#include <host.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +18,8 @@ const char *Usage() {
            "  --development                  run as the development environment\n"
            "  --no-siblings                  do not load the sibling plug-in\n"
            "  --displays FILE                display layout file instead of the default layout\n"
+           "  --without-class NAME           the host refuses to make that class (repeatable)\n"
+           "  --now YYYY-MM-DDTHH:MM:SSZ     the host clock's now, which a new Date holds\n"
            "  --quiet                        no output but errors\n";
 }
 
@@ -64,6 +68,21 @@ bool ParseOptions(int argc, char **argv, Options *out, std::string *error) {
                 *error = "--displays needs a layout file (leave the option out for the default layout)";
                 return false;
             }
+        } else if (arg == "--without-class") {
+            if (!value(&v)) return false;
+            if (v.empty() || v.find_first_of(" \t()") != std::string::npos) {
+                *error = "--without-class takes a class name, not '" + v + "'";
+                return false;
+            }
+            out->withoutClasses.insert(v);
+        } else if (arg == "--now") {
+            if (!value(&v)) return false;
+            int64_t seconds;
+            if (!qzxhost::ParseUTCTime(v, &seconds)) {
+                *error = "--now takes a UTC time YYYY-MM-DDTHH:MM:SSZ (such as 2024-01-31T12:00:00Z), not '" + v + "'";
+                return false;
+            }
+            out->now = seconds;
         } else if (arg == "--quiet") {
             out->quiet = true;
         } else if (arg == "--members") {

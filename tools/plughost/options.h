@@ -1,7 +1,9 @@
 // The command line of plughost.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace plughost {
@@ -12,6 +14,8 @@ struct Options {
     bool development = false;               // --development
     bool siblings = true;                   // --no-siblings clears it
     std::string displays;                   // --displays FILE
+    std::set<std::string> withoutClasses;   // --without-class NAME, repeatable
+    std::optional<int64_t> now;             // --now: seconds since 1970 GMT; nullopt: the real clock
     bool quiet = false;                     // --quiet
     std::string inline_;                    // -e STATEMENTS
     bool hasInline = false;
