@@ -1,7 +1,8 @@
 ' A tour of DisplayServicesQZX on the simulated Mac: the displays, their modes, gamma, a
 ' screenshot, a configuration change with its events, and an exception caught by class.
 ' Run from the project root with out/ present:  build/tools/plughost/plughost examples/tour.bas
-' A section whose members the plug-in does not have yet says so and the tour goes on.
+' Every section runs on every release; where a release lacks something (mode objects and
+' screen images come with 10.6) the tour says so plainly.
 
 Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
 
@@ -30,14 +31,12 @@ Function RectText(r As CGRectQZX) As String
   Return "(" + Str(r.X) + ", " + Str(r.Y) + ", " + Str(r.Width) + ", " + Str(r.Height) + ")"
 End Function
 
-' A section the plug-in or this system release cannot show says why.
-Sub NotThereYet(section As String, e As RuntimeException)
-  If e IsA PlatformNotSupportedException Then
-    Print "  " + section + ": " + e.Message
-  Else
-    Print "  " + section + ": not there yet (" + e.Message + ")"
-  End If
-End Sub
+' The value under `key` of a Dictionary as text, "-" when the key is missing.
+Function Entry(dict As Dictionary, key As String) As String
+  If dict = Nil Then Return "-"
+  If Not dict.HasKey(key) Then Return "-"
+  Return Str(dict.Value(key))
+End Function
 
 ' The names of the change flags that are set, from the event class's constants.
 Function FlagNames(flags As Integer) As String
@@ -79,34 +78,50 @@ Next
 Print "physical size of the main display: " + Str(main.ScreenSizeWidth) + " x " + Str(main.ScreenSizeHeight) + " mm, rotation " + Str(main.Rotation)
 Print ""
 
-' ---- 2. Modes ----
+' ---- 2. Modes as dictionaries (every release) and as objects (10.6 on) ----
+' A mode dictionary is read with the class's key constants; the mode objects list the same
+' modes with their sizes in points and in pixels.
 Print "-- Modes --"
 For Each d As CGDisplayQZX In active
-  Try
-    Dim mode As Dictionary = d.CurrentMode
-    Print "display " + Unsigned(d.Handle) + ": current mode " + Str(mode.Value("Width")) + "x" + Str(mode.Value("Height")) + " at " + Str(mode.Value("RefreshRate")) + " Hz, " + Str(mode.Value("BitsPerPixel")) + " bits"
-    Dim available() As Dictionary = d.AvailableModes
-    Dim sizes As String = ""
-    For Each m As Dictionary In available
-      If sizes <> "" Then sizes = sizes + ", "
-      sizes = sizes + Str(m.Value("Width")) + "x" + Str(m.Value("Height"))
-    Next
-    Print "  " + Str(UBound(available) + 1) + " available modes: " + sizes
-    Dim exact As Boolean
-    Dim best As Dictionary = d.BestModeForParameters(32, 1024, 768, exact)
-    Print "  best mode for 1024x768: " + Str(best.Value("Width")) + "x" + Str(best.Value("Height")) + ", exact " + Str(exact)
-  Catch e As RuntimeException
-    NotThereYet("mode dictionaries of display " + Unsigned(d.Handle), e)
-  End Try
-  Try
-    Dim modes() As CGDisplayModeQZX = d.AllDisplayModes
-    If UBound(modes) >= 0 Then Print "  " + Str(UBound(modes) + 1) + " mode objects:"
-    For Each m As CGDisplayModeQZX In modes
-      Print "    " + Str(m.Width) + "x" + Str(m.Height) + " points, " + Str(m.PixelWidth) + "x" + Str(m.PixelHeight) + " pixels, " + Str(m.RefreshRate) + " Hz"
-    Next
-  Catch e As RuntimeException
-    NotThereYet("mode objects of display " + Unsigned(d.Handle), e)
-  End Try
+  Dim mode As Dictionary = d.CurrentMode
+  Print "display " + Unsigned(d.Handle) + ": current mode " + Str(mode.Value(CGDisplayQZX.kCGDisplayWidth)) + "x" + Str(mode.Value(CGDisplayQZX.kCGDisplayHeight)) + " at " + Str(mode.Value(CGDisplayQZX.kCGDisplayRefreshRate)) + " Hz, " + Str(mode.Value(CGDisplayQZX.kCGDisplayBitsPerPixel)) + " bits, " + Str(mode.Value(CGDisplayQZX.kCGDisplayBytesPerRow)) + " bytes a row"
+  Dim available() As Dictionary = d.AvailableModes
+  Dim sizes As String = ""
+  For Each m As Dictionary In available
+    If sizes <> "" Then sizes = sizes + ", "
+    sizes = sizes + Str(m.Value(CGDisplayQZX.kCGDisplayWidth)) + "x" + Str(m.Value(CGDisplayQZX.kCGDisplayHeight))
+    If m.HasKey(CGDisplayQZX.kCGDisplayModeIsTelevisionOutput) Then sizes = sizes + " (TV)"
+  Next
+  Print "  " + Str(UBound(available) + 1) + " mode dictionaries: " + sizes
+  Dim exact As Boolean
+  Dim best As Dictionary = d.BestModeForParameters(32, 1000, 700, exact)
+  Print "  best mode for 1000x700: " + Str(best.Value(CGDisplayQZX.kCGDisplayWidth)) + "x" + Str(best.Value(CGDisplayQZX.kCGDisplayHeight)) + ", exact " + Str(exact)
+  best = d.BestModeForParametersAndRefreshRate(32, 1024, 768, 75, exact)
+  Print "  best mode for 1024x768 at 75 Hz: " + Str(best.Value(CGDisplayQZX.kCGDisplayWidth)) + "x" + Str(best.Value(CGDisplayQZX.kCGDisplayHeight)) + " at " + Str(best.Value(CGDisplayQZX.kCGDisplayRefreshRate)) + " Hz, exact " + Str(exact)
+  Dim modes() As CGDisplayModeQZX = d.AllDisplayModes
+  If UBound(modes) < 0 Then
+    Print "  no mode objects on Mac OS X " + Simulator.SystemVersion + " (they come with 10.6)"
+  Else
+    Print "  " + Str(UBound(modes) + 1) + " mode objects:"
+  End If
+  For Each m As CGDisplayModeQZX In modes
+    Print "    " + Str(m.Width) + "x" + Str(m.Height) + " points, " + Str(m.PixelWidth) + "x" + Str(m.PixelHeight) + " pixels, " + Str(m.RefreshRate) + " Hz"
+  Next
+Next
+Print ""
+
+' ---- 2a. The information dictionary: names and sizes ----
+Print "-- Info: what each online display says about itself --"
+Print Pad("ID", 11) + Pad("name", 10) + Pad("size (mm)", 10) + Pad("made", 8) + Pad("serial", 11) + "entries"
+For Each d As CGDisplayQZX In online
+  Dim info As Dictionary = d.Info
+  Dim names As Dictionary
+  If info <> Nil Then
+    If info.HasKey("DisplayProductName") Then names = info.Value("DisplayProductName")
+    Print Pad(Unsigned(d.Handle), 11) + Pad(Entry(names, "en_US"), 10) + Pad(Entry(info, "DisplayHorizontalImageSize") + "x" + Entry(info, "DisplayVerticalImageSize"), 10) + Pad(Entry(info, "DisplayYearManufacture") + "/" + Entry(info, "DisplayWeekManufacture"), 8) + Pad(Entry(info, "DisplaySerialString"), 11) + Str(info.Count)
+  Else
+    Print Pad(Unsigned(d.Handle), 11) + "no information dictionary"
+  End If
 Next
 Print ""
 
@@ -211,17 +226,13 @@ If before <> Nil Then
   Print "  result " + Str(studio.SetDisplayMode(before)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
 Else
   ' Before 10.6 there are no mode objects: switch with a mode dictionary instead.
-  Try
-    Dim exactly As Boolean
-    Dim original As Dictionary = studio.CurrentMode
-    Dim smaller As Dictionary = studio.BestModeForParameters(32, 1920, 1080, exactly)
-    Print "SwitchToMode 1920x1080:"
-    Print "  result " + Str(studio.SwitchToMode(smaller)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
-    Print "SwitchToMode back:"
-    Print "  result " + Str(studio.SwitchToMode(original)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
-  Catch e As RuntimeException
-    NotThereYet("switching modes on Mac OS X " + Simulator.SystemVersion, e)
-  End Try
+  Dim exactly As Boolean
+  Dim original As Dictionary = studio.CurrentMode
+  Dim smaller As Dictionary = studio.BestModeForParameters(32, 1920, 1080, exactly)
+  Print "SwitchToMode 1920x1080 (no mode objects on Mac OS X " + Simulator.SystemVersion + "):"
+  Print "  result " + Str(studio.SwitchToMode(smaller)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
+  Print "SwitchToMode back:"
+  Print "  result " + Str(studio.SwitchToMode(original)) + ", now " + Str(studio.PixelsWide) + "x" + Str(studio.PixelsHigh)
 End If
 Print ""
 
@@ -241,17 +252,26 @@ End Try
 Print ""
 
 ' ---- 6. A configuration transaction, with the events it raises ----
+' The changes wait in the transaction until Complete applies them all at once; each step
+' leaves the system's answer in Lasterror, and a refused change does not end the transaction.
 Print "-- Configuration: move the Studio display to the right of the main display --"
-Try
-  Print "before: " + RectText(studio.Bounds)
-  Dim config As New CGDisplayConfigQZX
-  config.Origin(studio, 1440, 0)
-  config.Complete(CGDisplayConfigQZX.kCGConfigureForAppOnly)
-  Print "Complete: Lasterror " + Str(config.Lasterror)
-  Print "after: " + RectText(studio.Bounds)
-Catch e As RuntimeException
-  NotThereYet("configuration transactions", e)
-End Try
+Print "before: " + RectText(studio.Bounds)
+Dim config As New CGDisplayConfigQZX
+Print "begun: Lasterror " + Str(config.Lasterror) + ", open " + YesNo(config.Handle <> 0)
+config.Origin(studio, 1440, 0)
+Print "Origin(Studio, 1440, 0): Lasterror " + Str(config.Lasterror)
+config.StereoOperation(main, True, False)
+Print "StereoOperation(main, True, False): Lasterror " + Str(config.Lasterror) + ", refused, still open " + YesNo(config.Handle <> 0)
+Print "Complete for this program only:"
+config.Complete(CGDisplayConfigQZX.kCGConfigureForAppOnly)
+Print "  Lasterror " + Str(config.Lasterror) + ", Handle now " + Str(config.Handle)
+Print "after: " + RectText(studio.Bounds)
+config.Complete(CGDisplayConfigQZX.kCGConfigureForAppOnly)
+Print "a second Complete: Lasterror " + Str(config.Lasterror) + " (the transaction is closed)"
+Dim dropped As New CGDisplayConfigQZX
+dropped.Origin(studio, 0, 900)
+dropped = Nil
+Print "a transaction dropped while open is cancelled: no event, the Studio display stays at " + RectText(studio.Bounds)
 watcher = Nil
 Print ""
 
