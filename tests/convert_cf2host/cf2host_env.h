@@ -5,6 +5,8 @@
 //   --version=none|2011.4|...   the host version the host reports (none: no entry)
 //   --siblings=0|1              load the sibling plug-in first
 //   --withhold=a,b              resolver names and declarations the host answers with null
+//   --without-class=A,B         classes the host refuses to make (and the siblings leave out)
+//   --now=YYYY-MM-DDTHH:MM:SSZ  the host clock's "now", which a new Date holds
 #ifndef CF2HOST_ENV_H
 #define CF2HOST_ENV_H
 
@@ -24,5 +26,6 @@ struct Cf2HostRun {
 Cf2HostRun &TheRun();
 qzxhost::Host &TheHost();
 bool Withheld(const std::string &name);
+bool Refused(const std::string &className);
 
 #endif

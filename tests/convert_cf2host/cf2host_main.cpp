@@ -69,6 +69,14 @@ void Configure(int argc, char **argv)
     for (std::string name; std::getline(withheld, name, ',');)
         if (!name.empty())
             gRun.config.withheld.insert(name);
+    std::stringstream refused(Option(argc, argv, "without-class", ""));
+    for (std::string name; std::getline(refused, name, ',');)
+        if (!name.empty())
+            gRun.config.refusedClasses.insert(name);
+    std::string now = Option(argc, argv, "now", "");
+    int64_t seconds = 0;
+    if (!now.empty() && qzxhost::ParseUTCTime(now, &seconds))
+        gRun.config.now = seconds;
 }
 
 }  // namespace
@@ -76,6 +84,7 @@ void Configure(int argc, char **argv)
 Cf2HostRun &TheRun() { return gRun; }
 qzxhost::Host &TheHost() { return *gHost; }
 bool Withheld(const std::string &name) { return gRun.config.withheld.count(name) != 0; }
+bool Refused(const std::string &className) { return gRun.config.refusedClasses.count(className) != 0; }
 
 int main(int argc, char **argv)
 {

@@ -134,6 +134,18 @@ TEST_F(CFContainers, ApplierSkipsANullKey)
     EXPECT_EQ(Render(dictionary), "{}");
 }
 
+// An array the host cannot make is nil, inside a dictionary too, and nothing is left behind.
+TEST_F(CFContainers, ArraysTheHostCannotMakeAreNil)
+{
+    CFHold array(Array({Int(1), Str("x")}));
+    host().FailNextArrayCreation();
+    EXPECT_EQ(ConvertCFArray((CFArrayRef)array.get()), nullptr);
+    CFHold dictionary(Dict({{Str("a"), Array({Int(1)})}, {Str("b"), Int(2)}}));
+    host().FailNextArrayCreation();
+    EXPECT_EQ(Render(Value::AdoptObject(CFDictionaryRB((CFDictionaryRef)dictionary.get()))),
+              "{String \"a\": nil, String \"b\": Integer 2}");
+}
+
 TEST_F(CFContainers, NestingPastTheLimitConvertsAsNil)
 {
     const int limit = kConversionDepthLimit;

@@ -1,5 +1,7 @@
 // CFDates to host Dates: the GMT calendar fields to the whole second, whatever the day the
-// host Date is made on (a new Date starts as the host's "now").
+// host Date is made on. A new Date starts as the host's "now" and carries a day past the end
+// of its month into the next one, so the suite also runs with "now" fixed on a 31st and on
+// a leap day, where setting the fields in the wrong order would read the next month.
 #include "CFToHost.h"
 #include "cf2host_test.h"
 #include "host_render.h"
@@ -21,13 +23,16 @@ TEST_F(CFDates, GiveTheGMTFieldsToTheSecond)
         {-3182155200.0, "Date(1900-03-01 12:00:00)"},
         {729245159.999, "Date(2024-02-10 08:05:59)"},
         {730943999.5, "Date(2024-02-29 23:59:59)"},
+        {699235200.0, "Date(2023-02-28 00:00:00)"},
+        {703245600.0, "Date(2023-04-15 10:00:00)"},
         {1169176448.0, "Date(2038-01-19 03:14:08)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);
+        std::string expected = Refused("Date") ? "nil" : c.expected;
         CFHold date(CFDateCreate(kCFAllocatorDefault, c.at));
-        EXPECT_EQ(Render(Value::AdoptObject(GetCFTypeAsVariant(date))), c.expected);
-        EXPECT_EQ(Render(Value::AdoptObject(CFDate2RBDate((CFDateRef)date.get()))), c.expected);
+        EXPECT_EQ(Render(Value::AdoptObject(GetCFTypeAsVariant(date))), expected);
+        EXPECT_EQ(Render(Value::AdoptObject(CFDate2RBDate((CFDateRef)date.get()))), expected);
     }
     EXPECT_EQ(CFDate2RBDate(nullptr), nullptr);
 }

@@ -59,6 +59,16 @@ const WrapperCase kDirectCases[] = {
     {"CFObjectQZX", [] { return (CFTypeRef)CGColorSpaceCreateDeviceRGB(); }},
 };
 
+// The class a value's wrapper has: its own, else "CFObjectQZX" where the host refuses to make
+// its own, else nil. A member of the family is an instance of "CFObjectQZX", so without that
+// class there is none.
+std::string ExpectedWrapper(const std::string &className)
+{
+    if (!TheRun().siblings || Refused("CFObjectQZX"))
+        return "nil";
+    return Refused(className) ? "CFObjectQZX" : className;
+}
+
 }  // namespace
 
 // Each wrapper holds its own reference, given back by its destructor: the fixture's CF count
@@ -71,12 +81,9 @@ TEST_F(CFWrappers, UnconvertedValuesAreWrappedByType)
         SCOPED_TRACE(c.className);
         CFHold cf(c.make());
         Value wrapper = Value::AdoptObject(GetCFTypeAsVariant(cf));
-        if (!siblings()) {
-            EXPECT_TRUE(wrapper.IsNil());
-            continue;
-        }
-        EXPECT_EQ(Render(wrapper), c.className);
-        EXPECT_EQ(GetCFTypeRef(wrapper.Object()), cf.get());
+        std::string expected = ExpectedWrapper(c.className);
+        EXPECT_EQ(Render(wrapper), expected);
+        EXPECT_EQ(GetCFTypeRef(wrapper.Object()), expected == "nil" ? nullptr : cf.get());
     }
 }
 
@@ -86,8 +93,9 @@ TEST_F(CFWrappers, AnyValueCanBeWrappedDirectly)
         SCOPED_TRACE(c.className);
         CFHold cf(c.make());
         Value wrapper = Value::AdoptObject(NewCFObjectQZX(cf));
-        EXPECT_EQ(Render(wrapper), siblings() ? c.className : "nil");
-        EXPECT_EQ(GetCFTypeRef(wrapper.Object()), siblings() ? cf.get() : nullptr);
+        std::string expected = ExpectedWrapper(c.className);
+        EXPECT_EQ(Render(wrapper), expected);
+        EXPECT_EQ(GetCFTypeRef(wrapper.Object()), expected == "nil" ? nullptr : cf.get());
     }
     EXPECT_EQ(NewCFObjectQZX(nullptr), nullptr);
 }
