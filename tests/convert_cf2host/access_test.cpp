@@ -142,3 +142,20 @@ TEST_F(DictionaryAccess, AlternatingDictionariesReloadAndStayApart)
     EXPECT_EQ(Render(second), "{String \"k\": Integer 3}");
     EXPECT_EQ(Render(first), "{String \"k\": Integer -3}");
 }
+
+// Where the host lacks the getter, reads give nil while the setter and the key getter still
+// work; the missing method is not asked for again until another dictionary is used.
+TEST_F(DictionaryAccess, AMissingMethodGivesNilAndOnlyItsOwnOperationFails)
+{
+    if (!Withheld(kGetter))
+        GTEST_SKIP() << "the host has the getter";
+    Value dictionary = host().NewDictionary();
+    Value key = host().Box(Value::Str("k"));
+    long before = host().LookupCount(kGetter);
+    SetDictionaryValue(dictionary.Object(), key.Object(), host().Box(Value::Int32(1)).Object());
+    EXPECT_EQ(GetDictionaryValue(dictionary.Object(), key.Object()), nullptr);
+    EXPECT_EQ(GetDictionaryValue(dictionary.Object(), key.Object()), nullptr);
+    EXPECT_EQ(Render(Value::AdoptObject(GetDictionaryKey(dictionary.Object(), 0))), "String \"k\"");
+    EXPECT_EQ(Render(dictionary), "{String \"k\": Integer 1}");
+    EXPECT_EQ(host().LookupCount(kGetter) - before, 1);
+}
