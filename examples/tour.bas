@@ -1,6 +1,8 @@
 ' A tour of DisplayServicesQZX on the simulated Mac: the displays, their modes, gamma, a
 ' screenshot, a configuration change with its events, and an exception caught by class.
-' Run from the project root with out/ present:  build/tools/plughost/plughost examples/tour.bas
+' scripts/demo builds what it needs and runs it; by hand, from the project root with out/
+' present: build/tools/plughost/plughost examples/tour.bas (plughost --members CLASS lists a
+' class's members, examples/README.md has them all).
 ' Every section runs on every release; where a release lacks something (mode objects and
 ' screen images come with 10.6) the tour says so plainly.
 
