@@ -58,6 +58,7 @@ CFArrayRef CopyHostArrayAsCFArray(REALobject array, int32_t typeCode)
 
 // Element converters, one per element type.
 
+// An Integer element as a 32-bit CFNumber.
 static CFTypeRef CopyIntegerElement(REALarray a, int32_t index)
 {
     int32_t value = 0;
@@ -65,6 +66,7 @@ static CFTypeRef CopyIntegerElement(REALarray a, int32_t index)
     return CFNumberCreate(NULL, kCFNumberSInt32Type, &value);
 }
 
+// An Int64 element as a 64-bit CFNumber.
 static CFTypeRef CopyInt64Element(REALarray a, int32_t index)
 {
     int64_t value = 0;
@@ -72,6 +74,7 @@ static CFTypeRef CopyInt64Element(REALarray a, int32_t index)
     return CFNumberCreate(NULL, kCFNumberSInt64Type, &value);
 }
 
+// A Single element as a 32-bit float CFNumber.
 static CFTypeRef CopySingleElement(REALarray a, int32_t index)
 {
     float value = 0.0f;
@@ -79,6 +82,7 @@ static CFTypeRef CopySingleElement(REALarray a, int32_t index)
     return CFNumberCreate(NULL, kCFNumberFloat32Type, &value);
 }
 
+// A Double element as a 64-bit float CFNumber.
 static CFTypeRef CopyDoubleElement(REALarray a, int32_t index)
 {
     double value = 0.0;
@@ -86,6 +90,7 @@ static CFTypeRef CopyDoubleElement(REALarray a, int32_t index)
     return CFNumberCreate(NULL, kCFNumberFloat64Type, &value);
 }
 
+// A Boolean element (one byte) as kCFBooleanTrue or kCFBooleanFalse.
 static CFTypeRef CopyBooleanElement(REALarray a, int32_t index)
 {
     RBBoolean value = 0;
@@ -93,6 +98,7 @@ static CFTypeRef CopyBooleanElement(REALarray a, int32_t index)
     return CFRetain(value != 0 ? kCFBooleanTrue : kCFBooleanFalse);
 }
 
+// A Date element as a CFDate, or NULL.
 static CFTypeRef CopyDateElement(REALarray a, int32_t index)
 {
     REALobject date = NULL;
@@ -114,6 +120,7 @@ static CFTypeRef CopyStringElement(REALarray a, int32_t index)
     return string ? (CFTypeRef)string : CFRetain(CFSTR(""));
 }
 
+// An object element (any Variant) converted in turn, or NULL.
 static CFTypeRef CopyObjectElement(REALarray a, int32_t index)
 {
     REALobject object = NULL;

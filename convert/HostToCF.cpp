@@ -155,34 +155,49 @@ static CFTypeRef CopyPointData(REALobject object)
     return CFDataCreate(NULL, (const UInt8 *)&point, sizeof point);
 }
 
+// A memory block as a CFData of its bytes.
 static CFTypeRef CopyMemoryBlock(REALobject object)
 {
     return RBMemory2CFData(object);
 }
+
+// A FolderItem as a file CFURL.
 static CFTypeRef CopyFolderItem(REALobject object)
 {
     return MakeCFURLfromFolderItem(object);
 }
+
+// A host Dictionary as a CFDictionary.
 static CFTypeRef CopyDictionary(REALobject object)
 {
     return NewCFDictionary(object);
 }
+
+// The image a CGImageQZX holds, retained.
 static CFTypeRef CopyImage(REALobject object)
 {
     return CGImageRetain(GetCGImageRef(object));
 }
+
+// The colour space a CGColorSpaceQZX holds, retained.
 static CFTypeRef CopyColorSpace(REALobject object)
 {
     return CGColorSpaceRetain(GetCGColorSpaceRef(object));
 }
+
+// The colour a CGColorQZX holds, retained.
 static CFTypeRef CopyWrappedColor(REALobject object)
 {
     return CGColorRetain(GetCGColorRef(object));
 }
+
+// The data provider a CGDataProviderQZX holds, retained.
 static CFTypeRef CopyDataProvider(REALobject object)
 {
     return CGDataProviderRetain(GetCGDataProviderRef(object));
 }
+
+// The data consumer a CGDataConsumerQZX holds, retained.
 static CFTypeRef CopyDataConsumer(REALobject object)
 {
     return CGDataConsumerRetain(GetCGDataConsumerRef(object));
