@@ -375,36 +375,45 @@ bool WriteProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, const
 
 namespace {
 
-// Runs a handler for a call that came in through an event closure, on the caller's thread (the
-// host takes no locks: a call from another thread must not overlap host work elsewhere).
-// Byref parameters reach the handler as values; what it does with them is not written back.
-void Trampoline(ffi_cif*, void* ret, void** args, void* userData) {
-  auto* h = static_cast<Handler*>(userData);
-  const Signature& sig = h->event->sig;
-  std::vector<Value> values;
-  values.push_back(Value::RetainObject(*static_cast<REALobject*>(args[0])));
-  for (size_t i = 0; i < sig.params.size(); ++i) {
-    const void* storage = sig.params[i].byRef ? *static_cast<void**>(args[i + 1]) : args[i + 1];
-    values.push_back(storage ? FromStorage(storage, sig.params[i].type, false) : Value());
-  }
-  Host::EventFunction fn = h->function;  // the handler may remove itself
-  Value result = fn(values);
-  if (sig.result.base == TypeRef::None) return;
+// The result a handler gave, converted to the event's result type, into libffi's return slot.
+void StoreHandlerResult(const Value& result, const TypeRef& type, void* ret) {
   Value coerced;
   std::string error;
-  if (!Coerce(result, sig.result, &coerced, &error)) coerced = Value();
+  if (!Coerce(result, type, &coerced, &error)) coerced = Value();
   Slot s;
-  ToSlot(coerced, sig.result, &s);
-  if (sig.result.IsReference()) {  // the caller gets its own reference
-    if (sig.result.base == TypeRef::String && !sig.result.isArray) LockString(static_cast<REALstring>(s.p));
+  ToSlot(coerced, type, &s);
+  if (type.IsReference()) {  // the caller gets its own reference
+    if (type.base == TypeRef::String && !type.isArray) LockString(static_cast<REALstring>(s.p));
     else LockObject(static_cast<REALobject>(s.p));
   }
-  switch (FfiType(sig.result)->type) {
+  switch (FfiType(type)->type) {
     case FFI_TYPE_SINT8: *static_cast<ffi_arg*>(ret) = (ffi_arg)(ffi_sarg)s.i8; break;
     case FFI_TYPE_SINT32: *static_cast<ffi_arg*>(ret) = (ffi_arg)(ffi_sarg)s.i32; break;
     case FFI_TYPE_UINT32: *static_cast<ffi_arg*>(ret) = (ffi_arg)s.u32; break;
-    default: std::memcpy(ret, &s, StorageSize(sig.result)); break;
+    default: std::memcpy(ret, &s, StorageSize(type)); break;
   }
+}
+
+// Runs a handler for a call that came in through an event closure, on the caller's thread,
+// without the bookkeeping lock. The handler stays while the call runs, even if it is detached
+// meanwhile (it may remove itself, or drop the last reference to its own object). Byref
+// parameters reach the handler as values; what it does with them is not written back.
+void Trampoline(ffi_cif*, void* ret, void** args, void* userData) {
+  auto* h = static_cast<Handler*>(userData);
+  const Signature& sig = h->event->sig;  // the class's, outlives the handler
+  EnterHandler(h);
+  CheckNotLocked("an event handler");
+  {
+    std::vector<Value> values;
+    values.push_back(Value::RetainObject(*static_cast<REALobject*>(args[0])));
+    for (size_t i = 0; i < sig.params.size(); ++i) {
+      const void* storage = sig.params[i].byRef ? *static_cast<void**>(args[i + 1]) : args[i + 1];
+      values.push_back(storage ? FromStorage(storage, sig.params[i].type, false) : Value());
+    }
+    Value result = h->function(values);
+    if (sig.result.base != TypeRef::None) StoreHandlerResult(result, sig.result, ret);
+  }
+  LeaveHandler(h);
 }
 
 struct ClosureCif {

@@ -273,12 +273,19 @@ bool Host::Constant(const std::string& name, const std::string& constant, Value*
 }
 
 Value Host::TakeException() {
-  REALobject e = impl_->pendingException;
-  impl_->pendingException = nullptr;
+  REALobject e;
+  {
+    BookkeepingLock lock;
+    e = impl_->pendingException;
+    impl_->pendingException = nullptr;
+  }
   return Value::AdoptObject(e);
 }
 
-bool Host::ExceptionPending() const { return impl_->pendingException != nullptr; }
+bool Host::ExceptionPending() const {
+  BookkeepingLock lock;
+  return impl_->pendingException != nullptr;
+}
 
 Value Host::NewException(const std::string& cls, const std::string& message) {
   Value e = Value::AdoptObject(NewInstanceByName(cls.c_str()));

@@ -64,7 +64,10 @@ bool GetStringData(REALstring s, uint32_t encoding, REALstringData* out) {
   if (!copy) return false;
   std::memcpy(copy, bytes.data(), bytes.size());
   copy[bytes.size()] = 0;
-  Live()->stringData.insert(copy);
+  {
+    BookkeepingLock lock;
+    Live()->stringData.insert(copy);
+  }
   out->data = copy;
   out->length = bytes.size();
   out->encoding = encoding == kEncodingNone ? s->encoding : encoding;
@@ -75,7 +78,12 @@ bool GetStringData(REALstring s, uint32_t encoding, REALstringData* out) {
 void DisposeStringData(REALstringData* data) {
   if (!data) return;
   void* p = const_cast<void*>(data->data);
-  if (p && Live()->stringData.erase(p)) std::free(p);
+  bool known = false;
+  if (p) {
+    BookkeepingLock lock;
+    known = Live()->stringData.erase(p) != 0;
+  }
+  if (known) std::free(p);
   else if (p) Log("PluginDisposeStringData: not a buffer of the host");
   std::memset(data, 0, sizeof(*data));
 }

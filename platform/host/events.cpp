@@ -1,9 +1,38 @@
 // Event handlers attached by host code, and "GetEventInstance": a C function pointer (a libffi
 // closure) that calls the handler with the instance first, or null when none is attached.
+//
+// The handler lists are bookkeeping: changed and searched under the bookkeeping lock, while the
+// handlers themselves, and the freeing of what a handler captured, run outside it. A handler
+// detached while one of its calls runs (it removed itself, or it dropped the last reference to
+// its own object) stays until that call has left.
 #include "calls.h"
 #include "runtime.h"
 
 namespace qzxhost {
+namespace {
+
+using HandlerList = std::vector<std::unique_ptr<Handler>>;
+
+// Takes a handler out of the list: into `free` to be freed, or, while a call of it runs,
+// among the dying ones. Needs the bookkeeping lock.
+HandlerList::iterator Retire(Host::Impl* live, HandlerList::iterator it, HandlerList* free) {
+  if ((*it)->inFlight > 0) {
+    (*it)->dead = true;
+    live->dyingHandlers.push_back(std::move(*it));
+  } else {
+    free->push_back(std::move(*it));
+  }
+  return live->handlers.erase(it);
+}
+
+// Frees retired handlers: their closures and what their functions captured (which may give
+// references back, so never under the lock).
+void Free(HandlerList* list) {
+  for (auto& h : *list) FreeEventClosure(h.get());
+  list->clear();
+}
+
+}  // namespace
 
 EventInfo* FindEvent(const ClassInfo* cls, const std::string& name) {
   for (const ClassInfo* c = cls; c; c = c->super)
@@ -15,58 +44,96 @@ EventInfo* FindEvent(const ClassInfo* cls, const std::string& name) {
 int AttachHandler(REALobject o, EventInfo* e, Host::EventFunction fn, std::string* error) {
   Host::Impl* live = Live();
   auto h = std::make_unique<Handler>();
-  h->id = live->nextHandlerId++;
   h->object = o;
   h->event = e;
   h->function = std::move(fn);
   if (!MakeEventClosure(h.get(), error)) return 0;
-  for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
-    if ((*it)->object == o && (*it)->event == e) {  // one handler per event of an instance
-      FreeEventClosure(it->get());
-      live->handlers.erase(it);
-      break;
-    }
-  int id = h->id;
-  live->handlers.push_back(std::move(h));
+  HandlerList free;
+  int id;
+  {
+    BookkeepingLock lock;
+    id = h->id = live->nextHandlerId++;
+    for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
+      if ((*it)->object == o && (*it)->event == e) {  // one handler per event of an instance
+        Retire(live, it, &free);
+        break;
+      }
+    live->handlers.push_back(std::move(h));
+  }
+  Free(&free);
   return id;
 }
 
 void DetachHandler(int id) {
   Host::Impl* live = Live();
-  for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
-    if ((*it)->id == id) {
-      FreeEventClosure(it->get());
-      live->handlers.erase(it);
-      return;
-    }
+  HandlerList free;
+  {
+    BookkeepingLock lock;
+    for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
+      if ((*it)->id == id) {
+        Retire(live, it, &free);
+        break;
+      }
+  }
+  Free(&free);
 }
 
 void DropHandlersOf(REALobject o) {
   Host::Impl* live = Live();
-  for (auto it = live->handlers.begin(); it != live->handlers.end();) {
-    if ((*it)->object == o) {
-      FreeEventClosure(it->get());
-      it = live->handlers.erase(it);
-    } else {
-      ++it;
-    }
+  HandlerList free;
+  {
+    BookkeepingLock lock;
+    for (auto it = live->handlers.begin(); it != live->handlers.end();)
+      it = (*it)->object == o ? Retire(live, it, &free) : it + 1;
   }
+  Free(&free);
 }
 
+// At shutdown, when no call runs any more.
 void DropAllHandlers() {
   Host::Impl* live = Live();
-  for (auto& h : live->handlers) FreeEventClosure(h.get());
-  live->handlers.clear();
+  HandlerList free;
+  {
+    BookkeepingLock lock;
+    for (auto& h : live->handlers) free.push_back(std::move(h));
+    for (auto& h : live->dyingHandlers) free.push_back(std::move(h));
+    live->handlers.clear();
+    live->dyingHandlers.clear();
+  }
+  Free(&free);
 }
 
 // The handler of the event that the host's word names (the word it wrote into the event
 // record it received), or null. Any other word, such as a record's address, names no event.
 void* EventInstance(REALobject o, uint32_t word) {
   Host::Impl* live = Live();
-  if (!HeaderOf(o)) return nullptr;
+  if (!o || !live) return nullptr;
+  BookkeepingLock lock;
+  if (!HeaderOfLocked(o)) return nullptr;
   for (auto& h : live->handlers)
     if (h->object == o && h->event->token == word) return h->code;
   return nullptr;
+}
+
+void EnterHandler(Handler* h) {
+  BookkeepingLock lock;
+  ++h->inFlight;
+}
+
+void LeaveHandler(Handler* h) {
+  Host::Impl* live = Live();
+  HandlerList free;
+  {
+    BookkeepingLock lock;
+    if (--h->inFlight > 0 || !h->dead) return;
+    for (auto it = live->dyingHandlers.begin(); it != live->dyingHandlers.end(); ++it)
+      if (it->get() == h) {
+        free.push_back(std::move(*it));
+        live->dyingHandlers.erase(it);
+        break;
+      }
+  }
+  Free(&free);
 }
 
 }  // namespace qzxhost

@@ -55,8 +55,12 @@ void RaiseObject(REALobject e) {
     return;
   }
   LockObject(e);
-  REALobject old = live->pendingException;
-  live->pendingException = e;
+  REALobject old;
+  {
+    BookkeepingLock lock;
+    old = live->pendingException;
+    live->pendingException = e;
+  }
   UnlockObject(old);
 }
 

@@ -44,11 +44,37 @@ std::string TemporaryCopy(const std::string& path) {
 Host::Impl* Live() { return gLive; }
 uint64_t LiveGeneration() { return gLive ? gLive->generation : 0; }
 
+namespace {
+thread_local int tHeld = 0;  // bookkeeping locks the calling thread holds
+}
+
+BookkeepingLock::BookkeepingLock() : mutex_(gLive ? &gLive->bookkeeping : nullptr) {
+  if (!mutex_) return;
+  mutex_->lock();
+  ++tHeld;
+}
+
+BookkeepingLock::~BookkeepingLock() {
+  if (!mutex_) return;
+  --tHeld;
+  mutex_->unlock();
+}
+
+bool BookkeepingLock::HeldHere() { return tHeld > 0; }
+
+void CheckNotLocked(const char* what) {
+  if (!BookkeepingLock::HeldHere()) return;
+  std::fprintf(stderr, "qzxhost: %s would run with the bookkeeping lock held\n", what);
+  std::abort();
+}
+
 void Log(const std::string& line) {
+  BookkeepingLock lock;
   if (gLive) gLive->log.push_back(line);
 }
 
 void CountLookup(const std::string& key) {
+  BookkeepingLock lock;
   if (gLive) ++gLive->lookups[key];
 }
 
@@ -134,23 +160,37 @@ bool Host::RegisterClass(REALclassDefinition* definition, std::string* error) {
 
 const std::vector<Host::Registration>& Host::Registrations() const { return impl_->registrations; }
 const std::vector<std::string>& Host::Log() const { return impl_->log; }
-long Host::LiveObjects() const { return (long)impl_->objects.size(); }
-long Host::LiveStrings() const { return (long)impl_->strings.size(); }
-long Host::LiveStringData() const { return (long)impl_->stringData.size(); }
+long Host::LiveObjects() const {
+  BookkeepingLock lock;
+  return (long)impl_->objects.size();
+}
+long Host::LiveStrings() const {
+  BookkeepingLock lock;
+  return (long)impl_->strings.size();
+}
+long Host::LiveStringData() const {
+  BookkeepingLock lock;
+  return (long)impl_->stringData.size();
+}
 int32_t Host::ReportedLevel() const { return impl_->reportedLevel; }
 
 long Host::RefCount(const Value& v) const {
-  if (ObjectHeader* h = HeaderOf(v.Object())) return h->refCount;
-  if (IsLiveString(v.String())) return v.String()->refCount;
+  BookkeepingLock lock;
+  if (ObjectHeader* h = HeaderOfLocked(v.Object())) return h->refCount;
+  if (v.String() && impl_->strings.count(v.String())) return v.String()->refCount;
   return 0;
 }
 
 long Host::LookupCount(const std::string& key) const {
+  BookkeepingLock lock;
   auto it = impl_->lookups.find(key);
   return it == impl_->lookups.end() ? 0 : it->second;
 }
 
-void Host::ResetLookupCounts() { impl_->lookups.clear(); }
+void Host::ResetLookupCounts() {
+  BookkeepingLock lock;
+  impl_->lookups.clear();
+}
 
 long Host::ElementProcCalls(ElementProc proc, ArrayType type) const {
   if (!ValidArrayType(type)) return 0;

@@ -9,6 +9,18 @@
 // hold references into the live host; make them while the host lives and drop them before it
 // goes (a Value that outlives its host does nothing when destroyed).
 //
+// Threads. Host code runs on one thread. The one exception the platform allows is a
+// notification delivered on another thread, whose handler (and a destructor that the
+// handler's release triggers) then runs on that thread. So the host's own bookkeeping (the
+// reference counts of objects and strings, the object and string sets, the event handler
+// lists, the pending exception, the log and the counters) is guarded by one lock, held only
+// for the bookkeeping and never while plug-in or host code runs: constructors, destructors
+// and handlers run outside it and may call back into the host on any thread. An object's
+// destructors run before its handlers are dropped, and a handler detached while one of its
+// calls runs stays until that call has left. What the lock does not cover is the caller's
+// part: a C function pointer from "GetEventInstance" is valid while that handler is
+// attached, and host code on two threads must not share a Value without its own care.
+//
 // The C entry points that the resolver hands to plug-ins are listed at the end of this file.
 #ifndef QZX_HOST_H
 #define QZX_HOST_H
@@ -227,8 +239,8 @@ class Host {
   std::string ExceptionMessage(const Value& exception);
 
   // Events: the handler gets the instance first, then the event's parameters in order. It runs
-  // on the thread that calls the event instance, without locks; byref parameters come in as
-  // values and are not written back.
+  // on the thread that calls the event instance, outside the host's lock (see Threads above);
+  // byref parameters come in as values and are not written back.
   using EventHandler = std::function<void(std::vector<Value>&)>;
   using EventFunction = std::function<Value(std::vector<Value>&)>;  // for events with a result
   int AddHandler(const Value& obj, const std::string& event, EventHandler handler);
@@ -362,9 +374,8 @@ class Host {
  *                                   before it registers each class
  *  "GetEventInstance"               REALproc (REALobject, uint32_t eventForSystemUse)  or null
  *                                   (the word the host wrote into the event record it received;
- *                                   the handler runs on the caller's thread: the host is not
- *                                   thread-safe, so a call from another thread must not overlap
- *                                   host work on the main thread)
+ *                                   the handler runs on the caller's thread, which may be a
+ *                                   notification's thread: see Threads at the top)
  *
  * Members (by declaration type: Integer/Int32 int32, UInt32 and Color uint32, Int64 int64, Single
  * float, Double double, Boolean one byte, String REALstring, Ptr pointer, classes, Variant and

@@ -7,8 +7,14 @@
 namespace qzxhost {
 namespace {
 
+// A reference count that stays far from zero while the object is being destroyed, so that
+// references taken and given back meanwhile (by its destructor, or by a handler running on
+// another thread) never destroy it a second time.
+constexpr int32_t kDyingCount = 0x40000000;
+
 // Destructors run from the object's own class up to its root class.
 void RunDestructors(REALobject o, ClassInfo* cls) {
+  CheckNotLocked("a destructor");
   for (ClassInfo* c = cls; c; c = c->super)
     if (c->destructor) reinterpret_cast<void (*)(REALobject)>(c->destructor)(o);
 }
@@ -31,15 +37,23 @@ void ReleaseArrayContents(ObjectHeader* h) {
   h->hostData = nullptr;
 }
 
-// Runs the destructors, releases what the object holds and frees (poisons) it.
+// Runs the destructors, releases what the object holds and frees (poisons) it. The
+// destructors run before the handlers go: a destructor that ends the object's notifications
+// waits for one in flight on another thread, whose handler must still be there.
 void Destroy(ObjectHeader* h) {
   Host::Impl* live = Live();
   REALobject o = ObjectOf(h);
-  h->refCount = 0x40000000;  // keeps the object usable (and alive) in its own destructor
-  DropHandlersOf(o);
+  {
+    BookkeepingLock lock;
+    h->refCount = kDyingCount;  // keeps the object usable (and alive) in its own destructor
+  }
   RunDestructors(o, h->cls);
   ReleaseArrayContents(h);
-  live->objects.erase(h);
+  DropHandlersOf(o);
+  {
+    BookkeepingLock lock;
+    live->objects.erase(h);
+  }
   size_t size = kObjectHeaderSize + InstanceSize(h->cls);
 #ifdef QZX_POISON_FREED
   std::memset(h, kPoisonByte, size);
@@ -68,12 +82,17 @@ uint32_t InstanceSize(const ClassInfo* cls) {
 }
 
 // The header of a live object of this host, else null.
-ObjectHeader* HeaderOf(REALobject o) {
+ObjectHeader* HeaderOfLocked(REALobject o) {
   Host::Impl* live = Live();
   if (!o || !live) return nullptr;
   auto* h = reinterpret_cast<ObjectHeader*>(o);
-  if (!live->objects.count(h)) return nullptr;
-  return h;
+  return live->objects.count(h) ? h : nullptr;
+}
+
+ObjectHeader* HeaderOf(REALobject o) {
+  if (!o) return nullptr;
+  BookkeepingLock lock;
+  return HeaderOfLocked(o);
 }
 
 REALobject ObjectOf(ObjectHeader* h) { return reinterpret_cast<REALobject>(h); }
@@ -93,11 +112,15 @@ REALobject NewObject(ClassInfo* cls) {
   h->cls = cls;
   h->refCount = 1;
   h->magic = kObjectMagic;
-  h->serial = ++live->serial;
-  live->objects.insert(h);
+  {
+    BookkeepingLock lock;
+    h->serial = ++live->serial;
+    live->objects.insert(h);
+  }
   std::vector<ClassInfo*> chain;
   for (ClassInfo* c = cls; c; c = c->super) chain.insert(chain.begin(), c);
   REALobject o = ObjectOf(h);
+  CheckNotLocked("a constructor");
   for (ClassInfo* c : chain)
     if (c->constructor) reinterpret_cast<void (*)(REALobject)>(c->constructor)(o);
   return o;
@@ -105,18 +128,31 @@ REALobject NewObject(ClassInfo* cls) {
 
 // Takes a reference; nil and foreign pointers are ignored.
 void LockObject(REALobject o) {
-  if (ObjectHeader* h = HeaderOf(o)) ++h->refCount;
-  else if (o) Log("REALLockObject: not a live object");
+  if (!o) return;
+  ObjectHeader* h;
+  {
+    BookkeepingLock lock;
+    h = HeaderOfLocked(o);
+    if (h) ++h->refCount;
+  }
+  if (!h) Log("REALLockObject: not a live object");
 }
 
-// Gives a reference back; the last one destroys the object.
+// Gives a reference back; the last one destroys the object (outside the lock).
 void UnlockObject(REALobject o) {
-  ObjectHeader* h = HeaderOf(o);
-  if (!h) {
-    if (o) Log("REALUnlockObject: not a live object");
-    return;
+  if (!o) return;
+  ObjectHeader* h;
+  bool last = false;
+  {
+    BookkeepingLock lock;
+    h = HeaderOfLocked(o);
+    if (h && --h->refCount == 0) {
+      h->refCount = kDyingCount;
+      last = true;
+    }
   }
-  if (--h->refCount == 0) Destroy(h);
+  if (!h) Log("REALUnlockObject: not a live object");
+  if (last) Destroy(h);
 }
 
 ClassInfo* ClassOfObject(REALobject o) {

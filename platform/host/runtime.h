@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -98,13 +99,15 @@ struct StringBlock {
 };
 
 struct Handler {
-  int id;
+  int id = 0;
   REALobject object;
   EventInfo* event;
   Host::EventFunction function;
   void* closure = nullptr;   // ffi_closure
   void* code = nullptr;      // the C function pointer handed out
   void* cif = nullptr;       // ffi_cif and its argument types
+  int inFlight = 0;          // calls running now, on any thread
+  bool dead = false;         // detached while a call ran: freed when the last call leaves
 };
 
 struct Host::Impl {
@@ -120,6 +123,7 @@ struct Host::Impl {
   std::map<std::string, long> lookups;
   REALobject pendingException = nullptr;
   std::vector<std::unique_ptr<Handler>> handlers;
+  std::vector<std::unique_ptr<Handler>> dyingHandlers;  // detached while in flight
   int nextHandlerId = 1;
   uint32_t nextEventToken = 0x51450001;
   uint32_t serial = 0;
@@ -127,9 +131,31 @@ struct Host::Impl {
   int32_t reportedLevel = 0;  // what the plug-in last passed to "RegisterPluginVersion"
   std::set<std::string, CaseLess> refusedClasses;  // from the configuration
   std::vector<Signature> withheldSignatures;       // the withheld entries that parse as declarations
-  bool failNextArray = false;
+  std::atomic<bool> failNextArray{false};
+  std::mutex bookkeeping;  // see BookkeepingLock
   std::atomic<long> elementProcCalls[3][kArrayInt64 + 1] = {};  // [ElementProc][ArrayType]
 };
+
+// The lock over the host's bookkeeping: reference counts, the object and string sets, the
+// handler lists, the pending exception, the log and the lookup counts. It is held only for
+// the bookkeeping itself, never while a constructor, destructor, event handler or any other
+// plug-in or host code runs, so such code may run on another thread (a notification's) and
+// call back into the host. Not recursive: code that holds it uses the ...Locked helpers.
+class BookkeepingLock {
+ public:
+  BookkeepingLock();
+  ~BookkeepingLock();
+  BookkeepingLock(const BookkeepingLock&) = delete;
+  BookkeepingLock& operator=(const BookkeepingLock&) = delete;
+  static bool HeldHere();  // by the calling thread
+
+ private:
+  std::mutex* mutex_;
+};
+
+// Stops the process if the calling thread holds the bookkeeping lock: called before the host
+// runs plug-in or host code.
+void CheckNotLocked(const char* what);
 
 // The live host's model, or null.
 Host::Impl* Live();
@@ -146,6 +172,7 @@ const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& s
 
 // Objects.
 ObjectHeader* HeaderOf(REALobject o);        // null unless o is a live object
+ObjectHeader* HeaderOfLocked(REALobject o);  // the same, with the bookkeeping lock held
 REALobject ObjectOf(ObjectHeader* h);
 void* InstanceData(REALobject o);
 REALobject NewObject(ClassInfo* cls);        // +1, class constructors run, no "Constructor"
@@ -188,6 +215,9 @@ void RaiseObject(REALobject e);
 
 // Events.
 void* EventInstance(REALobject o, uint32_t tokenOrRecord);
+// A call through a handler's closure begins and ends; the end frees a handler detached meanwhile.
+void EnterHandler(Handler* h);
+void LeaveHandler(Handler* h);
 void DropHandlersOf(REALobject o);
 void DropAllHandlers();
 

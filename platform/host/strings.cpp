@@ -11,7 +11,9 @@ namespace qzxhost {
 
 bool IsLiveString(REALstring s) {
   Host::Impl* live = Live();
-  return s && live && live->strings.count(s);
+  if (!s || !live) return false;
+  BookkeepingLock lock;
+  return live->strings.count(s) != 0;
 }
 
 // A new string record of the bytes with one reference.
@@ -25,26 +27,41 @@ REALstring NewString(const char* bytes, int32_t length, uint32_t encoding) {
   b->rec.length = length;
   b->rec.encoding = encoding;
   b->magic = kStringMagic;
-  b->serial = ++live->serial;
   if (length) std::memcpy(b->buffer + 1, bytes, (size_t)length);
   REALstring s = &b->rec;
+  BookkeepingLock lock;
+  b->serial = ++live->serial;
   live->strings.insert(s);
   return s;
 }
 
 void LockString(REALstring s) {
-  if (IsLiveString(s)) ++s->refCount;
-  else if (s) Log("REALLockString: not a live string");
+  Host::Impl* live = Live();
+  if (!s || !live) return;
+  bool known;
+  {
+    BookkeepingLock lock;
+    known = live->strings.count(s) != 0;
+    if (known) ++s->refCount;
+  }
+  if (!known) Log("REALLockString: not a live string");
 }
 
 // Gives a reference back; the last one frees (poisons) the string.
 void UnlockString(REALstring s) {
-  if (!IsLiveString(s)) {
-    if (s) Log("REALUnlockString: not a live string");
-    return;
+  Host::Impl* live = Live();
+  if (!s || !live) return;
+  bool known, last = false;
+  {
+    BookkeepingLock lock;
+    known = live->strings.count(s) != 0;
+    if (known && --s->refCount == 0) {
+      live->strings.erase(s);
+      last = true;
+    }
   }
-  if (--s->refCount > 0) return;
-  Live()->strings.erase(s);
+  if (!known) Log("REALUnlockString: not a live string");
+  if (!last) return;
   auto* b = reinterpret_cast<StringBlock*>(s);
 #ifdef QZX_POISON_FREED
   std::memset(b, kPoisonByte, sizeof(StringBlock) + (size_t)s->length + 1);
