@@ -2,8 +2,10 @@
 // dictionaries.
 //
 // Arrays and dictionaries convert their elements through GetCFTypeAsVariant, so the
-// conversion recurses with the nesting of the value. The nesting is counted, and a container
-// deeper than kConversionDepthLimit converts as nil, so a value that contains itself ends.
+// conversion recurses with the nesting of the value. The open containers are kept on a
+// stack: a container deeper than kConversionDepthLimit, or one met again inside itself,
+// converts as nil, so a value that contains itself ends, and its work stays bounded (a
+// dictionary holding itself under two keys would otherwise take 2^256 steps).
 #include "CFToHost.h"
 
 #include <ApplicationServices/ApplicationServices.h>
@@ -15,22 +17,27 @@
 #include "host_interface.h"
 #include "object_helpers.h"
 
-// Containers being converted around the present call (0 outside any conversion).
-static int gNestingDepth;
+// Containers being converted around the present call, outermost first; conversions run on
+// the host's thread only, and the stack is empty between calls.
+static CFTypeRef gOpenContainers[kConversionDepthLimit];
+static int gOpenCount;
 
-// Enters one container level; false (and nothing entered) past the depth limit.
-static bool EnterNesting(void)
+// Opens `container`; false (nothing opened) past the depth limit or when it is open already.
+static bool EnterNesting(CFTypeRef container)
 {
-    if (gNestingDepth >= kConversionDepthLimit)
+    if (gOpenCount >= kConversionDepthLimit)
         return false;
-    gNestingDepth++;
+    for (int i = 0; i < gOpenCount; i++)
+        if (gOpenContainers[i] == container)
+            return false;
+    gOpenContainers[gOpenCount++] = container;
     return true;
 }
 
-// Leaves the level that EnterNesting entered.
+// Closes the container that the last successful EnterNesting opened.
 static void LeaveNesting(void)
 {
-    gNestingDepth--;
+    gOpenCount--;
 }
 
 // A String Variant of `s`, giving up the caller's reference to `s`; nil for nil.
@@ -46,7 +53,7 @@ static REALobject AdoptAsStringVariant(REALstring s)
 // A new host Dictionary filled with the converted entries of `d`, or nil.
 static REALobject ConvertCFDictionary(CFDictionaryRef d)
 {
-    if (!EnterNesting())
+    if (!EnterNesting(d))
         return nullptr;
     REALobject dictionary = NewDictionary();
     if (dictionary)
@@ -147,7 +154,7 @@ REALobject ConvertCFNumber(CFNumberRef n)
 // converts to nil stays nil at its index.
 REALarray ConvertCFArray(CFArrayRef a)
 {
-    if (a == nullptr || !EnterNesting())
+    if (a == nullptr || !EnterNesting(a))
         return nullptr;
     CFIndex count = CFArrayGetCount(a);
     REALarray array = REALCreateArrayObject((int32_t)count - 1);

@@ -175,10 +175,16 @@ TEST_F(CFContainers, ValuesThatContainThemselvesEnd)
     CFMutableDictionaryRef dictionary = NewMutableCFDictionary();
     CFDictionarySetValue(dictionary, CFSTR("k"), dictionary);
     Value key = Value::Str("k");
+    // Met again inside itself, a container converts as nil: one level, then nil.
     for (CFTypeRef cf : {(CFTypeRef)array, (CFTypeRef)dictionary}) {
         Value result = Value::AdoptObject(GetCFTypeAsVariant(cf));
-        EXPECT_EQ(NestingDepth(result, key), kConversionDepthLimit);
+        EXPECT_EQ(NestingDepth(result, key), 1);
     }
+    // Held twice, under two keys, the work stays bounded (without the cut it is 2^256 steps).
+    CFDictionarySetValue(dictionary, CFSTR("j"), dictionary);
+    Value twice = Value::AdoptObject(GetCFTypeAsVariant(dictionary));
+    EXPECT_EQ(NestingDepth(twice, key), 1);
+    EXPECT_EQ(NestingDepth(twice, Value::Str("j")), 1);
     // Afterwards a new conversion starts at the top again.
     CFHold shallow(NestedArrays(3));
     EXPECT_EQ(NestingDepth(Value::AdoptObject(GetCFTypeAsVariant(shallow)), key), 3);
