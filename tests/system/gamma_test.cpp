@@ -93,7 +93,6 @@ TEST_F(SimTest, ByteTableAndTableChecks) {
   SimGammaTable(kStudio, 0, rgb);
   EXPECT_FLOAT_EQ(1.0f, rgb[0]);
   float big[257] = {0};
-  EXPECT_EQ(kCGErrorRangeCheck, CGSetDisplayTransferByTable(kStudio, 257, big, big, big)) << "larger than the capacity";
   float bad[2] = {0, 1.5f};
   EXPECT_EQ(kCGErrorRangeCheck, CGSetDisplayTransferByTable(kStudio, 2, bad, bad, bad));
   EXPECT_EQ(kCGErrorIllegalArgument, CGSetDisplayTransferByTable(kStudio, 2, big, nullptr, big));
@@ -112,4 +111,51 @@ TEST_F(SimTest, RestoreColorSyncSettingsGivesTheIdentityEverywhere) {
   CGDisplayRestoreColorSyncSettings();
   EXPECT_TRUE(SimGammaIsIdentity(kStudio));
   EXPECT_TRUE(SimGammaIsIdentity(kLCD));
+}
+
+// A table of any length is taken and resampled to the display's own table size, shorter and
+// longer ones alike: a ramp stays a ramp, a curve keeps its shape, the end points stay.
+TEST_F(SimTest, TablesOfAnySizeAreResampledToTheDisplaySize) {
+  const struct {
+    CGDirectDisplayID display;
+    uint32_t samples;
+  } cases[] = {{kStudio, 1}, {kStudio, 2}, {kStudio, 255}, {kStudio, 257}, {kStudio, 4096},
+               {kLCD, 256}, {kLCD, 1025}, {kLCD, 65536}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.display) + " from " + std::to_string(c.samples));
+    std::vector<float> ramp(c.samples), curve(c.samples), flat(c.samples, 0.25f);
+    std::vector<uint8_t> bytes(c.samples);
+    for (uint32_t i = 0; i < c.samples; ++i) {
+      float x = c.samples == 1 ? 0.0f : float(i) / float(c.samples - 1);
+      ramp[i] = x;
+      curve[i] = x * x;
+      bytes[i] = static_cast<uint8_t>(255 - std::lround(x * 255));
+    }
+    ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByTable(c.display, c.samples, ramp.data(), curve.data(), flat.data()));
+    const uint32_t size = SimGammaTableSize(c.display);
+    for (uint32_t i : {0u, size / 3, size / 2, size - 1}) {
+      float rgb[3];
+      ASSERT_EQ(0, SimGammaTable(c.display, i, rgb));
+      float x = c.samples == 1 ? 0.0f : float(i) / float(size - 1);
+      EXPECT_NEAR(x, rgb[0], 1e-5) << "ramp at " << i;
+      EXPECT_NEAR(c.samples == 1 ? 0.0f : x * x, rgb[1], c.samples < 16 ? 0.26 : 2e-3) << "curve at " << i;
+      EXPECT_EQ(0.25f, rgb[2]) << "flat at " << i;
+    }
+    ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByByteTable(c.display, c.samples, bytes.data(), bytes.data(), bytes.data()));
+    float first[3], last[3];
+    SimGammaTable(c.display, 0, first);
+    SimGammaTable(c.display, size - 1, last);
+    EXPECT_EQ(1.0f, first[0]);
+    EXPECT_EQ(c.samples == 1 ? 1.0f : 0.0f, last[0]);
+  }
+}
+
+TEST_F(SimTest, GammaFormulaAsText) {
+  EXPECT_STREQ("0, 1, 1, 0, 1, 1, 0, 1, 1", SimGammaFormula(kLCD));
+  ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByFormula(kStudio, 0.1f, 0.9f, 2.2f, 0, 1, 1.8f, 0.05f, 0.95f, 1.0f));
+  EXPECT_STREQ("0.1, 0.9, 2.2, 0, 1, 1.8, 0.05, 0.95, 1", SimGammaFormula(kStudio));
+  EXPECT_EQ(nullptr, SimGammaFormula(kUnknown));
+  EXPECT_EQ(1024u, SimGammaTableSize(kLCD));
+  EXPECT_EQ(256u, SimGammaTableSize(kStudio));
+  EXPECT_EQ(0u, SimGammaTableSize(kUnknown));
 }

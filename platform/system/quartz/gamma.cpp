@@ -1,5 +1,5 @@
-// Gamma transfer by formula and by table. Tables are resampled linearly to the display's
-// table size when set, and to the caller's capacity when read back with less room.
+// Gamma transfer by formula and by table. Tables of any size are resampled linearly to the
+// display's table size when set, and to the caller's capacity when read back with less room.
 #include "gamma.h"
 
 #include "sim_log.h"
@@ -38,11 +38,11 @@ bool TableInRange(const float *t, uint32_t n) {
   return true;
 }
 
-// The checks both table setters make: a known display, three tables, and no more samples
-// than the display's table holds.
+// The checks both table setters make: a known display and three tables of at least one
+// sample. Any number of samples is taken; they are resampled to the display's table size.
 CGError CheckTables(const Display *d, uint32_t n, const void *red, const void *green, const void *blue) {
   if (!d || !red || !green || !blue || n == 0) return kCGErrorIllegalArgument;
-  return n > d->gammaSize ? kCGErrorRangeCheck : kCGErrorSuccess;
+  return kCGErrorSuccess;
 }
 
 // Stores three tables of n samples each on the display.
