@@ -210,7 +210,7 @@ CGError CGDisplaySetStereoOperation(CGDirectDisplayID display, boolean_t stereo,
     Hold hold(Lock());
     Display *d = FindOnline(display);
     if (!d) return kCGErrorIllegalArgument;
-    if (!d->stereoCapable) return kCGErrorRangeCheck;
+    if (!d->stereoCapable) return stereo ? kCGErrorRangeCheck : kCGErrorSuccess;  // off: nothing to change
     d->now.stereo = stereo != 0;
   }
   return kCGErrorSuccess;

@@ -117,7 +117,7 @@ CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDis
   int32_t code;
   if (QZX_FAULT(code)) return code;
   return Configure(config, display, [&](Display &d, Change &c) {
-    if (!d.stereoCapable) return kCGErrorRangeCheck;
+    if (!d.stereoCapable) return stereo ? kCGErrorRangeCheck : kCGErrorSuccess;  // off: nothing to change
     c.hasStereo = true;
     c.stereo = stereo != 0;
     return kCGErrorSuccess;
