@@ -29,7 +29,12 @@ void SimMoveMouse(int32_t dx, int32_t dy);
 /* Fault injection: the next call of the named function fails with code (CGError or IOReturn)
  * or, for a function that gives a reference or a value, gives null / 0. One fault a name. */
 void SimFailNext(const char *function, int32_t code);
-void SimClearFaults(void);
+/* The next call of the named list function finds nothing, once: the display lists
+ * (CGGetActiveDisplayList, CGGetOnlineDisplayList, CGGetDisplaysWithPoint, ...WithRect,
+ * ...WithOpenGLDisplayMask) succeed with a count of 0; CGDisplayAvailableModes gives an empty
+ * system-owned CFArray; CGDisplayCopyAllDisplayModes a new empty CFArray the caller releases. */
+void SimEmptyNext(const char *function);
+void SimClearFaults(void);                    /* disarms every fault and empty list */
 
 /* Call log of every exported Quartz and IOKit function. */
 int SimCallCount(const char *function);       /* calls since the last SimResetCallLog */
@@ -38,7 +43,8 @@ const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal in
                                                  null when never called */
 void SimResetCallLog(void);
 
-/* Runs the registered reconfiguration callbacks on another thread and joins it. 0 ok. */
+/* One notification with exactly these flags to every registered callback pair, delivered on a
+ * new thread; returns once every callback has returned. 0 ok. */
 int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags);
 
 const char *SimSystemVersion(void);           /* the loaded release: "10.4" ... "10.8" */
@@ -56,6 +62,9 @@ int SimCurrentModeSize(uint32_t displayID, int32_t *width, int32_t *height,
                        int32_t *pixelWidth, int32_t *pixelHeight); /* 0 ok, -1 unknown */
 int32_t SimCurrentModeID(uint32_t displayID); /* IODisplayModeID of the current mode, 0 unknown */
 int SimFormula(uint32_t displayID, float values[9]); /* rmin rmax rgamma gmin ... ; 0 ok */
+const char *SimGammaFormula(uint32_t displayID);/* the same nine as text in shortest form, ", "
+                                                 between ("0, 1, 2.2, 0, 1, 1, ..."); null
+                                                 for an unknown display */
 uint32_t SimGammaTableSize(uint32_t displayID);
 int SimGammaTable(uint32_t displayID, uint32_t index, float rgb[3]); /* effective table; 0 ok */
 int SimGammaIsIdentity(uint32_t displayID);
@@ -66,8 +75,13 @@ uint32_t SimLastProbeOption(uint32_t service);/* last IOServiceRequestProbe opti
 uint32_t SimRotationDegrees(uint32_t displayID);
 int SimStereoEnabled(uint32_t displayID);
 int SimCallbackCount(void);                   /* registered reconfiguration callback pairs */
-int SimConfigurationLevel(uint32_t displayID);/* 0 app-only change active, 1 session, 2 permanent
-                                                 or no change, -1 unknown */
+int SimConfigurationLevel(void);              /* option of the last completed configuration
+                                                 (0 app only, 1 session, 2 permanently); -1
+                                                 before any since the layout was loaded */
+int SimDisplayConfigurationLevel(uint32_t displayID);/* the lowest level that differs from the
+                                                 running arrangement of the display: 0 an
+                                                 app-only change is active, 1 a session
+                                                 change, 2 none; -1 unknown */
 
 #ifdef __cplusplus
 }

@@ -118,17 +118,17 @@ TEST_F(SimTest, DisplayMovedToTheOriginBecomesMain) {
 TEST_F(SimTest, CompletionLevelsAreKeptApart) {
   const CGRect start = CGDisplayBounds(kStudio);
   ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}, kCGConfigureForAppOnly));
-  EXPECT_EQ(0, SimConfigurationLevel(kStudio));
+  EXPECT_EQ(0, SimDisplayConfigurationLevel(kStudio));
   CGRestorePermanentDisplayConfiguration();
   EXPECT_EQ(start.origin.x, CGDisplayBounds(kStudio).origin.x);
 
   ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}, kCGConfigureForSession));
-  EXPECT_EQ(1, SimConfigurationLevel(kStudio));
+  EXPECT_EQ(1, SimDisplayConfigurationLevel(kStudio));
   CGRestorePermanentDisplayConfiguration();
   EXPECT_EQ(start.origin.x, CGDisplayBounds(kStudio).origin.x);
 
   ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}, kCGConfigurePermanently));
-  EXPECT_EQ(2, SimConfigurationLevel(kStudio));
+  EXPECT_EQ(2, SimDisplayConfigurationLevel(kStudio));
   CGRestorePermanentDisplayConfiguration();
   EXPECT_EQ(-2560, CGDisplayBounds(kStudio).origin.x);
 }
@@ -199,13 +199,47 @@ TEST_F(SimTest, MirrorSetsKeepOnePrimary) {
   EXPECT_TRUE(NoGapsOrOverlaps());
 }
 
+// Stereo on a display without it is refused; turning it off there has nothing to change.
 TEST_F(SimTest, StereoInATransaction) {
   CGDisplayConfigRef config;
   ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
   EXPECT_EQ(kCGErrorRangeCheck, CGConfigureDisplayStereoOperation(config, kStudio, 1, 0));
+  EXPECT_EQ(kCGErrorRangeCheck, CGConfigureDisplayStereoOperation(config, kStudio, 1, 1));
+  EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayStereoOperation(config, kStudio, 0, 0));
+  EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayStereoOperation(config, kStudio, 0, 1));
   EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayStereoOperation(config, kProjector, 1, 0));
   ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
   EXPECT_TRUE(CGDisplayIsStereo(kProjector));
+  EXPECT_FALSE(CGDisplayIsStereo(kStudio));
+  EXPECT_EQ(kCGErrorRangeCheck, CGDisplaySetStereoOperation(kStudio, 1, 0, 0));
+  EXPECT_EQ(kCGErrorSuccess, CGDisplaySetStereoOperation(kStudio, 0, 0, 0));
+  EXPECT_EQ(kCGErrorSuccess, CGDisplaySetStereoOperation(kProjector, 0, 0, 0));
+  EXPECT_FALSE(CGDisplayIsStereo(kProjector));
+}
+
+// The level of the last completed configuration: each option as given, an empty one too;
+// a refused or cancelled one leaves it; a new layout starts again at -1.
+TEST_F(SimTest, ConfigurationLevelIsTheLastCompletedOption) {
+  EXPECT_EQ(-1, SimConfigurationLevel());
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}, kCGConfigureForSession));
+  EXPECT_EQ(1, SimConfigurationLevel());
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({}, kCGConfigurePermanently));
+  EXPECT_EQ(2, SimConfigurationLevel());
+  ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, 1440, 0}}, kCGConfigureForAppOnly));
+  EXPECT_EQ(0, SimConfigurationLevel());
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, 3));
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  CGConfigureDisplayOrigin(config, kStudio, 0, 900);
+  ASSERT_EQ(kCGErrorSuccess, CGCancelDisplayConfiguration(config));
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  CGConfigureDisplayOrigin(config, kStudio, 0, 900);
+  ASSERT_EQ(0, SimUnplug(kStudio));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, kCGConfigurePermanently));
+  EXPECT_EQ(0, SimConfigurationLevel()) << "refused, cancelled and failed ones do not count";
+  ASSERT_EQ(0, SimLoadDefaultLayout());
+  EXPECT_EQ(-1, SimConfigurationLevel());
 }
 
 TEST_F(SimTest, BadAndFinishedConfigurations) {

@@ -1,6 +1,8 @@
 // Display lists on the default layout: which displays, in which order, and the capacity rules.
 #include "sim_fixture.h"
 
+#include <functional>
+
 using Ids = std::vector<CGDirectDisplayID>;
 
 TEST_F(SimTest, ActiveAndOnlineListsPutTheMainDisplayFirst) {
@@ -93,4 +95,60 @@ TEST_F(SimTest, FortyDisplayLayoutListsOnlyUpToTheCapacity) {
   Ids first = List(CGGetActiveDisplayList, 32);
   ASSERT_EQ(32u, first.size());
   EXPECT_EQ(CGMainDisplayID(), first[0]);
+}
+
+// An emptied list finds nothing once: the ID lists succeed with a count of 0 (also when only
+// counting), the mode lists give a real empty CFArray; the call after it is whole again.
+TEST_F(SimTest, EmptyNextGivesOneEmptyList) {
+  using Call = std::function<CGError(uint32_t, CGDirectDisplayID *, uint32_t *)>;
+  const struct {
+    const char *function;
+    Call call;
+  } lists[] = {
+      {"CGGetActiveDisplayList", CGGetActiveDisplayList},
+      {"CGGetOnlineDisplayList", CGGetOnlineDisplayList},
+      {"CGGetDisplaysWithPoint", [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
+         return CGGetDisplaysWithPoint(CGPointMake(10, 10), n, ids, count);
+       }},
+      {"CGGetDisplaysWithRect", [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
+         return CGGetDisplaysWithRect(CGRectMake(-5000, -5000, 10000, 10000), n, ids, count);
+       }},
+      {"CGGetDisplaysWithOpenGLDisplayMask", [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
+         return CGGetDisplaysWithOpenGLDisplayMask(0xFFFFFFFF, n, ids, count);
+       }},
+  };
+  for (const auto &l : lists) {
+    SCOPED_TRACE(l.function);
+    SimEmptyNext(l.function);
+    EXPECT_EQ(Ids{}, List(l.call));
+    EXPECT_FALSE(List(l.call).empty()) << "only once";
+    SimEmptyNext(l.function);
+    uint32_t count = 99;
+    EXPECT_EQ(kCGErrorSuccess, l.call(0, nullptr, &count));
+    EXPECT_EQ(0u, count);
+  }
+  SimEmptyNext("CGGetOnlineDisplayList");
+  EXPECT_EQ(2u, List(CGGetActiveDisplayList).size()) << "another list is not affected";
+  EXPECT_EQ(0u, List(CGGetOnlineDisplayList).size());
+
+  long live = SimLiveCFObjects();
+  SimEmptyNext("CGDisplayAvailableModes");
+  CFArrayRef owned = CGDisplayAvailableModes(kLCD);
+  ASSERT_NE(nullptr, owned);
+  EXPECT_EQ(CFArrayGetTypeID(), CFGetTypeID(owned));
+  EXPECT_EQ(0, CFArrayGetCount(owned));
+  EXPECT_EQ(5, CFArrayGetCount(CGDisplayAvailableModes(kLCD)));
+  EXPECT_EQ(live, SimLiveCFObjects()) << "the system keeps the empty list";
+  if (CGDisplayCopyAllDisplayModes) {
+    SimEmptyNext("CGDisplayCopyAllDisplayModes");
+    CFArrayRef copy = CGDisplayCopyAllDisplayModes(kStudio, nullptr);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(0, CFArrayGetCount(copy));
+    EXPECT_EQ(live + 1, SimLiveCFObjects()) << "a new list for the caller";
+    CFRelease(copy);
+    EXPECT_EQ(live, SimLiveCFObjects());
+  }
+  SimEmptyNext("CGGetActiveDisplayList");
+  SimClearFaults();
+  EXPECT_EQ(2u, List(CGGetActiveDisplayList).size()) << "cleared";
 }

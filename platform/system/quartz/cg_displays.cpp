@@ -1,5 +1,6 @@
 // Display lists and the per-display queries. Lists search the online displays (the active
 // list only the active ones), main display first; an unknown display gives 0, false or null.
+// A list armed by SimEmptyNext finds nothing once.
 #include "sim_log.h"
 #include "sim_model.h"
 #include "cg_types.h"
@@ -57,6 +58,7 @@ CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID *activeDi
   CGError err;
   if (ListFault(__func__, displayCount, &err)) return err;
   Hold hold(Lock());
+  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, activeDisplays, displayCount);
   return WriteList(OnlineWhere([](const Display &d) { return IsActive(d); }), maxDisplays, activeDisplays, displayCount);
 }
 
@@ -65,6 +67,7 @@ CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID *onlineDi
   CGError err;
   if (ListFault(__func__, displayCount, &err)) return err;
   Hold hold(Lock());
+  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, onlineDisplays, displayCount);
   return WriteList(OnlineWhere([](const Display &) { return true; }), maxDisplays, onlineDisplays, displayCount);
 }
 
@@ -73,6 +76,7 @@ CGError CGGetDisplaysWithPoint(CGPoint point, uint32_t maxDisplays, CGDirectDisp
   CGError err;
   if (ListFault(__func__, matchingDisplayCount, &err)) return err;
   Hold hold(Lock());
+  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, displays, matchingDisplayCount);
   auto ids = OnlineWhere([&](const Display &d) {
     CGRect b = Bounds(d);
     return AxisHits(point.x, 0, b.origin.x, b.size.width) && AxisHits(point.y, 0, b.origin.y, b.size.height);
@@ -85,6 +89,7 @@ CGError CGGetDisplaysWithRect(CGRect rect, uint32_t maxDisplays, CGDirectDisplay
   CGError err;
   if (ListFault(__func__, matchingDisplayCount, &err)) return err;
   Hold hold(Lock());
+  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, displays, matchingDisplayCount);
   auto ids = OnlineWhere([&](const Display &d) {
     CGRect b = Bounds(d);
     return AxisHits(rect.origin.x, rect.size.width, b.origin.x, b.size.width) &&
@@ -98,6 +103,7 @@ CGError CGGetDisplaysWithOpenGLDisplayMask(CGOpenGLDisplayMask mask, uint32_t ma
   CGError err;
   if (ListFault(__func__, matchingDisplayCount, &err)) return err;
   Hold hold(Lock());
+  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, displays, matchingDisplayCount);
   return WriteList(OnlineWhere([&](const Display &d) { return (d.glMask & mask) != 0; }), maxDisplays, displays, matchingDisplayCount);
 }
 

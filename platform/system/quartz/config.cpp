@@ -156,7 +156,11 @@ CGError CGCompleteDisplayConfiguration(CGDisplayConfigRef config, CGConfigureOpt
   if (!Close(config, &changes)) return kCGErrorIllegalArgument;
   CFRelease(config);
   if (option > kCGConfigurePermanently) return kCGErrorIllegalArgument;
-  if (changes.empty()) return kCGErrorSuccess;
+  if (changes.empty()) {
+    Hold hold(Lock());
+    Sys().lastCommitLevel = static_cast<int>(option);
+    return kCGErrorSuccess;
+  }
   return Reconfigure([&](bool apply) {
     for (const Change &c : changes)
       if (!FindOnline(c.display)) return kCGErrorIllegalArgument;
@@ -164,6 +168,7 @@ CGError CGCompleteDisplayConfiguration(CGDisplayConfigRef config, CGConfigureOpt
     ApplyChanges(kLevelNow, changes);
     if (option >= kCGConfigureForSession) ApplyChanges(kLevelSession, changes);
     if (option == kCGConfigurePermanently) ApplyChanges(kLevelPermanent, changes);
+    Sys().lastCommitLevel = static_cast<int>(option);
     return kCGErrorSuccess;
   });
 }

@@ -190,6 +190,8 @@ void FreeSystem(System &s) {
     if (d.context) CFRelease(d.context);
   }
   s.displays.clear();
+  if (s.emptyModeArray) CFRelease(s.emptyModeArray);
+  s.emptyModeArray = nullptr;
 }
 
 }  // namespace
@@ -214,6 +216,7 @@ int LoadLayoutText(const char *text, std::string &error) {
   s = System();
   s.displays = std::move(list);
   for (Display &d : s.displays) BuildModeObjects(d);
+  s.emptyModeArray = CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks);
   s.mainID = s.sessionMainID = s.permanentMainID = mainID;
   NormaliseOrigins(s);
   if (const Display *m = Find(mainID)) {

@@ -197,6 +197,7 @@ CFArrayRef CGDisplayAvailableModes(CGDirectDisplayID display) {
   int32_t code;
   if (QZX_FAULT(code)) return nullptr;
   Hold hold(Lock());
+  if (TakeEmpty(__func__)) return Sys().emptyModeArray;
   const Display *d = FindOnline(display);
   return d ? d->modeArray : nullptr;
 }
@@ -253,6 +254,7 @@ CFArrayRef CGDisplayCopyAllDisplayModes(CGDirectDisplayID display, CFDictionaryR
   int32_t code;
   if (QZX_FAULT(code)) return nullptr;
   Hold hold(Lock());
+  if (TakeEmpty(__func__)) return CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
   const Display *d = FindOnline(display);
   if (!d) return nullptr;
   CFMutableArrayRef list = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);

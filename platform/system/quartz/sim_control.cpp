@@ -5,6 +5,7 @@
 #include "framebuffer.h"
 #include "gamma.h"
 #include "placement.h"
+#include "sim_log.h"
 #include "simulator.h"
 
 #include <fstream>
@@ -189,6 +190,16 @@ int SimFormula(uint32_t displayID, float values[9]) {
   return 0;
 }
 
+const char *SimGammaFormula(uint32_t displayID) {
+  static thread_local std::string text;
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  if (!d) return nullptr;
+  text.clear();
+  for (int i = 0; i < 9; ++i) text += (i ? ", " : "") + ShortestFloat(d->formula[i], true);
+  return text.c_str();
+}
+
 uint32_t SimGammaTableSize(uint32_t displayID) {
   Hold hold(Lock());
   const Display *d = Find(displayID);
@@ -252,7 +263,12 @@ int SimStereoEnabled(uint32_t displayID) {
 
 int SimCallbackCount(void) { return CallbackPairs(); }
 
-int SimConfigurationLevel(uint32_t displayID) {
+int SimConfigurationLevel(void) {
+  Hold hold(Lock());
+  return Sys().lastCommitLevel;
+}
+
+int SimDisplayConfigurationLevel(uint32_t displayID) {
   Hold hold(Lock());
   const Display *d = Find(displayID);
   if (!d) return -1;

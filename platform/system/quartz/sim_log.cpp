@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace qzx {
 namespace {
@@ -32,6 +33,10 @@ std::map<std::string, Entry> &Calls() {
 std::map<std::string, int32_t> &Faults() {
   static auto *faults = new std::map<std::string, int32_t>;
   return *faults;
+}
+std::set<std::string> &Empties() {
+  static auto *empties = new std::set<std::string>;
+  return *empties;
 }
 
 }  // namespace
@@ -99,6 +104,11 @@ bool TakeFault(const char *function, int32_t *code) {
   return true;
 }
 
+bool TakeEmpty(const char *function) {
+  std::lock_guard<std::mutex> hold(LogLock());
+  return Empties().erase(function) != 0;
+}
+
 }  // namespace qzx
 
 extern "C" {
@@ -109,9 +119,16 @@ void SimFailNext(const char *function, int32_t code) {
   qzx::Faults()[function] = code;
 }
 
+void SimEmptyNext(const char *function) {
+  if (!function) return;
+  std::lock_guard<std::mutex> hold(qzx::LogLock());
+  qzx::Empties().insert(function);
+}
+
 void SimClearFaults(void) {
   std::lock_guard<std::mutex> hold(qzx::LogLock());
   qzx::Faults().clear();
+  qzx::Empties().clear();
 }
 
 int SimCallCount(const char *function) {

@@ -33,6 +33,8 @@ struct Arg {
 void LogCall(const char *function, std::initializer_list<Arg> args);
 // Takes the armed fault of the function, if any: true and the code.
 bool TakeFault(const char *function, int32_t *code);
+// Takes an armed empty list of the function (SimEmptyNext): true once.
+bool TakeEmpty(const char *function);
 std::string ShortestFloat(double v, bool single);
 
 }  // namespace qzx

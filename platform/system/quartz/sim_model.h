@@ -75,6 +75,8 @@ struct System {
   float cursorX = 0, cursorY = 0;
   int32_t mouseDX = 0, mouseDY = 0;
   uint32_t nextWindowID = 1000;
+  int lastCommitLevel = -1;   // option of the last completed configuration, -1 before any
+  CFArrayRef emptyModeArray = nullptr;  // system-owned, what an emptied mode list gives
 };
 
 // The lock of the simulated system; callbacks are never run while it is held.
