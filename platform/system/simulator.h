@@ -26,9 +26,27 @@ int SimPlug(uint32_t displayID);
 /* Mouse: the next CGGetLastMouseDelta reports the sum of the moves since the last read. */
 void SimMoveMouse(int32_t dx, int32_t dy);
 
-/* Fault injection: the next call of the named function fails with code (CGError or IOReturn)
- * or, for a function that gives a reference or a value, gives null / 0. One fault a name. */
+/* Fault injection: the next call of the named function fails with code (CGError, IOReturn or
+ * OSErr) or, for a function that gives a reference or a value, gives null / 0 / false. One
+ * fault a name. Every Quartz and IOKit function takes one, and these CoreFoundation and File
+ * Manager functions:
+ *   null:  CFArrayCreate, CFArrayCreateMutable, CFDictionaryCreate, CFDictionaryCreateMutable,
+ *          CFStringCreateWithCString, CFStringCreateWithBytes, CFStringCreateWithCharacters,
+ *          CFStringCreateMutableCopy, CFDataCreate, CFNumberCreate, CFDateCreate,
+ *          CFURLCopyAbsoluteURL, CFURLCopyLastPathComponent,
+ *          CFURLCreateCopyDeletingLastPathComponent, CFURLCreateCopyAppendingPathComponent,
+ *          CFURLCreateFromFSRef, CFBundleCreate, CFBundleGetFunctionPointerForName
+ *   false: CFBundleLoadExecutable, CFStringGetCString, CFNumberGetValue, CFURLGetFSRef (the
+ *          outputs are left as they were)
+ *   code:  FSGetCatalogInfo, FSpMakeFSRef, FSFindFolder
+ * Only a call from outside the system takes a fault: the calls the system makes to its own
+ * functions never do (a Quartz call building a dictionary, a URL call making a string), while
+ * the calls of a reconfiguration callback count as the program's. */
 void SimFailNext(const char *function, int32_t code);
+/* Calls the calling thread makes between these two are the platform's own, as the system's
+ * calls to itself: they take no armed fault (for the stand-in host's own bookkeeping). Nest. */
+void SimBeginPlatformCalls(void);
+void SimEndPlatformCalls(void);
 /* The next call of the named list function finds nothing, once: the display lists
  * (CGGetActiveDisplayList, CGGetOnlineDisplayList, CGGetDisplaysWithPoint, ...WithRect,
  * ...WithOpenGLDisplayMask) succeed with a count of 0; CGDisplayAvailableModes gives an empty

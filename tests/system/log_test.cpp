@@ -90,3 +90,146 @@ TEST_F(SimTest, SystemVersionIsTheLoadedRelease) {
     EXPECT_STREQ(want, SimSystemVersion());
   }
 }
+
+// CoreFoundation faults are for the program's calls: the dictionaries, strings and arrays
+// Quartz and IOKit make for themselves do not take them; a reconfiguration callback's do.
+TEST_F(SimTest, CFFaultsAreLeftToTheProgramsOwnCalls) {
+  const char *const functions[] = {"CFDictionaryCreateMutable", "CFStringCreateWithCString", "CFNumberCreate",
+                                   "CFArrayCreateMutable", "CFDataCreate"};
+  for (const char *f : functions) SimFailNext(f, 1);
+  CFDictionaryRef info = IODisplayCreateInfoDictionary(CGDisplayIOServicePort(kLCD), 0);
+  EXPECT_NE(nullptr, info);
+  if (info) CFRelease(info);
+  ASSERT_EQ(0, SimLoadDefaultLayout());
+  EXPECT_EQ(5, CFArrayGetCount(CGDisplayAvailableModes(kLCD)));
+  if (CGDisplayCopyAllDisplayModes) {
+    CFArrayRef modes = CGDisplayCopyAllDisplayModes(kLCD, nullptr);
+    ASSERT_NE(nullptr, modes);
+    CFStringRef encoding = CGDisplayModeCopyPixelEncoding((CGDisplayModeRef)CFArrayGetValueAtIndex(modes, 0));
+    EXPECT_NE(nullptr, encoding);
+    if (encoding) CFRelease(encoding);
+    CFRelease(modes);
+  }
+
+  struct Seen {
+    int calls = 0, nulls = 0;
+  } seen;
+  auto makeString = [](CGDirectDisplayID, CGDisplayChangeSummaryFlags, void *info) {
+    auto *s = static_cast<Seen *>(info);
+    CFStringRef str = CFStringCreateWithCString(nullptr, "in the callback", kCFStringEncodingUTF8);
+    s->calls++;
+    if (!str) s->nulls++;
+    else CFRelease(str);
+  };
+  ASSERT_EQ(kCGErrorSuccess, CGDisplayRegisterReconfigurationCallback(makeString, &seen));
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  CGConfigureDisplayOrigin(config, kStudio, -2560, 0);
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  CGDisplayRemoveReconfigurationCallback(makeString, &seen);
+  EXPECT_GT(seen.calls, 1);
+  EXPECT_EQ(1, seen.nulls) << "the callback's first string took the fault, inside the Quartz call";
+
+  EXPECT_EQ(nullptr, CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  EXPECT_EQ(nullptr, CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  int32_t v = 1;
+  EXPECT_EQ(nullptr, CFNumberCreate(nullptr, kCFNumberSInt32Type, &v));
+  EXPECT_EQ(nullptr, CFDataCreate(nullptr, nullptr, 0));
+}
+
+namespace {
+
+CFNumberRef Number(CFNumberType type, double value) {
+  switch (type) {
+    case kCFNumberSInt8Type: { int8_t v = (int8_t)value; return CFNumberCreate(nullptr, type, &v); }
+    case kCFNumberSInt64Type: case kCFNumberLongLongType: { int64_t v = (int64_t)value; return CFNumberCreate(nullptr, type, &v); }
+    case kCFNumberFloat32Type: case kCFNumberCGFloatType: { float v = (float)value; return CFNumberCreate(nullptr, type, &v); }
+    case kCFNumberFloat64Type: return CFNumberCreate(nullptr, type, &value);
+    default: { int32_t v = (int32_t)value; return CFNumberCreate(nullptr, type, &v); }
+  }
+}
+
+// A dictionary of the pairs; takes the keys and values.
+CFDictionaryRef Dict(std::vector<std::pair<CFTypeRef, CFTypeRef>> pairs) {
+  CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  for (auto &p : pairs) {
+    CFDictionarySetValue(d, p.first, p.second);
+    CFRelease(p.first);
+    CFRelease(p.second);
+  }
+  return d;
+}
+
+CFTypeRef Str(const char *utf8) { return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8); }
+
+// An array of the values; takes them.
+CFArrayRef Array(std::vector<CFTypeRef> values) {
+  CFArrayRef a = CFArrayCreate(nullptr, values.data(), (CFIndex)values.size(), &kCFTypeArrayCallBacks);
+  for (CFTypeRef v : values) CFRelease(v);
+  return a;
+}
+
+}  // namespace
+
+// CF arguments in the log as typed text; CGDisplaySwitchToMode of an unknown display carries
+// any value without acting on it.
+TEST_F(SimTest, CFArgumentsAreWrittenAsTypedText) {
+  UInt8 bytes[3] = {0, 1, 2};
+  CFMutableArrayRef self = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+  CFArrayAppendValue(self, self);
+  const struct {
+    CFTypeRef value;
+    const char *text;
+  } cases[] = {
+      {Dict({{Str("Width"), Number(kCFNumberSInt32Type, 2560)}, {Str("RefreshRate"), Number(kCFNumberFloat64Type, 60)},
+             {Str("Height"), Number(kCFNumberSInt32Type, 1440)}}),
+       "{Height = 1440 (SInt32), RefreshRate = 60 (Float64), Width = 2560 (SInt32)}"},
+      {Dict({{Str("b"), CFRetain(kCFBooleanFalse)}, {Str("B"), CFRetain(kCFBooleanTrue)}, {Str("a"), CFRetain(kCFNull)}}),
+       "{B = true, a = null, b = false}"},
+      {Dict({{Number(kCFNumberSInt32Type, 5), Str("five")}}), "{5 (SInt32) = \"five\"}"},
+      {Dict({}), "{}"},
+      {Number(kCFNumberSInt8Type, -5), "-5 (SInt8)"},
+      {Number(kCFNumberIntType, 7), "7 (SInt32)"},
+      {Number(kCFNumberLongLongType, -9007199254740993.0), "-9007199254740992 (SInt64)"},
+      {Number(kCFNumberFloat32Type, 2.2), "2.2 (Float32)"},
+      {Number(kCFNumberCGFloatType, 0.5), "0.5 (Float32)"},
+      {Number(kCFNumberFloat64Type, 0.1), "0.1 (Float64)"},
+      {Number(kCFNumberFloat64Type, 1e20), "1e+20 (Float64)"},
+      {Str("say \"caf\xC3\xA9\" \\ there"), "\"say \\\"caf\xC3\xA9\\\" \\\\ there\""},
+      {Str(""), "\"\""},
+      {CFDataCreate(nullptr, bytes, 3), "<3 bytes>"},
+      {CFDataCreate(nullptr, bytes, 0), "<0 bytes>"},
+      {CFDateCreate(nullptr, 30), "2001-01-01T00:00:30Z"},
+      {CFDateCreate(nullptr, 1e9 + 5.25), "2032-09-09T01:46:45.25Z"},
+      {CFDateCreate(nullptr, -978307200), "1970-01-01T00:00:00Z"},
+      {Array({Number(kCFNumberSInt32Type, 1), Str("x"), Array({}), Dict({})}), "[1 (SInt32), \"x\", [], {}]"},
+      {CFUUIDCreate(nullptr), "CFUUID"},
+      {CGColorCreateGenericRGB(1, 0, 0, 1), "CGColor"},
+  };
+  for (const auto &c : cases) {
+    CGDisplaySwitchToMode(kUnknown, (CFDictionaryRef)c.value);
+    EXPECT_EQ(std::string("12345, ") + c.text, SimLastArgs("CGDisplaySwitchToMode"));
+    CFRelease(c.value);
+  }
+  CGDisplaySwitchToMode(kUnknown, nullptr);
+  EXPECT_STREQ("12345, 0x0", SimLastArgs("CGDisplaySwitchToMode"));
+  CGDisplaySwitchToMode(kUnknown, (CFDictionaryRef)self);
+  EXPECT_NE(std::string::npos, std::string(SimLastArgs("CGDisplaySwitchToMode")).find("[[[...]]]")) << "nesting is cut";
+  CFArrayRemoveAllValues(self);
+  CFRelease(self);
+
+  boolean_t exact;
+  CGDisplayBestModeForParametersAndRefreshRateWithProperty(kProjector, 32, 640, 480, 60, kCGDisplayModeIsTelevisionOutput, &exact);
+  std::string args = SimLastArgs("CGDisplayBestModeForParametersAndRefreshRateWithProperty");
+  const std::string want = "992612368, 32, 640, 480, 60, \"kCGDisplayModeIsTelevisionOutput\", 0x";
+  EXPECT_EQ(want, args.substr(0, want.size()));
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  CFDictionaryRef mode = (CFDictionaryRef)CFArrayGetValueAtIndex(CGDisplayAvailableModes(kSpare), 1);
+  CGConfigureDisplayMode(config, kSpare, mode);
+  args = SimLastArgs("CGConfigureDisplayMode");
+  EXPECT_NE(std::string::npos, args.find(", 41137, {BitsPerPixel = 32 (SInt32), ")) << args;
+  EXPECT_NE(std::string::npos, args.find(", RefreshRate = 75 (Float64), ")) << args;
+  EXPECT_NE(std::string::npos, args.find(", kCGDisplayModeIsSafeForHardware = true}")) << args;
+  CGCancelDisplayConfiguration(config);
+}

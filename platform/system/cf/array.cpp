@@ -1,4 +1,5 @@
 // CFArray: a vector of values, retained and compared through the array's callbacks.
+#include "faults.h"
 #include "callbacks.h"
 
 #include <vector>
@@ -65,6 +66,7 @@ CFTypeID CFArrayGetTypeID(void) {
 }
 
 CFArrayRef CFArrayCreate(CFAllocatorRef, const void **values, CFIndex numValues, const CFArrayCallBacks *callBacks) {
+  QZX_CF_FAULT(return nullptr);
   if (numValues < 0 || (numValues > 0 && !values)) return nullptr;
   return (CFArrayRef)MakeArray(values, numValues, callBacks, false);
 }
@@ -76,6 +78,7 @@ CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) {
 }
 
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity, const CFArrayCallBacks *callBacks) {
+  QZX_CF_FAULT(return nullptr);
   if (capacity < 0) return nullptr;
   return (CFMutableArrayRef)MakeArray(nullptr, 0, callBacks, true);
 }

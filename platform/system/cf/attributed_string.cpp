@@ -1,4 +1,5 @@
 // CFAttributedString: a string and one attribute dictionary that covers all of it.
+#include "faults.h"
 #include "internal.h"
 
 namespace qzx_cf {
@@ -38,6 +39,7 @@ CFTypeID CFAttributedStringGetTypeID(void) {
 }
 
 CFAttributedStringRef CFAttributedStringCreate(CFAllocatorRef, CFStringRef str, CFDictionaryRef attributes) {
+  QZX_CF_ENTRY();
   if (!IsType(str, kStringType)) return nullptr;
   if (attributes && !IsType(attributes, kDictionaryType)) return nullptr;
   CFStringRef copy = CFStringCreateCopy(nullptr, str);

@@ -1,5 +1,6 @@
 // CFBundle: a folder whose executable (named after the folder, or by the Info.plist's
 // CFBundleExecutable) is loaded with dlopen and searched with dlsym.
+#include "faults.h"
 #include "internal.h"
 
 #include <dlfcn.h>
@@ -131,6 +132,7 @@ CFTypeID CFBundleGetTypeID(void) {
 }
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
+  QZX_CF_FAULT(return nullptr);
   UInt8 path[4096];
   if (!CFURLGetFileSystemRepresentation(bundleURL, true, path, sizeof path)) return nullptr;
   std::string folder = (const char *)path;
@@ -152,6 +154,7 @@ CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
 }
 
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
+  QZX_CF_ENTRY();
   BundleData *b = BundleOf(bundle);
   if (!b || b->executable.empty()) return nullptr;
   return CFURLCreateFromFileSystemRepresentation(nullptr, (const UInt8 *)b->executable.c_str(),
@@ -174,6 +177,7 @@ CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
 }
 
 Boolean CFBundleLoadExecutable(CFBundleRef bundle) {
+  QZX_CF_FAULT(return false);
   BundleData *b = BundleOf(bundle);
   if (!b || b->executable.empty()) return false;
   if (!b->handle) b->handle = dlopen(b->executable.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -194,9 +198,11 @@ void CFBundleUnloadExecutable(CFBundleRef bundle) {
 
 // Loads the executable when needed, as the real call does.
 void *CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName) {
+  QZX_CF_FAULT(return nullptr);
   return FindSymbol(bundle, functionName);
 }
 
 void *CFBundleGetDataPointerForName(CFBundleRef bundle, CFStringRef symbolName) {
+  QZX_CF_ENTRY();
   return FindSymbol(bundle, symbolName);
 }

@@ -1,4 +1,5 @@
 // CFData: bytes owned by the object, or borrowed without copying.
+#include "faults.h"
 #include "internal.h"
 
 #include <cstdint>
@@ -85,6 +86,7 @@ CFTypeID CFDataGetTypeID(void) {
 }
 
 CFDataRef CFDataCreate(CFAllocatorRef, const UInt8 *bytes, CFIndex length) {
+  QZX_CF_FAULT(return nullptr);
   if (length < 0 || (length > 0 && !bytes)) return nullptr;
   return (CFDataRef)MakeData(bytes, length, false);
 }

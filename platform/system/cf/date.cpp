@@ -1,4 +1,5 @@
 // CFDate, CFTimeZone (fixed offsets from GMT) and the proleptic Gregorian calendar.
+#include "faults.h"
 #include "internal.h"
 
 #include <cmath>
@@ -83,6 +84,7 @@ CFTypeID CFDateGetTypeID(void) { return kDateType; }
 CFTypeID CFTimeZoneGetTypeID(void) { return kTimeZoneType; }
 
 CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) {
+  QZX_CF_FAULT(return nullptr);
   return (CFDateRef)NewObject<DateData>(kDateType, DateData{at});
 }
 

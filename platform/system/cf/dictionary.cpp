@@ -1,5 +1,6 @@
 // CFDictionary: entries kept in insertion order, keys found by hash then equality through the
 // dictionary's key callbacks.
+#include "faults.h"
 #include "callbacks.h"
 
 #include <vector>
@@ -113,6 +114,7 @@ CFTypeID CFDictionaryGetTypeID(void) {
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void **keys, const void **values, CFIndex numValues,
                                    const CFDictionaryKeyCallBacks *keyCallBacks,
                                    const CFDictionaryValueCallBacks *valueCallBacks) {
+  QZX_CF_FAULT(return nullptr);
   if (numValues < 0 || (numValues > 0 && (!keys || !values))) return nullptr;
   CFTypeRef obj = MakeDictionary(keyCallBacks, valueCallBacks, false);
   if (!obj) return nullptr;
@@ -128,6 +130,7 @@ CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef theDict) 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex capacity,
                                                  const CFDictionaryKeyCallBacks *keyCallBacks,
                                                  const CFDictionaryValueCallBacks *valueCallBacks) {
+  QZX_CF_FAULT(return nullptr);
   if (capacity < 0) return nullptr;
   return (CFMutableDictionaryRef)MakeDictionary(keyCallBacks, valueCallBacks, true);
 }

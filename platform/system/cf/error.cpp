@@ -1,4 +1,5 @@
 // CFError: a domain, a code and a user-info dictionary.
+#include "faults.h"
 #include "internal.h"
 
 namespace qzx_cf {
@@ -43,6 +44,7 @@ CFTypeID CFErrorGetTypeID(void) {
 }
 
 CFErrorRef CFErrorCreate(CFAllocatorRef, CFStringRef domain, CFIndex code, CFDictionaryRef userInfo) {
+  QZX_CF_ENTRY();
   if (!IsType(domain, kStringType) || (userInfo && !IsType(userInfo, kDictionaryType))) return nullptr;
   CFStringRef domainCopy = CFStringCreateCopy(nullptr, domain);
   CFDictionaryRef info = userInfo ? CFDictionaryCreateCopy(nullptr, userInfo) : EmptyDictionary();

@@ -1,4 +1,5 @@
 // The File Manager calls on FSRefs and FSSpecs, backed by the real file system.
+#include "faults.h"
 #include "fs_names.h"
 #include "fs_table.h"
 #include "internal.h"
@@ -105,6 +106,7 @@ using namespace qzx_cf;
 
 OSErr FSGetCatalogInfo(const FSRef *ref, FSCatalogInfoBitmap whichInfo, FSCatalogInfo *catalogInfo,
                        HFSUniStr255 *outName, FSSpecPtr fsSpec, FSRef *parentRef) {
+  QZX_CF_FAULT(return static_cast<OSErr>(qzx_code_));
   if (!ref) return paramErr;
   std::string path;
   if (!RefPath(ref, &path)) return nsvErr;
@@ -123,6 +125,7 @@ OSErr FSGetCatalogInfo(const FSRef *ref, FSCatalogInfoBitmap whichInfo, FSCatalo
 }
 
 OSErr FSMakeFSSpec(FSVolumeRefNum vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSpec *spec) {
+  QZX_CF_ENTRY();
   if (!spec) return paramErr;
   std::string folder;
   OSErr err = DirectoryPath(vRefNum, dirID, &folder);
@@ -141,6 +144,7 @@ OSErr FSMakeFSSpec(FSVolumeRefNum vRefNum, SInt32 dirID, ConstStr255Param fileNa
 }
 
 OSErr FSpMakeFSRef(const FSSpec *source, FSRef *newRef) {
+  QZX_CF_FAULT(return static_cast<OSErr>(qzx_code_));
   if (!source || !newRef) return paramErr;
   if (source->vRefNum == kVolumeRefNum && source->parID == (SInt32)kRootParentID) {
     // Inside the root's parent there is only the root, named "/".
@@ -165,6 +169,7 @@ OSErr FSpMakeFSRef(const FSSpec *source, FSRef *newRef) {
 
 OSErr FSMakeFSRefUnicode(const FSRef *parentRef, UniCharCount nameLength, const UniChar *name,
                          TextEncoding textEncodingHint, FSRef *newRef) {
+  QZX_CF_ENTRY();
   (void)textEncodingHint;
   if (!parentRef || !newRef || (nameLength > 0 && !name) || nameLength > 255) return paramErr;
   std::string folder, canonical;
@@ -182,6 +187,7 @@ OSErr FSMakeFSRefUnicode(const FSRef *parentRef, UniCharCount nameLength, const 
 }
 
 OSErr FSCompareFSRefs(const FSRef *ref1, const FSRef *ref2) {
+  QZX_CF_ENTRY();
   if (!ref1 || !ref2) return paramErr;
   std::string a, b;
   if (!RefPath(ref1, &a) || !RefPath(ref2, &b)) return nsvErr;
@@ -189,6 +195,7 @@ OSErr FSCompareFSRefs(const FSRef *ref1, const FSRef *ref2) {
 }
 
 OSStatus FSRefMakePath(const FSRef *ref, UInt8 *path, UInt32 maxPathSize) {
+  QZX_CF_ENTRY();
   if (!ref || !path || maxPathSize == 0) return paramErr;
   std::string text;
   if (!RefPath(ref, &text)) return nsvErr;
@@ -199,6 +206,7 @@ OSStatus FSRefMakePath(const FSRef *ref, UInt8 *path, UInt32 maxPathSize) {
 }
 
 OSStatus FSPathMakeRef(const UInt8 *path, FSRef *ref, Boolean *isDirectory) {
+  QZX_CF_ENTRY();
   if (!path || !ref) return paramErr;
   std::string canonical;
   if (!CanonicalPath((const char *)path, &canonical)) return fnfErr;
@@ -210,6 +218,7 @@ OSStatus FSPathMakeRef(const UInt8 *path, FSRef *ref, Boolean *isDirectory) {
 }
 
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef *fsRef) {
+  QZX_CF_FAULT(return nullptr);
   if (!fsRef) return nullptr;
   std::string path;
   struct stat st;
@@ -219,6 +228,7 @@ CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef *fsRef) {
 }
 
 Boolean CFURLGetFSRef(CFURLRef url, FSRef *fsRef) {
+  QZX_CF_FAULT(return false);
   UInt8 path[4096];
   if (!fsRef || !CFURLGetFileSystemRepresentation(url, true, path, sizeof path)) return false;
   return FSPathMakeRef(path, fsRef, nullptr) == noErr;

@@ -1,6 +1,7 @@
 // FSFindFolder: the special folders of the system, local and user domains. The system domain
 // lives under the system root: the folder the loaded system library was installed in, or the
 // one a host sets.
+#include "faults.h"
 #include "fs_table.h"
 #include "internal.h"
 
@@ -97,6 +98,7 @@ void QZXFileManagerSetSystemRoot(const char *path) {
 }
 
 OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFolder, FSRef *foundRef) {
+  QZX_CF_FAULT(return static_cast<OSErr>(qzx_code_));
   if (!foundRef) return paramErr;
   std::string path = FolderPath(vRefNum, folderType);
   if (path.empty()) return DomainLibrary(vRefNum).empty() && folderType != kTemporaryFolderType ? nsvErr : fnfErr;

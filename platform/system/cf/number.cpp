@@ -1,5 +1,6 @@
 // CFNumber: integers kept as 64-bit values and floats as doubles, with the type they were made
 // with; reading converts and reports whether the conversion kept the value.
+#include "faults.h"
 #include "internal.h"
 
 #include <cmath>
@@ -151,6 +152,7 @@ CFTypeID CFNumberGetTypeID(void) {
 }
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void *valuePtr) {
+  QZX_CF_FAULT(return nullptr);
   CFNumberType canonical = Canonical(theType);
   if (!canonical || !valuePtr) return nullptr;
   NumberData value{};
@@ -175,6 +177,7 @@ Boolean CFNumberIsFloatType(CFNumberRef number) {
 }
 
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void *valuePtr) {
+  QZX_CF_FAULT(return false);
   const NumberData *n = DataIf<NumberData>(number, kNumberType);
   CFNumberType canonical = Canonical(theType);
   if (!n || !canonical || !valuePtr) return false;

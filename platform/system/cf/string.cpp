@@ -1,4 +1,5 @@
 // CFString: creation, access and mutation of strings stored as UTF-16 units.
+#include "faults.h"
 #include "encoding.h"
 #include "string_data.h"
 
@@ -69,12 +70,14 @@ CFTypeID CFStringGetTypeID(void) {
 }
 
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char *cStr, CFStringEncoding encoding) {
+  QZX_CF_FAULT(return nullptr);
   if (!cStr) return nullptr;
   return CFStringCreateWithBytes(alloc, (const UInt8 *)cStr, (CFIndex)strlen(cStr), encoding, false);
 }
 
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8 *bytes, CFIndex numBytes, CFStringEncoding encoding,
                                     Boolean isExternalRepresentation) {
+  QZX_CF_FAULT(return nullptr);
   if (numBytes < 0 || (numBytes > 0 && !bytes)) return nullptr;
   std::u16string chars;
   if (!DecodeBytes(bytes, (size_t)numBytes, encoding, isExternalRepresentation, &chars)) return nullptr;
@@ -82,6 +85,7 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8 *bytes, CFIndex 
 }
 
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar *chars, CFIndex numChars) {
+  QZX_CF_FAULT(return nullptr);
   if (numChars < 0 || (numChars > 0 && !chars)) return nullptr;
   return NewString(std::u16string(reinterpret_cast<const char16_t *>(chars), (size_t)numChars));
 }
@@ -89,6 +93,7 @@ CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar *chars, C
 // Copies the characters; the deallocator then frees the caller's buffer as it would at the end.
 CFStringRef CFStringCreateWithCharactersNoCopy(CFAllocatorRef alloc, const UniChar *chars, CFIndex numChars,
                                                CFAllocatorRef contentsDeallocator) {
+  QZX_CF_ENTRY();
   CFStringRef str = CFStringCreateWithCharacters(alloc, chars, numChars);
   if (str && chars && contentsDeallocator != kCFAllocatorNull)
     CFAllocatorDeallocate(contentsDeallocator, const_cast<UniChar *>(chars));
@@ -114,6 +119,7 @@ CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex maxLength) {
 }
 
 CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex maxLength, CFStringRef theString) {
+  QZX_CF_FAULT(return nullptr);
   StringData *data = StringDataOf(theString);
   if (!data || maxLength < 0) return nullptr;
   return (CFMutableStringRef)MakeString(data->chars, true);
@@ -176,6 +182,7 @@ CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding 
 }
 
 Boolean CFStringGetCString(CFStringRef theString, char *buffer, CFIndex bufferSize, CFStringEncoding encoding) {
+  QZX_CF_FAULT(return false);
   StringData *data = StringDataOf(theString);
   if (!data || !buffer || bufferSize <= 0) return false;
   CFIndex length = (CFIndex)data->chars.size(), used = 0;

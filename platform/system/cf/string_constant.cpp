@@ -1,4 +1,5 @@
 // Constant strings (CFSTR): one immortal CFString per distinct text, kept for the process.
+#include "faults.h"
 #include "string_data.h"
 
 #include <map>
@@ -25,6 +26,7 @@ bool IsASCII(const std::string &text) {
 using namespace qzx_cf;
 
 CFStringRef __CFStringMakeConstantString(const char *cStr) {
+  QZX_CF_ENTRY();
   if (!cStr) return nullptr;
   std::lock_guard<std::mutex> lock(gConstantLock);
   auto &table = ConstantTable();

@@ -1,4 +1,5 @@
 // CFURL: a URL's own text plus an optional base; parts, resolution and path components.
+#include "faults.h"
 #include "url_data.h"
 
 #include <cctype>
@@ -101,6 +102,7 @@ CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef b
 
 CFURLRef CFURLCreateWithBytes(CFAllocatorRef alloc, const UInt8 *URLBytes, CFIndex length, CFStringEncoding encoding,
                               CFURLRef baseURL) {
+  QZX_CF_ENTRY();
   CFStringRef string = CFStringCreateWithBytes(alloc, URLBytes, length, encoding, false);
   if (!string) return nullptr;
   CFURLRef url = CFURLCreateWithString(alloc, string, baseURL);
@@ -109,6 +111,7 @@ CFURLRef CFURLCreateWithBytes(CFAllocatorRef alloc, const UInt8 *URLBytes, CFInd
 }
 
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
+  QZX_CF_FAULT(return nullptr);
   URLData *u = URLDataOf(relativeURL);
   if (!u) return nullptr;
   if (!u->base) return (CFURLRef)CFRetain(relativeURL);
@@ -146,6 +149,7 @@ Boolean CFURLHasDirectoryPath(CFURLRef anURL) {
 }
 
 CFStringRef CFURLCopyLastPathComponent(CFURLRef url) {
+  QZX_CF_FAULT(return nullptr);
   URLData *u = URLDataOf(url);
   return u ? DecodedString(LastComponent(ParseURL(u->text).path)) : nullptr;
 }
@@ -160,6 +164,7 @@ CFStringRef CFURLCopyPathExtension(CFURLRef url) {
 }
 
 CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url) {
+  QZX_CF_FAULT(return nullptr);
   URLData *u = URLDataOf(url);
   if (!u) return nullptr;
   URLParts parts = ParseURL(u->text);
@@ -176,6 +181,7 @@ CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url) 
 
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url, CFStringRef pathComponent,
                                                Boolean isDirectory) {
+  QZX_CF_FAULT(return nullptr);
   URLData *u = URLDataOf(url);
   std::string component;
   if (!u || !StringToUTF8(pathComponent, &component)) return nullptr;
@@ -227,6 +233,7 @@ CFStringRef CFURLCreateStringByAddingPercentEscapes(CFAllocatorRef, CFStringRef 
                                                     CFStringRef charactersToLeaveUnescaped,
                                                     CFStringRef legalURLCharactersToBeEscaped,
                                                     CFStringEncoding encoding) {
+  QZX_CF_ENTRY();
   static const char kHex[] = "0123456789ABCDEF";
   const std::u16string *chars = StringChars(originalString);
   if (!chars) return nullptr;

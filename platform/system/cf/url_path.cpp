@@ -1,4 +1,5 @@
 // File URLs and POSIX paths: making a URL of a path and reading a URL's path back.
+#include "faults.h"
 #include "url_data.h"
 
 #include <cctype>
@@ -62,6 +63,7 @@ CFURLRef CFURLCreateWithFileSystemPathRelativeToBase(CFAllocatorRef, CFStringRef
 
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef alloc, const UInt8 *buffer, CFIndex bufLen,
                                                  Boolean isDirectory) {
+  QZX_CF_ENTRY();
   if (!buffer || bufLen <= 0) return nullptr;
   CFStringRef path = CFStringCreateWithBytes(alloc, buffer, bufLen, kCFStringEncodingUTF8, false);
   if (!path) return nullptr;

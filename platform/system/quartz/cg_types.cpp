@@ -205,7 +205,7 @@ CGDataProviderRef CGImageGetDataProvider(CGImageRef image) {
 }
 
 CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data) {
-  QZX_CALL(static_cast<const void *>(data));
+  QZX_CALL(CFArg{data});
   int32_t code;
   if (QZX_FAULT(code) || !data || CFGetTypeID(data) != CFDataGetTypeID()) return nullptr;
   auto *r = new ProviderRec;
@@ -219,7 +219,7 @@ CFDataRef CGDataProviderCopyData(CGDataProviderRef provider) {
 }
 
 CGDataConsumerRef CGDataConsumerCreateWithCFData(CFMutableDataRef data) {
-  QZX_CALL(static_cast<const void *>(data));
+  QZX_CALL(CFArg{data});
   int32_t code;
   if (QZX_FAULT(code) || !data || CFGetTypeID(data) != CFDataGetTypeID()) return nullptr;
   auto *r = new ConsumerRec;
@@ -272,7 +272,7 @@ CGColorSpaceRef CGColorGetColorSpace(CGColorRef color) {
 }
 
 CGLayerRef CGLayerCreateWithContext(CGContextRef context, CGSize size, CFDictionaryRef auxiliaryInfo) {
-  QZX_CALL(static_cast<const void *>(context), size, static_cast<const void *>(auxiliaryInfo));
+  QZX_CALL(static_cast<const void *>(context), size, CFArg{auxiliaryInfo});
   int32_t code;
   auto *c = RecordOf<ContextRec>(context, kContext);
   if (QZX_FAULT(code) || !c || !(size.width > 0) || !(size.height > 0)) return nullptr;

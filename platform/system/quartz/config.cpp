@@ -87,7 +87,7 @@ CGError CGConfigureDisplayOrigin(CGDisplayConfigRef config, CGDirectDisplayID di
 }
 
 CGError CGConfigureDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CFDictionaryRef mode) {
-  QZX_CALL(static_cast<const void *>(config), display, static_cast<const void *>(mode));
+  QZX_CALL(static_cast<const void *>(config), display, CFArg{mode});
   int32_t code;
   if (QZX_FAULT(code)) return code;
   return Configure(config, display, [&](Display &d, Change &c) {
@@ -100,7 +100,7 @@ CGError CGConfigureDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID disp
 }
 
 CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CGDisplayModeRef mode, CFDictionaryRef options) {
-  QZX_CALL(static_cast<const void *>(config), display, static_cast<const void *>(mode), static_cast<const void *>(options));
+  QZX_CALL(static_cast<const void *>(config), display, CFArg{mode}, CFArg{options});
   int32_t code;
   if (QZX_FAULT(code)) return code;
   return Configure(config, display, [&](Display &d, Change &c) {

@@ -95,7 +95,10 @@ void Deliver(uint32_t display, uint32_t flags) {
       if (p->removed) continue;
       p->running.push_back(std::this_thread::get_id());
     }
-    p->callback(display, flags, p->userInfo);
+    {
+      qzx_cf::SystemExit out;  // the callback's own system calls are the program's
+      p->callback(display, flags, p->userInfo);
+    }
     std::lock_guard<std::mutex> hold(ThePairs().lock);
     p->running.erase(std::find(p->running.begin(), p->running.end(), std::this_thread::get_id()));
     ThePairs().idle.notify_all();

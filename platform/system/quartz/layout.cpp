@@ -4,6 +4,8 @@
 // whole simulated system except the registered callbacks.
 #include "sim_model.h"
 
+#include "cf/faults.h"
+
 #include <IOKit/graphics/IOGraphicsTypes.h>
 #include <nlohmann/json.hpp>
 
@@ -197,6 +199,7 @@ void FreeSystem(System &s) {
 }  // namespace
 
 int LoadLayoutText(const char *text, std::string &error) {
+  qzx_cf::SystemEntry entry;  // the mode dictionaries it builds are the system's own
   std::vector<Display> list;
   uint32_t mainID = 0;
   try {

@@ -232,7 +232,7 @@ CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRate(CGDirectDisplayID d
 }
 
 CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRateWithProperty(CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, CGRefreshRate refreshRate, CFStringRef property, boolean_t *exactMatch) {
-  QZX_CALL(display, bitsPerPixel, width, height, refreshRate, static_cast<const void *>(property), static_cast<const void *>(exactMatch));
+  QZX_CALL(display, bitsPerPixel, width, height, refreshRate, CFArg{property}, static_cast<const void *>(exactMatch));
   int32_t code;
   if (QZX_FAULT(code)) {
     if (exactMatch) *exactMatch = 0;
@@ -243,14 +243,14 @@ CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRateWithProperty(CGDirec
 }
 
 CGError CGDisplaySwitchToMode(CGDirectDisplayID display, CFDictionaryRef mode) {
-  QZX_CALL(display, static_cast<const void *>(mode));
+  QZX_CALL(display, CFArg{mode});
   int32_t code;
   if (QZX_FAULT(code)) return code;
   return SwitchMode(display, [&](const Display &d) { return ModeIndexOfDict(d, mode); });
 }
 
 CFArrayRef CGDisplayCopyAllDisplayModes(CGDirectDisplayID display, CFDictionaryRef options) {
-  QZX_CALL(display, static_cast<const void *>(options));
+  QZX_CALL(display, CFArg{options});
   int32_t code;
   if (QZX_FAULT(code)) return nullptr;
   Hold hold(Lock());
@@ -276,7 +276,7 @@ CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID display) {
 }
 
 CGError CGDisplaySetDisplayMode(CGDirectDisplayID display, CGDisplayModeRef mode, CFDictionaryRef options) {
-  QZX_CALL(display, static_cast<const void *>(mode), static_cast<const void *>(options));
+  QZX_CALL(display, CFArg{mode}, CFArg{options});
   int32_t code;
   if (QZX_FAULT(code)) return code;
   return SwitchMode(display, [&](const Display &d) { return ModeIndexOfObject(d, mode); });
@@ -287,7 +287,7 @@ CGError CGDisplaySetDisplayMode(CGDirectDisplayID display, CGDisplayModeRef mode
 // One accessor of a mode object: the default for null or under a fault.
 #define QZX_MODE_GETTER(Type, Name, def, expr)           \
   Type Name(CGDisplayModeRef mode) {                     \
-    QZX_CALL(static_cast<const void *>(mode));           \
+    QZX_CALL(CFArg{mode});                               \
     int32_t code;                                        \
     if (QZX_FAULT(code)) return def;                     \
     const ModeRec *r = RecordOf<ModeRec>(mode, kMode);   \
@@ -306,7 +306,7 @@ QZX_MODE_GETTER(int32_t, CGDisplayModeGetIODisplayModeID, 0, r->mode.id)
 QZX_MODE_GETTER(bool, CGDisplayModeIsUsableForDesktopGUI, false, r->mode.usable)
 
 CFStringRef CGDisplayModeCopyPixelEncoding(CGDisplayModeRef mode) {
-  QZX_CALL(static_cast<const void *>(mode));
+  QZX_CALL(CFArg{mode});
   int32_t code;
   if (QZX_FAULT(code)) return nullptr;
   const ModeRec *r = RecordOf<ModeRec>(mode, kMode);

@@ -1,6 +1,9 @@
-// Per-function call counts, last arguments and armed faults, behind their own lock so that a
-// callback or another thread may log while the system lock is held.
+// Per-function call counts and last arguments, behind their own lock so that a callback or
+// another thread may log while the system lock is held. Armed faults live with
+// CoreFoundation's (cf/faults.h), one table for the whole system.
 #include "sim_log.h"
+
+#include "cf_text.h"
 #include "simulator.h"
 
 #include <algorithm>
@@ -11,7 +14,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
 namespace qzx {
 namespace {
@@ -29,14 +31,6 @@ std::mutex &LogLock() {
 std::map<std::string, Entry> &Calls() {
   static auto *calls = new std::map<std::string, Entry>;
   return *calls;
-}
-std::map<std::string, int32_t> &Faults() {
-  static auto *faults = new std::map<std::string, int32_t>;
-  return *faults;
-}
-std::set<std::string> &Empties() {
-  static auto *empties = new std::set<std::string>;
-  return *empties;
 }
 
 }  // namespace
@@ -82,6 +76,7 @@ Arg::Arg(CGPoint p) : text(ShortestFloat(p.x, true) + ", " + ShortestFloat(p.y, 
 Arg::Arg(CGSize s) : text(ShortestFloat(s.width, true) + ", " + ShortestFloat(s.height, true)) {}
 Arg::Arg(CGRect r)
     : text(Arg(r.origin).text + ", " + Arg(r.size).text) {}
+Arg::Arg(CFArg v) : text(CFText(v.value)) {}
 
 void LogCall(const char *function, std::initializer_list<Arg> args) {
   std::string joined;
@@ -95,41 +90,13 @@ void LogCall(const char *function, std::initializer_list<Arg> args) {
   e.args = joined;
 }
 
-bool TakeFault(const char *function, int32_t *code) {
-  std::lock_guard<std::mutex> hold(LogLock());
-  auto it = Faults().find(function);
-  if (it == Faults().end()) return false;
-  *code = it->second;
-  Faults().erase(it);
-  return true;
-}
+bool TakeFault(const char *function, int32_t *code) { return qzx_cf::TakeFault(function, code); }
 
-bool TakeEmpty(const char *function) {
-  std::lock_guard<std::mutex> hold(LogLock());
-  return Empties().erase(function) != 0;
-}
+bool TakeEmpty(const char *function) { return qzx_cf::TakeEmpty(function); }
 
 }  // namespace qzx
 
 extern "C" {
-
-void SimFailNext(const char *function, int32_t code) {
-  if (!function) return;
-  std::lock_guard<std::mutex> hold(qzx::LogLock());
-  qzx::Faults()[function] = code;
-}
-
-void SimEmptyNext(const char *function) {
-  if (!function) return;
-  std::lock_guard<std::mutex> hold(qzx::LogLock());
-  qzx::Empties().insert(function);
-}
-
-void SimClearFaults(void) {
-  std::lock_guard<std::mutex> hold(qzx::LogLock());
-  qzx::Faults().clear();
-  qzx::Empties().clear();
-}
 
 int SimCallCount(const char *function) {
   if (!function) return 0;

@@ -1,16 +1,25 @@
 // The call log and fault injection every exported Quartz and IOKit function goes through:
-//   QZX_CALL(display, point);            logs the call under the function's own name
-//   if (QZX_FAULT(code)) return code;    true when SimFailNext armed a fault for it
+//   QZX_CALL(display, point);            opens the system entry and logs the call under the
+//                                        function's own name (CF arguments as CFArg{value})
+//   if (QZX_FAULT(code)) return code;    true when SimFailNext armed a fault for it and this is
+//                                        a call from outside the system
 #ifndef QZX_SIM_LOG_H_
 #define QZX_SIM_LOG_H_
 
 #include <ApplicationServices/ApplicationServices.h>
+
+#include "cf/faults.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
 namespace qzx {
+
+// A CF value argument, written as typed text (cf_text.h) rather than as a pointer.
+struct CFArg {
+  CFTypeRef value;
+};
 
 // One argument as the log shows it.
 struct Arg {
@@ -27,6 +36,7 @@ struct Arg {
   Arg(CGPoint p);
   Arg(CGSize s);
   Arg(CGRect r);
+  Arg(CFArg v);
 };
 
 // Records one call of the named function with its arguments.
@@ -39,7 +49,9 @@ std::string ShortestFloat(double v, bool single);
 
 }  // namespace qzx
 
-#define QZX_CALL(...) ::qzx::LogCall(__func__, {__VA_ARGS__})
+#define QZX_CALL(...)             \
+  ::qzx_cf::SystemEntry qzx_entry_; \
+  ::qzx::LogCall(__func__, {__VA_ARGS__})
 #define QZX_FAULT(codeVar) ::qzx::TakeFault(__func__, &(codeVar))
 
 #endif
