@@ -89,8 +89,7 @@ static void rbCGConfigureDisplayMirrorOfDisplay(REALobject self, REALobject disp
 }
 
 // Moves `display` to (x, y) in global coordinates.
-static void rbCGConfigureDisplayOrigin(REALobject self, REALobject display, int32_t x,
-                                       int32_t y)
+static void rbCGConfigureDisplayOrigin(REALobject self, REALobject display, int32_t x, int32_t y)
 {
     CGDisplayConfigData *data = ConfigData(self);
     data->lastError = -1;
