@@ -300,8 +300,8 @@ TEST_P(EventsTest, MakeAndDestroyWhileAnotherThreadDelivers) {
 }
 
 // The same with handlers attached and dropped on the host's thread while the other thread
-// looks them up: this needs the host's handler bookkeeping to be safe across threads.
-TEST_P(EventsTest, DISABLED_MakeAndDestroyWithHandlersWhileAnotherThreadDelivers) {
+// looks them up and calls them.
+TEST_P(EventsTest, MakeAndDestroyWithHandlersWhileAnotherThreadDelivers) {
   Cycles(*host_, 10000, 2);
   EXPECT_EQ(SimCallbackCount(), pairsBefore_);
 }
