@@ -261,6 +261,11 @@ TEST_P(ModesTest, SystemFailures) {
 
   SimFailNext("CGDisplayCopyAllDisplayModes", 0);
   EXPECT_EQ(host_->ArrayUBound(Call(display, "AllDisplayModes")), -1);
+  // An empty list gives the empty array and is released all the same.
+  long arraysBefore = SimLiveCFObjectsOfType(CFArrayGetTypeID());
+  SimEmptyNext("CGDisplayCopyAllDisplayModes");
+  EXPECT_EQ(host_->ArrayUBound(Call(display, "AllDisplayModes")), -1);
+  EXPECT_EQ(SimLiveCFObjectsOfType(CFArrayGetTypeID()), arraysBefore);
   SimFailNext("CGDisplayCopyDisplayMode", 0);
   EXPECT_TRUE(Call(display, "DisplayMode").IsNil());
   SimFailNext("CGDisplayModeCopyPixelEncoding", 0);
