@@ -149,6 +149,13 @@ TEST_P(ConfigTest, ChangeMethodsKeepTheTransactionOpen) {
           << "nothing is called";
     }
   }
+  // A mode dictionary that cannot be made: nothing is called, Lasterror stays -1.
+  int modeCalls = SimCallCount("CGConfigureDisplayMode");
+  SimFailNext("CFDictionaryCreateMutable", 0);
+  Call(config, "Mode", {studio, listed});
+  EXPECT_EQ(LastError(config), -1);
+  EXPECT_EQ(SimCallCount("CGConfigureDisplayMode"), modeCalls);
+  EXPECT_EQ(Handle(config), handle);
   // A failing change is the system's code, and the transaction stays open all the same.
   SimFailNext("CGConfigureDisplayOrigin", kCGErrorCannotComplete);
   Call(config, "Origin", {studio, Value::Int32(0), Value::Int32(900)});

@@ -137,11 +137,20 @@ TEST_P(DictModesTest, AvailableModesInTheSystemsOrder) {
   EXPECT_TRUE(Field(projector[0], "kCGDisplayModeIsTelevisionOutput").IsNil());
   EXPECT_TRUE(Field(projector[0], "kCGDisplayModeIsStretched").IsNil());
 
-  // No list: an empty array, never nil.
-  for (bool fault : {false, true}) {
-    if (fault)
-      SimFailNext("CGDisplayAvailableModes", 0);
-    Value empty = Call(Display(fault ? kColorLCD : kUnknown), "AvailableModes");
+  // No list (an unknown display, a null list) or an empty one: an empty array, never nil.
+  const struct {
+    const char *label;
+    uint32_t id;
+    void (*arm)();
+  } empties[] = {
+      {"unknown display", kUnknown, [] {}},
+      {"null list", kColorLCD, [] { SimFailNext("CGDisplayAvailableModes", 0); }},
+      {"empty list", kColorLCD, [] { SimEmptyNext("CGDisplayAvailableModes"); }},
+  };
+  for (const auto &c : empties) {
+    SCOPED_TRACE(c.label);
+    c.arm();
+    Value empty = Call(Display(c.id), "AvailableModes");
     ASSERT_FALSE(empty.IsNil());
     EXPECT_EQ(host_->ArrayUBound(empty), -1);
   }
@@ -213,9 +222,9 @@ TEST_P(DictModesTest, BestModesWriteExactMatchBackOnEveryPath) {
   EXPECT_FALSE(failed.back().AsBoolean());
 }
 
-// SwitchToMode: nil calls nothing; a listed mode and a mode built from numbers switch; a
-// mode the display lacks, or a failing switch, gives the system's error. The system's
-// dictionaries survive the round trip through host Dictionaries.
+// SwitchToMode: nil, or a dictionary that cannot be made, calls nothing; a listed mode and a
+// mode built from numbers switch; a mode the display lacks, or a failing switch, gives the
+// system's error. The system's dictionaries survive the round trip through host Dictionaries.
 TEST_P(DictModesTest, SwitchToModeFromListedAndBuiltDictionaries) {
   Value studio = Display(kStudio);
   EXPECT_EQ(Call(studio, "SwitchToMode", {Value()}).AsInt32(), -1);
@@ -254,6 +263,12 @@ TEST_P(DictModesTest, SwitchToModeFromListedAndBuiltDictionaries) {
     EXPECT_EQ(CurrentSize(kStudio), c.after);
   }
 
+  // The dictionary cannot be made: nothing is called.
+  int calls = SimCallCount("CGDisplaySwitchToMode");
+  SimFailNext("CFDictionaryCreateMutable", 0);
+  EXPECT_EQ(Call(studio, "SwitchToMode", {modes[0]}).AsInt32(), -1);
+  EXPECT_EQ(SimCallCount("CGDisplaySwitchToMode"), calls);
+  EXPECT_EQ(CurrentSize(kStudio), "640x480");
   // The system's error comes back unchanged.
   SimFailNext("CGDisplaySwitchToMode", kCGErrorCannotComplete);
   EXPECT_EQ(Call(studio, "SwitchToMode", {modes[0]}).AsInt32(), kCGErrorCannotComplete);
