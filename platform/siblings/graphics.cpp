@@ -151,6 +151,16 @@ void CGDataProviderConstructor(REALobject self, REALstring bytes) {
   CFRelease(data);
 }
 
+// Constructor(capacity As Integer): a consumer that writes into a new growable CFData taking
+// at most `capacity` bytes (0: no limit); nothing for a negative capacity.
+void CGDataConsumerConstructor(REALobject self, int32_t capacity) {
+  if (!self || capacity < 0 || !CGDataConsumerCreateWithCFData) return;
+  CFMutableDataRef data = CFDataCreateMutable(kCFAllocatorDefault, capacity);
+  if (!data) return;
+  ReplaceWrapped<CGDataConsumerRef>(self, CGDataConsumerCreateWithCFData(data), CGDataConsumerRelease);
+  CFRelease(data);
+}
+
 REALmethodDefinition imageMethods[] = {
     {(REALproc)rbCGImageGetWidth, nullptr, "Width() As Integer", REALconsoleSafe, 0, nullptr},
     {(REALproc)rbCGImageGetHeight, nullptr, "Height() As Integer", REALconsoleSafe, 0, nullptr},
@@ -182,6 +192,11 @@ REALmethodDefinition dataProviderMethods[] = {
     {(REALproc)CGDataProviderConstructor, nullptr, "Constructor(bytes As String)", REALconsoleSafe, 0, nullptr},
 };
 
+REALmethodDefinition dataConsumerMethods[] = {
+    {(REALproc)WrapperEmptyConstructor, nullptr, "Constructor()", REALconsoleSafe, 0, nullptr},
+    {(REALproc)CGDataConsumerConstructor, nullptr, "Constructor(capacity As Integer)", REALconsoleSafe, 0, nullptr},
+};
+
 // Every wrapper holds one reference: one word of instance data.
 constexpr uint32_t kWrapperDataSize = sizeof(uintptr_t);
 
@@ -199,7 +214,7 @@ REALclassDefinition graphicsClasses[] = {
     ClassDefinition("CGDataProviderQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGDataProviderDestructor,
                     nullptr, 0, dataProviderMethods, CountOf(dataProviderMethods)),
     ClassDefinition("CGDataConsumerQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGDataConsumerDestructor,
-                    nullptr, 0, nullptr, 0),
+                    nullptr, 0, dataConsumerMethods, CountOf(dataConsumerMethods)),
 };
 
 }  // namespace

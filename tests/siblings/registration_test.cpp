@@ -23,7 +23,7 @@ const ExpectedClass kClasses[] = {
     {"CGColorQZX", "", 4, 4},
     {"CGLayerQZX", "", 4, 2},
     {"CGDataProviderQZX", "", 4, 2},
-    {"CGDataConsumerQZX", "", 4, 0},
+    {"CGDataConsumerQZX", "", 4, 2},
     {"CFObjectQZX", "", 12, 2},
     {"CFURLQZX", "CFObjectQZX", 12, 0},
     {"CFDictionaryQZX", "CFObjectQZX", 12, 0},
@@ -41,8 +41,8 @@ const ExpectedClass kClasses[] = {
     {"CFDateQZX", "CFObjectQZX", 12, 0},
     {"CFAttributedStringQZX", "CFObjectQZX", 12, 0},
     {"CFErrorQZX", "CFObjectQZX", 12, 0},
-    {"KeychainQZX", "", 4, 0},
-    {"KeychainItemQZX", "", 4, 0},
+    {"KeychainQZX", "", 4, 3},
+    {"KeychainItemQZX", "", 4, 3},
 };
 
 struct LevelCase {
