@@ -68,14 +68,18 @@ Value Notify(SimCall &c) {
     return Value();
 }
 
+Value EmptyNext(SimCall &c) {
+    SimEmptyNext(c.Text(0).c_str());
+    return Value();
+}
+
+Value ConfigurationLevel(SimCall &) { return Value::Int32(SimConfigurationLevel()); }
+
 Value GammaFormula(SimCall &c) {
     uint32_t id = c.U32(0);
     NeedDisplay(c, id);
-    float values[9];
-    SimFormula(id, values);
-    std::string text;
-    for (int i = 0; i < 9; ++i) text += (i ? ", " : "") + c.interp.Format(Value::Single(values[i]));
-    return Value::Str(text);
+    const char *text = SimGammaFormula(id);
+    return Value::Str(text ? text : "");
 }
 
 Value GammaTableSize(SimCall &c) {
@@ -123,9 +127,11 @@ const SimMember kSimMembers[] = {
     {"CallCount",       "CallCount(function As String) As Integer",               CallCount},
     {"LastArgs",        "LastArgs(function As String) As String",                 LastArgs},
     {"FailNext",        "FailNext(function As String, code As Integer)",          FailNext},
+    {"EmptyNext",       "EmptyNext(function As String)",                          EmptyNext},
     {"Unplug",          "Unplug(displayID As UInt32)",                            Unplug},
     {"Plug",            "Plug(displayID As UInt32)",                              Plug},
     {"Notify",          "Notify(displayID As UInt32, flags As UInt32)",           Notify},
+    {"ConfigurationLevel", "ConfigurationLevel As Integer",                       ConfigurationLevel},
     {"GammaFormula",    "GammaFormula(displayID As UInt32) As String",            GammaFormula},
     {"GammaTableSize",  "GammaTableSize(displayID As UInt32) As Integer",         GammaTableSize},
     {"MoveMouse",       "MoveMouse(dx As Integer, dy As Integer)",                MoveMouse},
