@@ -193,6 +193,7 @@ Print "SetDisplayTransferFormula with gamma 2.2: " + Str(main.SetDisplayTransfer
 Dim now As CGDisplayTransferFormulaQZX
 Call main.GetDisplayTransferFormula(now)
 Print "  read back: gamma " + Str(now.RedGamma) + " (the system keeps 32-bit floats)"
+Print "  the system's formula: " + Simulator.GammaFormula(main.Handle)
 Dim r As New MemoryBlock(4 * 1024)
 Dim g As New MemoryBlock(4 * 1024)
 Dim b As New MemoryBlock(4 * 1024)
@@ -201,7 +202,7 @@ Call main.GetDisplayTransferByTable(1024, r, g, b, samples)
 Print "  as a table: " + Str(samples) + " samples a channel, the middle one " + Str(r.SingleValue(4 * (samples \ 2)))
 Print "SetDisplayTransferFormula with the saved formula: " + Str(main.SetDisplayTransferFormula(saved))
 Call main.GetDisplayTransferFormula(now)
-Print "  restored: gamma " + Str(now.RedGamma)
+Print "  restored: gamma " + Str(now.RedGamma) + "; the system's formula: " + Simulator.GammaFormula(main.Handle)
 Try
   Call main.SetDisplayTransferByTable(256, r, Nil, b)
 Catch e As NilObjectException

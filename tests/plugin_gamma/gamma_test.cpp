@@ -289,8 +289,8 @@ float Ramp256(int32_t i) { return static_cast<float>(i) / 255.0f; }
 float Ramp1024(int32_t i) { return static_cast<float>(i) / 1023.0f; }
 float Square256(int32_t i) { return Ramp256(i) * Ramp256(i); }
 
-// Tables of the display's own size read back exactly; a smaller one is resampled by the
-// system. The blocks' data goes to the system in place.
+// Tables of the display's own size read back exactly; one of the other size is resampled by
+// the system. The blocks' data goes to the system in place.
 TEST_P(GammaTest, TablesOfTheDisplaysSizes) {
   const struct {
     uint32_t id;
@@ -302,6 +302,7 @@ TEST_P(GammaTest, TablesOfTheDisplaysSizes) {
       {kStudio, 256, Square256, 256},
       {kColorLCD, 1024, Ramp1024, 1024},
       {kColorLCD, 256, Ramp256, 1024},
+      {kStudio, 1024, Ramp1024, 256},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.entries));

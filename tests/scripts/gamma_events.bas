@@ -22,6 +22,7 @@ Assert kept.RedGamma = 2.2 And kept.RedMax = 0.9, "the old object is never writt
 Assert f.RedGamma = 2.200000047683716, Str(f.RedGamma)
 Assert f.RedMin = 0.10000000149011612, Str(f.RedMin)
 Assert f.GreenGamma = 1.7999999523162842, Str(f.GreenGamma)
+Assert Simulator.GammaFormula(main.Handle) = "0.1, 0.9, 2.2, 0, 1, 1.8, 0, 1, 1", Simulator.GammaFormula(main.Handle)
 Assert main.SetDisplayTransferFormula(Nil) = -1
 
 Dim r As New MemoryBlock(1024)
@@ -63,7 +64,17 @@ Call Simulator.Unplug(41137)
 Assert seen = "69733382:1 -1707402235:1 992612368:1 41137:1 41137:4640 ", seen
 Assert other = seen, other
 seen = ""
+other = ""
 w2 = Nil
 Call Simulator.Plug(41137)
 Assert InStr(seen, "41137:" + Str(CGDisplayReconfigurationEventQZX.kCGDisplayMovedFlag + CGDisplayReconfigurationEventQZX.kCGDisplaySetModeFlag + CGDisplayReconfigurationEventQZX.kCGDisplayAddFlag + CGDisplayReconfigurationEventQZX.kCGDisplayEnabledFlag + CGDisplayReconfigurationEventQZX.kCGDisplayDesktopShapeChangedFlag)) > 0, seen
-Assert InStr(other, "4378") = 0, "a dropped watcher hears nothing: " + other
+Assert other = "", "a dropped watcher hears nothing: " + other
+
+' From another thread, with any display and flags: bits without a constant pass unchanged and
+' IDs of 2^31 and more read as negative Integers.
+seen = ""
+Simulator.Notify(2147483648, 64 + 128 + 8192)
+Simulator.Notify(4294967295, 4294967295)
+Simulator.Notify(69733382, 0)
+Assert seen = "-2147483648:8384 -1:-1 69733382:0 ", seen
+Assert other = "", other
