@@ -70,6 +70,9 @@ void Interpreter::CheckCall(bool ok, const std::string &cls, const std::string &
         if (!declared.empty()) reason += "; declared: " + declared;
     } else if (ctor && reason.find("has no Constructor") != std::string::npos) {
         reason = shown + " takes no arguments";
+    } else if (ctor) {
+        for (const std::string &refused : host_.config().refusedClasses)
+            if (SameName(refused, cls)) reason = shown + ": the host refuses to make " + cls + " (--without-class)";
     }
     CheckHost(false, reason);
 }
