@@ -5,6 +5,7 @@
 #include "sim_model.h"
 
 #include "cf/faults.h"
+#include "sim_log.h"
 
 #include <IOKit/graphics/IOGraphicsTypes.h>
 #include <nlohmann/json.hpp>
@@ -21,31 +22,63 @@ using nlohmann::json;
 constexpr uint32_t kMaxPixels = 8192;
 // The farthest origin a layout may give, so that moving the main display to (0, 0) cannot overflow.
 constexpr int32_t kMaxOrigin = 1000000;
+// Placement grows as the cube of the display count, so a layout keeps to a few dozen.
+constexpr size_t kMaxDisplays = 64;
+constexpr size_t kMaxModes = 256;
+// The fastest refresh rate, in Hz; it also keeps the beam position's frame count in range.
+constexpr double kMaxRefresh = 1000.0;
+// The largest unit number: the IOKit service port (0x5000 + unit) stays far from wrapping.
+constexpr uint32_t kMaxUnit = 65535;
+
+std::runtime_error Bad(const std::string &what) { return std::runtime_error(what); }
 
 // A required or defaulted unsigned 32-bit field.
 uint32_t U32(const json &j, const char *key, uint32_t def) {
   if (!j.contains(key)) return def;
   const json &v = j.at(key);
-  if (!v.is_number_integer() && !v.is_number_unsigned()) throw std::runtime_error(std::string(key) + " is not an integer");
+  if (!v.is_number_integer() && !v.is_number_unsigned()) throw Bad(std::string(key) + " is not an integer");
   long long n = v.get<long long>();
-  if (n < 0 || n > 0xFFFFFFFFLL) throw std::runtime_error(std::string(key) + " is out of range");
+  if (n < 0 || n > 0xFFFFFFFFLL) throw Bad(std::string(key) + " is out of range");
   return static_cast<uint32_t>(n);
 }
 
 int32_t I32(const json &v, const char *what) {
-  if (!v.is_number_integer()) throw std::runtime_error(std::string(what) + " is not an integer");
+  if (!v.is_number_integer()) throw Bad(std::string(what) + " is not an integer");
   long long n = v.get<long long>();
-  if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error(std::string(what) + " is out of range");
+  if (n < INT32_MIN || n > INT32_MAX) throw Bad(std::string(what) + " is out of range");
   return static_cast<int32_t>(n);
 }
 
-bool Flag(const json &j, const char *key) { return j.value(key, false); }
+// A defaulted number field within [min, max].
+double Number(const json &j, const char *key, double def, double min, double max) {
+  if (!j.contains(key)) return def;
+  const json &v = j.at(key);
+  if (!v.is_number()) throw Bad(std::string(key) + " is not a number");
+  double d = v.get<double>();
+  if (!(d >= min && d <= max))
+    throw Bad(std::string(key) + " must lie between " + ShortestFloat(min, false) + " and " + ShortestFloat(max, false));
+  return d;
+}
+
+// A defaulted true/false field.
+bool Flag(const json &j, const char *key, bool def = false) {
+  if (!j.contains(key)) return def;
+  if (!j.at(key).is_boolean()) throw Bad(std::string(key) + " is not true or false");
+  return j.at(key).get<bool>();
+}
+
+// A defaulted text field.
+std::string Text(const json &j, const char *key, const std::string &def) {
+  if (!j.contains(key)) return def;
+  if (!j.at(key).is_string()) throw Bad(std::string(key) + " is not a string");
+  return j.at(key).get<std::string>();
+}
 
 // IOFlags the mode's description implies, unless the layout gives them.
 uint32_t ModeFlags(const json &j, const Mode &m, bool builtin, bool isDefault) {
   if (j.contains("ioFlags")) return U32(j, "ioFlags", 0);
   uint32_t f = kDisplayModeValidFlag;
-  if (j.value("safe", true)) f |= kDisplayModeSafeFlag;
+  if (Flag(j, "safe", true)) f |= kDisplayModeSafeFlag;
   if (isDefault) f |= kDisplayModeDefaultFlag;
   if (builtin) f |= kDisplayModeBuiltInFlag;
   if (Flag(j, "interlaced")) f |= kDisplayModeInterlacedFlag;
@@ -57,6 +90,7 @@ uint32_t ModeFlags(const json &j, const Mode &m, bool builtin, bool isDefault) {
 }
 
 Mode ParseMode(const json &j, const Display &d, size_t index, bool isCurrent) {
+  if (!j.is_object()) throw Bad("a mode of display " + d.name + " is not an object");
   Mode m;
   m.width = U32(j, "width", 0);
   m.height = U32(j, "height", 0);
@@ -69,8 +103,8 @@ Mode ParseMode(const json &j, const Display &d, size_t index, bool isCurrent) {
   m.bitsPerPixel = U32(j, "bitsPerPixel", 32);
   if (m.bitsPerPixel != 8 && m.bitsPerPixel != 16 && m.bitsPerPixel != 30 && m.bitsPerPixel != 32)
     throw std::runtime_error("bitsPerPixel must be 8, 16, 30 or 32");
-  m.refresh = j.value("refresh", 0.0);
-  m.usable = j.value("usable", true);
+  m.refresh = Number(j, "refresh", 0.0, 0.0, kMaxRefresh);
+  m.usable = Flag(j, "usable", true);
   m.id = j.contains("id") ? I32(j.at("id"), "mode id") : static_cast<int32_t>(0x1000 + 0x100 * d.unit + index);
   m.ioFlags = ModeFlags(j, m, d.builtin, isCurrent);
   return m;
@@ -80,6 +114,7 @@ void ParseModes(const json &j, Display &d) {
   if (!j.contains("modes") || !j.at("modes").is_array() || j.at("modes").empty())
     throw std::runtime_error("display " + d.name + " has no modes");
   const json &list = j.at("modes");
+  if (list.size() > kMaxModes) throw Bad("modes of display " + d.name + " number more than 256");
   size_t current = 0;
   for (size_t i = 0; i < list.size(); ++i)
     if (Flag(list[i], "current")) current = i;
@@ -96,27 +131,29 @@ Display ParseDisplay(const json &j, size_t index) {
   Display d;
   d.id = U32(j, "id", 0);
   if (d.id == 0) throw std::runtime_error("a display needs a non-zero id");
-  d.name = j.value("name", "Display " + std::to_string(index + 1));
+  d.name = Text(j, "name", "Display " + std::to_string(index + 1));
   d.builtin = Flag(j, "builtin");
   d.asleep = Flag(j, "asleep");
-  d.plugged = !j.contains("plugged") || Flag(j, "plugged");
+  d.plugged = Flag(j, "plugged", true);
   d.alwaysMirrored = Flag(j, "alwaysMirrored");
   d.stereoCapable = Flag(j, "stereoCapable");
-  d.digital = j.value("digital", true);
+  d.digital = Flag(j, "digital", true);
   d.vendor = U32(j, "vendor", 0);
   d.model = U32(j, "model", 0);
   d.serial = U32(j, "serial", 0);
   d.unit = U32(j, "unit", static_cast<uint32_t>(index));
+  if (d.unit > kMaxUnit) throw Bad("unit of " + d.name + " must lie between 0 and 65535");
   d.glMask = U32(j, "openGLMask", index < 32 ? 1u << index : 0u);
   d.gammaSize = U32(j, "gammaTableSize", 256);
   if (d.gammaSize < 2 || d.gammaSize > 65536) throw std::runtime_error("gammaTableSize out of range");
-  d.colorSpace = j.value("colorSpace", std::string("sRGB IEC61966-2.1"));
-  d.serialString = j.value("serialString", std::to_string(d.serial));
+  d.colorSpace = Text(j, "colorSpace", "sRGB IEC61966-2.1");
+  d.serialString = Text(j, "serialString", std::to_string(d.serial));
   d.week = U32(j, "week", 12);
   d.year = U32(j, "year", 2012);
   if (j.contains("sizeMM")) {
     const json &s = j.at("sizeMM");
-    if (!s.is_array() || s.size() != 2) throw std::runtime_error("sizeMM needs two numbers");
+    if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number())
+      throw std::runtime_error("sizeMM needs two numbers");
     d.widthMM = s[0].get<float>();
     d.heightMM = s[1].get<float>();
     // The EDID keeps the size in whole centimetres, one byte each.
@@ -133,6 +170,7 @@ Display ParseDisplay(const json &j, size_t index) {
   }
   d.now.mirrorOf = U32(j, "mirrorOf", 0);
   d.now.stereo = Flag(j, "stereo");
+  if (d.now.stereo && !d.stereoCapable) throw Bad("stereo of " + d.name + " needs stereoCapable");
   ParseModes(j, d);
   return d;
 }
@@ -155,6 +193,10 @@ uint32_t CheckSystem(const json &root, std::vector<Display> &list) {
     if (d.now.mirrorOf && (!ids.count(d.now.mirrorOf) || d.now.mirrorOf == d.id))
       throw std::runtime_error("mirrorOf of " + d.name + " names no other display");
   }
+  for (Display &d : list)
+    for (Display &master : list)
+      if (d.now.mirrorOf == master.id && !master.plugged)
+        throw Bad("mirrorOf of " + d.name + " names a display that is not plugged");
   // A mirror set has one primary that mirrors nothing itself.
   for (Display &d : list)
     for (Display &master : list)
@@ -198,16 +240,20 @@ void FreeSystem(System &s) {
 
 }  // namespace
 
-int LoadLayoutText(const char *text, std::string &error) {
+int LoadLayoutText(const std::string &text, std::string &error) {
   qzx_cf::SystemEntry entry;  // the mode dictionaries it builds are the system's own
   std::vector<Display> list;
   uint32_t mainID = 0;
   try {
+    if (text.size() > kMaxLayoutBytes) throw Bad("the layout is larger than 4194304 bytes");
+    size_t nul = text.find('\0');
+    if (nul != std::string::npos) throw Bad("the layout holds a NUL byte at offset " + std::to_string(nul));
     json root = json::parse(text);
     if (!root.is_object() || !root.contains("displays") || !root.at("displays").is_array() ||
         root.at("displays").empty())
       throw std::runtime_error("the layout needs a non-empty \"displays\" array");
     const json &arr = root.at("displays");
+    if (arr.size() > kMaxDisplays) throw Bad("displays number more than 64");
     for (size_t i = 0; i < arr.size(); ++i) list.push_back(ParseDisplay(arr[i], i));
     mainID = CheckSystem(root, list);
   } catch (const std::exception &e) {

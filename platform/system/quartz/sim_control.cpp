@@ -9,7 +9,6 @@
 #include "simulator.h"
 
 #include <fstream>
-#include <sstream>
 
 extern "C" const char qzx_system_release[];
 
@@ -24,17 +23,33 @@ std::string &LastError() {
   return error;
 }
 
-int LoadText(const char *text) {
+int LoadText(const std::string &text) {
   Hold hold(Lock());
   Sys();  // the first use loads the default before the new layout replaces it
   std::string error;
-  if (!text) error = "no layout text";
-  else if (LoadLayoutText(text, error) == 0) {
+  if (LoadLayoutText(text, error) == 0) {
     LastError().clear();
     return 0;
   }
   LastError() = error;
   return -1;
+}
+
+int Refuse(const std::string &error) {
+  Hold hold(Lock());
+  LastError() = error;
+  return -1;
+}
+
+// Reads at most one byte more than a layout may hold, so that an endless file stops there.
+bool ReadLayoutFile(const char *path, std::string *text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text->assign(kMaxLayoutBytes + 1, '\0');
+  in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
+  if (in.bad()) return false;
+  text->resize(static_cast<size_t>(in.gcount()));
+  return true;
 }
 
 // A cursor coordinate in whole points, held to the 32-bit range (0 for not a number).
@@ -58,18 +73,13 @@ extern "C" {
 
 int SimLoadDefaultLayout(void) { return LoadText(DefaultLayoutJSON()); }
 
-int SimLoadLayoutJSON(const char *json) { return LoadText(json); }
+int SimLoadLayoutJSON(const char *json) { return json ? LoadText(json) : Refuse("no layout text"); }
 
 int SimLoadLayoutFile(const char *path) {
-  std::ifstream in(path ? path : "");
-  if (!in) {
-    Hold hold(Lock());
-    LastError() = std::string("cannot read layout file ") + (path ? path : "(null)");
-    return -1;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str().c_str());
+  std::string text;
+  if (!path || !ReadLayoutFile(path, &text))
+    return Refuse(std::string("cannot read layout file ") + (path ? path : "(null)"));
+  return LoadText(text);
 }
 
 const char *SimLastError(void) {

@@ -91,8 +91,11 @@ bool IsActive(const Display &d);         // connected, awake, drawable
 CGRect Bounds(const Display &d);         // global, in points
 std::vector<const Display *> OnlineOrdered();  // main first, then layout order
 
+// The largest layout text, in bytes; a file is read no further than this.
+constexpr size_t kMaxLayoutBytes = 4194304;
+
 // Replaces the whole system by a parsed layout; -1 with a message on failure.
-int LoadLayoutText(const char *json, std::string &error);
+int LoadLayoutText(const std::string &json, std::string &error);
 const char *DefaultLayoutJSON();
 
 // Builds and frees the system-owned mode dictionaries of a display.
