@@ -120,3 +120,64 @@ TEST_F(SimTest, RemovalWaitsForADeliveryOnAnotherThread) {
   EXPECT_TRUE(s.finished) << "removal returned while the callback was still running";
   deliverer.join();
 }
+
+namespace {
+
+// Two threads inside the same pair at once; each removes the pair from inside the call.
+struct Both {
+  std::atomic<int> entered{0}, inside{0}, removed{0}, refused{0}, calls{0};
+  std::atomic<bool> otherStillInside{false};
+};
+
+void RemoveSelfWhileAnotherRuns(CGDirectDisplayID, CGDisplayChangeSummaryFlags, void *info) {
+  auto *b = static_cast<Both *>(info);
+  b->calls++;
+  b->entered++;
+  b->inside++;
+  for (int i = 0; i < 2000 && b->entered < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  CGError err = CGDisplayRemoveReconfigurationCallback(RemoveSelfWhileAnotherRuns, info);
+  if (err == kCGErrorSuccess) {
+    b->removed++;
+    if (b->inside != 1) b->otherStillInside = true;  // the removal waited for the other thread
+  } else {
+    b->refused++;
+  }
+  b->inside--;
+}
+
+}  // namespace
+
+// Removal from inside the callback does not wait for itself but does wait for the same pair
+// running on another thread; the second remover finds the pair gone, and nobody deadlocks.
+TEST_F(SimTest, RemovalInsideTheCallbackWaitsForTheOtherThreadOnly) {
+  Both b;
+  ASSERT_EQ(kCGErrorSuccess, CGDisplayRegisterReconfigurationCallback(RemoveSelfWhileAnotherRuns, &b));
+  std::thread one([] { SimDeliverNotificationFromThread(kLCD, 8); });
+  std::thread two([] { SimDeliverNotificationFromThread(kStudio, 8); });
+  one.join();
+  two.join();
+  EXPECT_EQ(2, b.calls);
+  EXPECT_EQ(1, b.removed);
+  EXPECT_EQ(1, b.refused);
+  EXPECT_FALSE(b.otherStillInside);
+  SimDeliverNotificationFromThread(kLCD, 8);
+  EXPECT_EQ(2, b.calls) << "removed for good";
+}
+
+// A delivery from another thread reaches every pair registered at that moment exactly once,
+// and a pair removed by the main thread meanwhile gets nothing after the removal returns.
+TEST_F(SimTest, RemovalFromTheMainThreadDuringADeliveryStopsLaterCalls) {
+  Slow first;
+  Counter second;
+  CGDisplayRegisterReconfigurationCallback(SlowCallback, &first);
+  CGDisplayRegisterReconfigurationCallback(Count, &second);
+  std::thread deliverer([] { SimDeliverNotificationFromThread(kLCD, 0x12345678); });
+  while (!first.entered) std::this_thread::yield();
+  EXPECT_EQ(kCGErrorSuccess, CGDisplayRemoveReconfigurationCallback(Count, &second)) << "not running: no wait";
+  EXPECT_FALSE(first.finished);
+  EXPECT_EQ(kCGErrorSuccess, CGDisplayRemoveReconfigurationCallback(SlowCallback, &first));
+  EXPECT_TRUE(first.finished);
+  deliverer.join();
+  EXPECT_EQ(0, second.calls) << "removed before the delivery reached it";
+}
