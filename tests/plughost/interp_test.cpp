@@ -315,7 +315,11 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
         {"y = 1\n", "t.bas:1: unknown variable y (declare it with Dim)\n"},
         {"Dim x As Integer\nDim x As Integer\n", "t.bas:2: x is already declared\n"},
-        {"Print Len(1, 2)\n", "t.bas:1: len takes 1 argument(s), not 2\n"},
+        {"Print Len(1, 2)\n", "t.bas:1: Len(s As String) As Integer takes 1 argument(s), not 2\n"},
+        {"Print Len(3)\n", "t.bas:1: uncaught TypeMismatchException: Len needs a String, not Integer\n"},
+        {"Function Twice(n As Integer, byref out() As String) As Integer\nEnd Function\nPrint Twice(1)\n",
+         "t.bas:3: Twice takes 2 argument(s), not 1; declared at line 1: Function Twice(n As Integer, byref out As "
+         "String()) As Integer\n"},
         {"Dim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf Nope\n", "t.bas:2: no Sub named Nope\n"},
         {"Dim x As Integer\nDim r As NoSuchClassQZT\n", "t.bas:2: unknown class NoSuchClassQZT\n"},
         {"Sub S(p As NoSuchClassQZT)\nEnd Sub\nS(Nil)\n", "t.bas:3: unknown class NoSuchClassQZT\n"},

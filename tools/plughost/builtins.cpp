@@ -81,11 +81,22 @@ bool DecodeFirst(const std::string &s, uint32_t *out) {
 struct Builtin {
     const char *name;
     int minArgs, maxArgs;
+    const char *usage;  // for messages
 };
 
 const Builtin kBuiltins[] = {
-    {"ubound", 1, 1}, {"str", 1, 1},  {"hex", 1, 1},   {"len", 1, 1}, {"instr", 2, 2}, {"left", 2, 2},
-    {"right", 2, 2},  {"mid", 2, 3},  {"abs", 1, 1},   {"vartype", 1, 1}, {"chr", 1, 1}, {"asc", 1, 1},
+    {"ubound",  1, 1, "UBound(array) As Integer"},
+    {"str",     1, 1, "Str(value) As String"},
+    {"hex",     1, 1, "Hex(number) As String"},
+    {"len",     1, 1, "Len(s As String) As Integer"},
+    {"instr",   2, 2, "InStr(s As String, find As String) As Integer"},
+    {"left",    2, 2, "Left(s As String, count As Integer) As String"},
+    {"right",   2, 2, "Right(s As String, count As Integer) As String"},
+    {"mid",     2, 3, "Mid(s As String, start As Integer[, count As Integer]) As String"},
+    {"abs",     1, 1, "Abs(number)"},
+    {"vartype", 1, 1, "VarType(value) As Integer"},
+    {"chr",     1, 1, "Chr(codePoint As Integer) As String"},
+    {"asc",     1, 1, "Asc(s As String) As Integer"},
 };
 
 }  // namespace
@@ -98,18 +109,19 @@ bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out)
     if (!b) return false;
     size_t n = args.ptrs.size();
     if ((int)n < b->minArgs || (int)n > b->maxArgs)
-        Fail(std::string(b->name) + " takes " + std::to_string(b->minArgs) +
+        Fail(std::string(b->usage) + " takes " + std::to_string(b->minArgs) +
              (b->maxArgs > b->minArgs ? " or " + std::to_string(b->maxArgs) : "") + " argument(s), not " +
              std::to_string(n));
+    std::string usage = b->usage, shown = usage.substr(0, usage.find('('));
     auto arg = [&](size_t i) { return Unboxed(*args.ptrs[i]); };
     auto text = [&](size_t i) {
         Value v = arg(i);
-        if (v.kind() != Kind::String) Throw("TypeMismatchException", std::string(b->name) + " needs a String, not " + Describe(v));
+        if (v.kind() != Kind::String) Throw("TypeMismatchException", shown + " needs a String, not " + Describe(v));
         return v.ToUTF8();
     };
     auto number = [&](size_t i) {
         Value v = arg(i);
-        if (!v.IsNumber()) Throw("TypeMismatchException", std::string(b->name) + " needs a number, not " + Describe(v));
+        if (!v.IsNumber()) Throw("TypeMismatchException", shown + " needs a number, not " + Describe(v));
         return v;
     };
     if (key == "ubound") {

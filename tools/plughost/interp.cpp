@@ -463,11 +463,24 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
     stackBudget_ = savedBudget;
 }
 
+// A Sub's or Function's first line as written: "Function Twice(n As Integer) As Integer".
+std::string Interpreter::Declaration(const Routine &r) const {
+    std::string text = std::string(r.isFunction ? "Function " : "Sub ") + r.name + "(";
+    for (size_t i = 0; i < r.params.size(); ++i) {
+        const Param &p = r.params[i];
+        text += std::string(i ? ", " : "") + (p.byRef ? "byref " : "") + p.name + " As " +
+                (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
+    }
+    text += ")";
+    if (r.isFunction) text += " As " + (r.result.name.empty() ? std::string("Variant") : r.result.name) + (r.result.array ? "()" : "");
+    return text;
+}
+
 // Calls a Sub or Function of the script with the arguments bound to its parameters.
 Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
     if (args.ptrs.size() != r.params.size())
         Fail(r.name + " takes " + std::to_string(r.params.size()) + " argument(s), not " +
-             std::to_string(args.ptrs.size()));
+             std::to_string(args.ptrs.size()) + "; declared at line " + std::to_string(r.line) + ": " + Declaration(r));
     if (depth_ >= kMaxDepth) Fail("calls nested too deeply (more than " + std::to_string(kMaxDepth) + ")");
     Frame frame;
     frame.routine = &r;

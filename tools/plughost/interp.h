@@ -129,6 +129,7 @@ private:
     Flow ExecTry(const Stmt &s);
     void ExecHandler(const Stmt &s);
     qzxhost::Value CallRoutine(const Routine &r, ArgList &args);
+    std::string Declaration(const Routine &r) const;
     void OnEvent(const std::string &sub, std::vector<qzxhost::Value> &args);
 
     // variables
