@@ -267,7 +267,7 @@ config.StereoOperation(main, True, False)
 Print "StereoOperation(main, True, False): Lasterror " + Str(config.Lasterror) + ", refused, still open " + YesNo(config.Handle <> 0)
 Print "Complete for this program only:"
 config.Complete(CGDisplayConfigQZX.kCGConfigureForAppOnly)
-Print "  Lasterror " + Str(config.Lasterror) + ", Handle now " + Str(config.Handle)
+Print "  Lasterror " + Str(config.Lasterror) + ", Handle now " + Str(config.Handle) + ", commit level recorded by the system " + Str(Simulator.ConfigurationLevel)
 Print "after: " + RectText(studio.Bounds)
 config.Complete(CGDisplayConfigQZX.kCGConfigureForAppOnly)
 Print "a second Complete: Lasterror " + Str(config.Lasterror) + " (the transaction is closed)"

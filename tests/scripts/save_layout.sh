@@ -27,11 +27,19 @@ layout "$work/saved-layout.out" >"$work/before.txt"
 [ "$(wc -l <"$work/before.txt")" -eq 4 ] || fail "expected four displays"
 
 # Changed, then restored, on the other IDs.
-cat "$dir/save_layout_scramble.bas" "$work/saved.bas" "$dir/save_layout_describe.bas" >"$work/roundtrip.bas"
+cat "$dir/save_layout_scramble.bas" "$work/saved.bas" "$dir/save_layout_level.bas" "$dir/save_layout_describe.bas" >"$work/roundtrip.bas"
 ph --displays "$other" "$work/roundtrip.bas" >"$work/roundtrip.out" || { cat "$work/roundtrip.out"; fail "the round trip failed"; }
 layout "$work/roundtrip.out" >"$work/after.txt"
 diff "$work/before.txt" "$work/after.txt" || fail "the restored layout differs from the saved one"
 grep -q '^layout restored: 4 displays found, 0 missing, 0 changes refused$' "$work/roundtrip.out" || { cat "$work/roundtrip.out"; fail "no success line"; }
+grep -q '^commit level: 1$' "$work/roundtrip.out" || fail "not committed for the session"
+
+# The commit level is the one variable at the top: made permanent, the system records level 2.
+sed 's/^Dim commitLevel As Integer = CGDisplayConfigQZX.kCGConfigureForSession$/Dim commitLevel As Integer = CGDisplayConfigQZX.kCGConfigurePermanently/' \
+  "$work/roundtrip.bas" >"$work/permanent.bas"
+ph --displays "$other" "$work/permanent.bas" >"$work/permanent.out" || { cat "$work/permanent.out"; fail "the permanent run failed"; }
+grep -q '^commit level: 2$' "$work/permanent.out" || { cat "$work/permanent.out"; fail "not committed permanently"; }
+layout "$work/permanent.out" | diff "$work/before.txt" - || fail "the permanent run restored another layout"
 
 # Saved on the newest release, with the pixel sizes of its mode objects, and restored on this
 # one, in the development environment, where the pixel sizes may be unknown: the size in
