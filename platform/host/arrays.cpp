@@ -294,4 +294,41 @@ bool ArrayPutValue(REALobject array, int32_t index, const Value& v, bool insert,
   return true;
 }
 
+// The embedding API.
+Value Host::NewArray(ArrayType type, int32_t ubound) { return Value::AdoptObject(NewArrayObject(type, ubound, "")); }
+Value Host::NewObjectArray(const std::string& elementClass, int32_t ubound) {
+  ClassInfo* cls = FindClass(elementClass);
+  return Value::AdoptObject(NewArrayObject(kArrayObject, ubound, cls ? cls->name : elementClass));
+}
+
+bool Host::IsArray(const Value& v) const { return ArrayOf(v.Object()) != nullptr; }
+
+ArrayType Host::ArrayElementType(const Value& array) const {
+  ArrayInfo* a = ArrayOf(array.Object());
+  return a ? a->type : (ArrayType)0;
+}
+
+int32_t Host::ArrayUBound(const Value& array) const {
+  ArrayInfo* a = ArrayOf(array.Object());
+  return a ? a->count - 1 : -1;
+}
+
+bool Host::ArrayGet(const Value& array, int32_t index, Value* out) const {
+  return ArrayGetValue(array.Object(), index, out);
+}
+
+bool Host::ArraySet(const Value& array, int32_t index, const Value& v) {
+  std::string error;
+  return ArrayPutValue(array.Object(), index, v, false, &error);
+}
+
+bool Host::ArrayInsert(const Value& array, int32_t index, const Value& v) {
+  std::string error;
+  return ArrayPutValue(array.Object(), index, v, true, &error);
+}
+
+bool Host::ArrayAppend(const Value& array, const Value& v) {
+  return ArrayInsert(array, ArrayUBound(array) + 1, v);
+}
+
 }  // namespace qzxhost

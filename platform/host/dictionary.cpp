@@ -275,4 +275,12 @@ void RegisterDictionaryClass() {
   RegisterDefinition(&def, false, &error);
 }
 
+// The embedding API.
+Value Host::NewDictionary() {
+  Value d;
+  std::string error;
+  New("Dictionary", {}, &d, &error);
+  return d;
+}
+
 }  // namespace qzxhost

@@ -136,4 +136,27 @@ void LeaveHandler(Handler* h) {
   Free(&free);
 }
 
+// The embedding API.
+int Host::AddHandler(const Value& obj, const std::string& event, EventHandler handler) {
+  return AddHandlerWithResult(obj, event, [handler](std::vector<Value>& args) {
+    handler(args);
+    return Value();
+  });
+}
+
+int Host::AddHandlerWithResult(const Value& obj, const std::string& event, EventFunction handler) {
+  ClassInfo* cls = ClassOfObject(obj.Object());
+  EventInfo* e = cls ? FindEvent(cls, event) : nullptr;
+  std::string error;
+  if (!e) {
+    qzxhost::Log("AddHandler: no event " + event + (cls ? " on " + cls->name : std::string(" (Nil object)")));
+    return 0;
+  }
+  int id = AttachHandler(obj.Object(), e, std::move(handler), &error);
+  if (!id) qzxhost::Log("AddHandler: " + error);
+  return id;
+}
+
+void Host::RemoveHandler(int id) { DetachHandler(id); }
+
 }  // namespace qzxhost

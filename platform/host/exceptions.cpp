@@ -74,4 +74,36 @@ void RaiseNamed(const char* cls, const std::string& message) {
   UnlockObject(e);
 }
 
+// The embedding API.
+Value Host::TakeException() {
+  REALobject e;
+  {
+    BookkeepingLock lock;
+    e = impl_->pendingException;
+    impl_->pendingException = nullptr;
+  }
+  return Value::AdoptObject(e);
+}
+
+bool Host::ExceptionPending() const {
+  BookkeepingLock lock;
+  return impl_->pendingException != nullptr;
+}
+
+Value Host::NewException(const std::string& cls, const std::string& message) {
+  Value e = Value::AdoptObject(NewInstanceByName(cls.c_str()));
+  if (e.IsNil() || !IsA(e, "RuntimeException")) return Value();
+  std::string error;
+  SetProperty(e, "Message", Value::Str(message), &error);
+  return e;
+}
+
+void Host::Raise(const Value& exception) { RaiseObject(exception.Object()); }
+
+std::string Host::ExceptionMessage(const Value& exception) {
+  Value m;
+  std::string error;
+  return GetProperty(exception, "Message", &m, &error) ? m.ToUTF8() : "";
+}
+
 }  // namespace qzxhost

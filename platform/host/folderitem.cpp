@@ -268,4 +268,9 @@ void AddFolderItemEntries(EntryTable& t) {
   t["REALFolderItemFromParentFSRef"] = (void*)&FromParentFSRef;
 }
 
+// The embedding API.
+Value Host::FolderItemForPath(const std::string& path) { return Value::AdoptObject(NewFolderItem(path)); }
+
+std::string Host::FolderItemPath(const Value& f) const { return PathOf(f.Object()); }
+
 }  // namespace qzxhost

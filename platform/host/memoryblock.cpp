@@ -117,4 +117,22 @@ void AddMemoryBlockEntries(EntryTable& t) {
   t["memoryBlockGetSize"] = (void*)&GetSizeEntry;
 }
 
+// The embedding API.
+Value Host::NewMemoryBlock(int32_t size) {
+  Value mb, bytes = Value::Int32(size);
+  std::string error;
+  New("MemoryBlock", {&bytes}, &mb, &error);
+  return mb;
+}
+
+void* Host::MemoryBlockPtr(const Value& mb) const {
+  Block* b = BlockOf(mb.Object());
+  return b ? b->data : nullptr;
+}
+
+int32_t Host::MemoryBlockSize(const Value& mb) const {
+  Block* b = BlockOf(mb.Object());
+  return b ? b->size : 0;
+}
+
 }  // namespace qzxhost

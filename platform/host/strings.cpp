@@ -107,4 +107,10 @@ std::string StringToUTF8(REALstring s) {
   return ConvertBytes(bytes, s->encoding, kEncodingUTF8, &out) ? out : bytes;
 }
 
+// The embedding API.
+std::string Host::StringBytes(const Value& s) const { return StringText(s.String()); }
+uint32_t Host::StringEncoding(const Value& s) const {
+  return IsLiveString(s.String()) ? s.String()->encoding : kEncodingNone;
+}
+
 }  // namespace qzxhost

@@ -261,4 +261,32 @@ void AddVariantEntries(EntryTable& t) {
   t["VariantToBoolean"] = (void*)&VariantToBoolean;
 }
 
+// The embedding API.
+Value Host::Box(const Value& v) {
+  if (v.kind() == Value::Kind::Object || v.IsNil()) return v;
+  return Value::AdoptObject(NewVariant(v));
+}
+
+Value Host::Unbox(const Value& v) {
+  if (v.kind() != Value::Kind::Object) return v;
+  return VariantContents(v.Object());
+}
+
+int32_t Host::VarType(const Value& v) const {
+  switch (v.kind()) {
+    case Value::Kind::Nil: return kVarNil;
+    case Value::Kind::Integer: return kVarInteger;
+    case Value::Kind::UInt32:
+    case Value::Kind::Int64: return kVarInt64;
+    case Value::Kind::Single: return kVarSingle;
+    case Value::Kind::Double: return kVarDouble;
+    case Value::Kind::Boolean: return kVarBoolean;
+    case Value::Kind::Color: return kVarColor;
+    case Value::Kind::String: return kVarString;
+    case Value::Kind::Ptr: return kVarInteger;
+    case Value::Kind::Object: return VarTypeOf(v.Object());
+  }
+  return kVarNil;
+}
+
 }  // namespace qzxhost
