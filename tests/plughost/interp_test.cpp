@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "interp.h"
+#include "members.h"
 #include "parser.h"
 
 using namespace plughost;
@@ -383,6 +384,27 @@ TEST_F(Interp, PrintShowsAnArraysElements) {
     EXPECT_EQ(o.out,
               "[]\n[\"a, b\", \"\"]\n[Dictionary, Nil]\n"
               "[0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, ...] (Double(), UBound 24)\n");
+}
+
+TEST_F(Interp, MemberListingsGroupTheDeclarationsAsRegistered) {
+    std::string text;
+    ASSERT_TRUE(MemberListing(*host_, "eventsourceqzt", &text));
+    EXPECT_EQ(text,
+              "EventSourceQZT\n"
+              "  methods\n"
+              "    Fire(value as Integer)\n"
+              "    Twice(byref n as Integer)\n"
+              "    Listen()\n"
+              "    Unlisten()\n"
+              "  events\n"
+              "    Fired(value as Integer)\n");
+    ASSERT_TRUE(MemberListing(*host_, "Dictionary", &text));
+    EXPECT_NE(text.find("  properties\n    Count As Integer    (read-only)\n  methods\n"), std::string::npos) << text;
+    EXPECT_FALSE(MemberListing(*host_, "NoSuchClassQZT", &text));
+    std::string classes = ClassListing(*host_);
+    EXPECT_NE(classes.find("host classes:\n"), std::string::npos) << classes;
+    EXPECT_NE(classes.find("  Dictionary\n"), std::string::npos) << classes;
+    EXPECT_NE(classes.find("  EventSourceQZT\n"), std::string::npos) << classes;
 }
 
 TEST_F(Interp, DeepRecursionStopsBeforeTheStackOverflows) {
