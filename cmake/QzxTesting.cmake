@@ -18,3 +18,41 @@ function(qzx_add_test)
     endif()
   endforeach()
 endfunction()
+
+# qzx_depend_on_systems(target)
+# The target's runs pick a release's system library through the search path, so every
+# release's library is built with it.
+function(qzx_depend_on_systems target)
+  foreach(release ${QZX_RELEASES})
+    string(REPLACE "." "_" tag ${release})
+    if(TARGET system_${tag})
+      add_dependencies(${target} system_${tag})
+    endif()
+  endforeach()
+endfunction()
+
+# qzx_add_plugin_suite(NAME name [RELEASES 10.4 10.5 ...])
+# A suite that drives the built plug-in through the stand-in host: the executable name_tests
+# from the folder's *_test.cpp with the display suite's host fixture, built with the plug-ins
+# it loads at run time and every release's system library, and registered through
+# qzx_add_test (all four releases by default). Nothing is added where the host or the
+# plug-in is not built.
+function(qzx_add_plugin_suite)
+  cmake_parse_arguments(S "" "NAME" "RELEASES" ${ARGN})
+  if(NOT TARGET qzx_host OR NOT TARGET DisplayServicesQZX)
+    return()
+  endif()
+  set(target ${S_NAME}_tests)
+  set(fixtures ${CMAKE_SOURCE_DIR}/tests/plugin_display)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${fixtures})
+  target_compile_definitions(${target} PRIVATE QZX_DISPLAY_FIXTURES="${fixtures}")
+  target_link_libraries(${target} PRIVATE qzx_host qzx_system GTest::gtest_main)
+  add_dependencies(${target} DisplayServicesQZX)
+  if(TARGET SiblingsQZX)
+    add_dependencies(${target} SiblingsQZX)
+  endif()
+  qzx_depend_on_systems(${target})
+  qzx_add_test(NAME ${S_NAME} RELEASES ${S_RELEASES} COMMAND ${target})
+endfunction()
