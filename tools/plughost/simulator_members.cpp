@@ -11,7 +11,6 @@
 namespace plughost {
 
 using qzxhost::Value;
-using Kind = qzxhost::Value::Kind;
 
 namespace {
 
