@@ -312,7 +312,9 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Dim d As New Dictionary\nPrint d.Value(1, 2)\n",
          "t.bas:2: no overload of Value takes (Integer, Integer); declared: Value(key As Variant, Assigns _value As "
          "Variant); Value(key As Variant) As Variant\n"},
-        {"Dim x As Integer\nx = \"a\" + 1\n", "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer\n"},
+        {"Dim x As Integer\nx = \"a\" + 1\n",
+         "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer (Str(number) gives its text)\n"},
+        {"Print True - 1\n", "t.bas:1: uncaught TypeMismatchException: cannot apply - to Boolean and Integer\n"},
         {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
         {"y = 1\n", "t.bas:1: unknown variable y (declare it with Dim)\n"},
         {"Dim x As Integer\nDim x As Integer\n", "t.bas:2: x is already declared\n"},

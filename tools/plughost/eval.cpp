@@ -612,8 +612,12 @@ Value Interpreter::EvalBinary(const Expr &e) {
         return Value::Boolean(result);
     }
     if (op == "+" && lk == Kind::String && rk == Kind::String) return Value::Str(l.ToUTF8() + r.ToUTF8());
-    if (!numbers)
-        Throw("TypeMismatchException", "cannot apply " + op + " to " + Describe(lraw) + " and " + Describe(rraw));
+    if (!numbers) {
+        // Joining text and a number is the usual slip: say how the host language does it.
+        bool joining = op == "+" && ((lk == Kind::String && r.IsNumber()) || (rk == Kind::String && l.IsNumber()));
+        Throw("TypeMismatchException", "cannot apply " + op + " to " + Describe(lraw) + " and " + Describe(rraw) +
+                                           (joining ? " (Str(number) gives its text)" : ""));
+    }
     Kind k = Promote(lk, rk);
     bool real = k == Kind::Double || k == Kind::Single;
     int64_t x = lk == Kind::UInt32 ? (int64_t)l.AsUInt32() : l.AsInt64();
