@@ -244,6 +244,9 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     if (host_.IsArray(self)) return CallArrayMember(self, name, args);
     std::string cls = host_.ClassName(self);
     auto kind = host_.FindMember(cls, name);
+    // A Variant holding a plain value has the members of that value: none.
+    Value inner = host_.Unbox(self);
+    if (!kind && inner.kind() != Kind::Object) Fail("a Variant holding " + Describe(inner) + " has no member " + name);
     if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + name + MemberHint(cls, name));
     Value out;
     std::string err;
