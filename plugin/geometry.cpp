@@ -24,8 +24,11 @@ REALobject NewCGRectQZX(CGRect rect)
     REALobject object = REALnewInstance("CGRectQZX");
     if (object == nullptr)
         return nullptr;
-    double fields[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
-    memcpy(GetInstanceData(object), fields, sizeof(fields));
+    double *fields = static_cast<double *>(GetInstanceData(object));
+    fields[0] = rect.origin.x;
+    fields[1] = rect.origin.y;
+    fields[2] = rect.size.width;
+    fields[3] = rect.size.height;
     return object;
 }
 

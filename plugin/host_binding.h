@@ -15,10 +15,12 @@ typedef struct HostEntry {
 void *BindHostEntry(HostEntry *entry);
 
 /* Declares `fn`, the host entry `hostName` as a function of type `FnType` (null if missing),
- * bound once for the enclosing operation. */
+ * bound once for the enclosing operation. Once bound, the entry is read in place, without a
+ * call: every host operation of the plug-in passes through here. */
 #define BIND_HOST_ENTRY(FnType, hostName)                    \
     static HostEntry hostEntry = {hostName, nullptr, false}; \
     using HostFn = FnType;                                   \
-    HostFn fn = reinterpret_cast<HostFn>(BindHostEntry(&hostEntry))
+    HostFn fn = reinterpret_cast<HostFn>(                    \
+        hostEntry.bound ? hostEntry.address : BindHostEntry(&hostEntry))
 
 #endif
