@@ -33,6 +33,7 @@ class Figure:
     def __init__(self, name, operations, items, dump, plugin_object):
         self.name, self.operations, self.items = name, operations, items
         self.total = dump.total
+        self.plugin_object = plugin_object
         self.plugin = sum(v for o, v in dump.by_object.items() if o == plugin_object)
         self.outside = self.total - self.plugin
         self.plugin_allocations = sum(n for (o, f), n in dump.calls.items()
@@ -71,7 +72,7 @@ def run_suite(build, suite, out_dir):
         if name.startswith(suite + ".out"):
             os.unlink(os.path.join(out_dir, name))
     env = dict(os.environ, LD_LIBRARY_PATH=framework)
-    command = ["valgrind", "--tool=callgrind", "--collect-atstart=no", "--compress-strings=no",
+    command = ["valgrind", "--tool=callgrind", "--compress-strings=no",
                "--compress-pos=no", "--dump-instr=no", "--callgrind-out-file=" + out,
                harness] + args
     done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -112,7 +113,7 @@ def mark(ok):
     return "yes" if ok else "**no**"
 
 
-def dictionary_table(figures, function, rows, sizes):
+def dictionary_table(figures, function, rows, notes, sizes):
     flat = [figures["%s flat %d" % (function, n)] for n in sizes]
     own = [f.per_item(f.plugin) for f in flat]
     whole = [f.per_item(f.total) for f in flat]
@@ -128,10 +129,16 @@ def dictionary_table(figures, function, rows, sizes):
               figures[function + " nested"])]:
         ok = f.ratio <= RATIO_GOAL
         results.append(ok)
+        if not ok:
+            notes.append("`%s` %s misses its ratio; the plug-in's own instructions per entry "
+                         "go to: %s." % (function, label, where_it_goes(f, "item")))
         rows.append("| %s | %d | %.3f | %s | %.0f | %.0f |" % (
             label, f.operations, f.ratio, mark(ok), f.per_item(f.plugin), f.per_item(f.total)))
     ok = own_spread <= SPREAD_GOAL
     results.append(ok)
+    if not ok:
+        notes.append("`%s` per entry spreads; at %d entries the plug-in's own instructions per "
+                     "entry go to: %s." % (function, sizes[-1], where_it_goes(flat[-1], "item")))
     rows.append("")
     rows.append("Spread of the plug-in's own instructions per entry across the flat sizes: "
                 "%.1f%% (goal <= %.0f%%): %s. Spread of the whole operation per entry: %.1f%%%s."
@@ -154,8 +161,16 @@ def growth_note(small, large):
                function.split("(")[0], os.path.basename(obj), most))
 
 
+def where_it_goes(f, per):
+    """The plug-in's own instructions of figure `f` by function, per call or per item."""
+    parts = sorted(((v, fn) for (o, fn), v in f.by_function.items()
+                    if v and o == f.plugin_object), reverse=True)
+    divisor = f.operations if per == "call" else f.items
+    return ", ".join("`%s` %.1f" % (fn.split("(")[0], v / divisor) for v, fn in parts[:8])
+
+
 def build_report(host, convert, commit):
-    rows, results = [], []
+    rows, results, notes = [], [], []
     rows.append("# Benchmark results")
     rows.append("")
     rows.append("Commit `%s`, %s, %s. Instructions counted by callgrind (one run per suite, "
@@ -170,7 +185,7 @@ def build_report(host, convert, commit):
         rows.append("")
         rows.append("## `%s`, mixed entries (strings, numbers, booleans, dates, data)" % function)
         rows.append("")
-        results += dictionary_table(convert, function, rows, (10, 100, 1000, 10000))
+        results += dictionary_table(convert, function, rows, notes, (10, 100, 1000, 10000))
 
     rows.append("")
     rows.append("## Dictionary and mode members of `CGDisplayQZX`, main display")
@@ -182,6 +197,9 @@ def build_report(host, convert, commit):
         f, c = host["member " + member], host["call " + member]
         ok = f.ratio <= RATIO_GOAL
         results.append(ok)
+        if not ok:
+            notes.append("`%s` misses its ratio; the plug-in's own instructions per call go "
+                         "to: %s." % (member, where_it_goes(f, "call")))
         rows.append("| `%s` | %d | %.3f | %s | %.0f | %.0f | %.3f |" % (
             member, f.operations, f.ratio, mark(ok), f.per_call(f.plugin), f.per_call(f.total),
             c.ratio))
@@ -198,6 +216,9 @@ def build_report(host, convert, commit):
         own = f.per_call(f.plugin)
         ok = own < QUERY_GOAL
         results.append(ok)
+        if not ok:
+            notes.append("`%s` misses its goal; the plug-in's own instructions per call go to: %s."
+                         % (query, where_it_goes(f, "call")))
         rows.append("| `%s` | %d | %.1f | %s | %.0f (`%s`) | %.0f | %.0f |" % (
             query, f.operations, own, mark(ok), s.per_call(s.total), system,
             f.per_call(f.total), c.per_call(c.total)))
@@ -214,10 +235,17 @@ def build_report(host, convert, commit):
         allocations = f.plugin_allocations / f.operations
         ok = allocations < 0.5 if units < 100 else True
         results.append(ok)
+        if not ok:
+            notes.append("`CFString2RBString` of %d units allocates from the plug-in." % units)
         rows.append("| %d | %d | %.2f | %s | %.2f | %.1f | %.2f | %.3f |" % (
             units, f.operations, allocations, mark(ok) if units < 100 else "(no goal)",
             f.all_allocations / f.operations, f.per_item(f.total), f.per_item(f.plugin),
             f.ratio))
+    if notes:
+        rows.append("")
+        rows.append("## Misses")
+        rows.append("")
+        rows += ["- " + n for n in notes]
     rows.append("")
     missed = results.count(False)
     rows.append("%d of %d goals met." % (len(results) - missed, len(results)))

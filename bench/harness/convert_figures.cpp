@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,35 @@ struct Entries {
     CFString2RBStringEntry cfString2RBString;
 };
 
+// Stops the run when a conversion did not give what it should: a figure of a failure path
+// would measure the wrong thing.
+void Expect(bool ok, const std::string &what)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "qzx_bench: %s\n", what.c_str());
+    std::exit(2);
+}
+
+// Entries of a host Dictionary.
+int32_t HostCount(Host &host, REALobject d)
+{
+    Value count;
+    std::string error;
+    Value dictionary = Value::RetainObject(d);
+    if (d == nullptr || !host.GetProperty(dictionary, "Count", &count, &error))
+        return -1;
+    return count.AsInt32();
+}
+
 // Enough calls that every size converts about 10000 entries in its bracket.
 int RepeatsFor(long entries)
 {
     return (int)std::max(1L, 10000 / entries);
 }
 
-void MeasureCFDictionaryRB(const Entries &e, const std::string &name, CFDictionaryRef d,
-                           long entries)
+void MeasureCFDictionaryRB(Host &host, const Entries &e, const std::string &name,
+                           CFDictionaryRef d, long entries)
 {
     int repeats = RepeatsFor(entries);
     std::vector<REALobject> results(repeats);
@@ -43,11 +65,12 @@ void MeasureCFDictionaryRB(const Entries &e, const std::string &name, CFDictiona
         for (int i = 0; i < repeats; i++)
             results[i] = e.cfDictionaryRB(d);
     });
+    Expect(HostCount(host, results.back()) == CFDictionaryGetCount(d), name + ": entries lost");
     for (REALobject result : results)
         Value::AdoptObject(result);
 }
 
-void MeasureNewCFDictionary(const Entries &e, const std::string &name, const Value &d,
+void MeasureNewCFDictionary(Host &host, const Entries &e, const std::string &name, const Value &d,
                             long entries)
 {
     int repeats = RepeatsFor(entries);
@@ -57,11 +80,13 @@ void MeasureNewCFDictionary(const Entries &e, const std::string &name, const Val
         for (int i = 0; i < repeats; i++)
             results[i] = e.newCFDictionary(d.Object());
     });
+    Expect(results.back() && CFDictionaryGetCount(results.back()) == HostCount(host, d.Object()),
+           name + ": entries lost");
     for (CFDictionaryRef result : results)
         CFRelease(result);
 }
 
-void MeasureCFString(const Entries &e, int units)
+void MeasureCFString(Host &host, const Entries &e, int units)
 {
     const int calls = 1000;
     CFStringRef text = MakeCFString(units);
@@ -71,6 +96,9 @@ void MeasureCFString(const Entries &e, int units)
         for (int i = 0; i < calls; i++)
             results[i] = e.cfString2RBString(text);
     });
+    CFIndex bytes = CFStringGetMaximumSizeForEncoding(units, kCFStringEncodingUTF8);
+    size_t made = host.StringBytes(Value::RetainString(results.back())).size();
+    Expect(made >= (size_t)units && made <= (size_t)bytes, "CFString2RBString: text lost");
     for (REALstring result : results)
         Value::AdoptString(result);
     CFRelease(text);
@@ -94,23 +122,23 @@ int RunConvertFigures(Host &host, const std::string &library)
 
     for (int entries : {10, 100, 1000, 10000}) {
         CFDictionaryRef d = MakeFlatCFDictionary(entries);
-        MeasureCFDictionaryRB(e, "CFDictionaryRB flat " + std::to_string(entries), d, entries);
+        MeasureCFDictionaryRB(host, e, "CFDictionaryRB flat " + std::to_string(entries), d, entries);
         CFRelease(d);
     }
     long nested = 0;
     CFDictionaryRef tree = MakeNestedCFDictionary(4, 4, 10, &nested);
-    MeasureCFDictionaryRB(e, "CFDictionaryRB nested", tree, nested);
+    MeasureCFDictionaryRB(host, e, "CFDictionaryRB nested", tree, nested);
     CFRelease(tree);
 
     for (int entries : {10, 100, 1000, 10000}) {
         Value d = MakeFlatHostDictionary(host, entries);
-        MeasureNewCFDictionary(e, "NewCFDictionary flat " + std::to_string(entries), d, entries);
+        MeasureNewCFDictionary(host, e, "NewCFDictionary flat " + std::to_string(entries), d, entries);
     }
     nested = 0;
     Value hostTree = MakeNestedHostDictionary(host, 4, 4, 10, &nested);
-    MeasureNewCFDictionary(e, "NewCFDictionary nested", hostTree, nested);
+    MeasureNewCFDictionary(host, e, "NewCFDictionary nested", hostTree, nested);
 
     for (int units : {10, 99, 100, 1000})
-        MeasureCFString(e, units);
+        MeasureCFString(host, e, units);
     return 0;
 }

@@ -4,6 +4,7 @@
 // dispatch by member name with libffi (an interpreter's cost, shown for comparison). The
 // per-display queries are also made as the bare system calls, with no plug-in in between.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ void MeasureObjectMember(Host &host, REALobject display, const std::string &name
         for (int i = 0; i < count; i++)
             results[i] = member(display);
     });
+    if (results.back() == nullptr || (host.IsArray(Value::RetainObject(results.back())) &&
+                                      host.ArrayUBound(Value::RetainObject(results.back())) < 0)) {
+        // A nil or empty result measures a failure path, not the member.
+        std::fprintf(stderr, "qzx_bench: %s gave nothing\n", declaration);
+        std::exit(2);
+    }
     for (REALobject result : results)
         Value::AdoptObject(result);
 }
@@ -97,6 +104,10 @@ int RunHostFigures(Host &host)
     IntegerMember pixelsWide =
         reinterpret_cast<IntegerMember>(FindMethod(host, "PixelsWide as integer"));
     volatile int32_t sink = pixelsWide(self);
+    if (sink <= 0) {
+        std::fprintf(stderr, "qzx_bench: PixelsWide gave %d\n", (int)sink);
+        return 2;
+    }
     Measure("query PixelsWide", queries, queries, [&] {
         for (int i = 0; i < queries; i++)
             sink = pixelsWide(self);

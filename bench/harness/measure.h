@@ -1,5 +1,5 @@
-// Brackets one measured operation for callgrind: costs are zeroed, collected only while the
-// operation runs, and dumped under the figure's name; the harness prints one manifest line
+// Brackets one measured operation for callgrind: what came before goes into a dump named
+// "setup", the operation alone into a dump under the figure's name; the harness prints one manifest line
 // per figure ("figure<TAB>name<TAB>operations<TAB>items") for scripts/bench to read.
 #ifndef QZX_BENCH_MEASURE_H
 #define QZX_BENCH_MEASURE_H
