@@ -58,6 +58,14 @@ void SimClearFaults(void);                    /* disarms every fault and empty l
 int SimCallCount(const char *function);       /* calls since the last SimResetCallLog */
 const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal ints, floats in
                                                  shortest form, pointers as 0x..., ", " between;
+                                                 a CF value argument (mode dictionaries, the
+                                                 property name, options, mode objects) as typed
+                                                 text: {Height = 1440 (SInt32), RefreshRate =
+                                                 60 (Float64)} with the keys sorted, numbers
+                                                 with their CFNumber type, strings quoted,
+                                                 true/false, null for kCFNull, <N bytes>, dates
+                                                 as 2001-01-01T00:00:30Z, arrays in [...], other
+                                                 types by name ("CGDisplayMode"), 0x0 for null;
                                                  null when never called */
 void SimResetCallLog(void);
 

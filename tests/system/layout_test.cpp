@@ -56,6 +56,7 @@ TEST_F(SimTest, HostileLayoutsAreRefusedNamingTheField) {
       {One("\"stereo\": 1, \"stereoCapable\": true"), "stereo is not true or false"},
       {One("\"name\": 7"), "name is not a string"},
       {One("\"sizeMM\": [\"a\", 1]"), "sizeMM needs two numbers"},
+      {One("\"sizeMM\": [1e300, 1]"), "sizeMM must lie between 0 and 2550"},  // beyond a float, too
       {One("", "\"usable\": \"yes\""), "usable is not true or false"},
       {"{\"displays\": [{\"id\": 5, \"modes\": [7]}]}", "a mode of display Display 1 is not an object"},
       {Row(65, 1), "displays number more than 64"},

@@ -154,11 +154,11 @@ Display ParseDisplay(const json &j, size_t index) {
     const json &s = j.at("sizeMM");
     if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number())
       throw std::runtime_error("sizeMM needs two numbers");
-    d.widthMM = s[0].get<float>();
-    d.heightMM = s[1].get<float>();
+    double w = s[0].get<double>(), h = s[1].get<double>();
     // The EDID keeps the size in whole centimetres, one byte each.
-    if (!(d.widthMM >= 0 && d.widthMM <= 2550) || !(d.heightMM >= 0 && d.heightMM <= 2550))
-      throw std::runtime_error("sizeMM must lie between 0 and 2550");
+    if (!(w >= 0 && w <= 2550) || !(h >= 0 && h <= 2550)) throw std::runtime_error("sizeMM must lie between 0 and 2550");
+    d.widthMM = static_cast<float>(w);
+    d.heightMM = static_cast<float>(h);
   }
   if (j.contains("origin")) {
     const json &o = j.at("origin");
