@@ -215,6 +215,9 @@ TEST_F(SimTest, CFArgumentsAreWrittenAsTypedText) {
   EXPECT_STREQ("12345, 0x0", SimLastArgs("CGDisplaySwitchToMode"));
   CGDisplaySwitchToMode(kUnknown, (CFDictionaryRef)self);
   EXPECT_NE(std::string::npos, std::string(SimLastArgs("CGDisplaySwitchToMode")).find("[[[...]]]")) << "nesting is cut";
+  for (int i = 0; i < 9; ++i) CFArrayAppendValue(self, self);  // ten of itself: 10^16 values in full
+  CGDisplaySwitchToMode(kUnknown, (CFDictionaryRef)self);
+  EXPECT_LT(strlen(SimLastArgs("CGDisplaySwitchToMode")), 1000000u) << "the text stops after so many values";
   CFArrayRemoveAllValues(self);
   CFRelease(self);
 

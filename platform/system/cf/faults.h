@@ -10,6 +10,7 @@
 
 namespace qzx_cf {
 
+// One more level of system calls on this thread, for the life of the object.
 class SystemEntry {
  public:
   SystemEntry();
@@ -18,6 +19,7 @@ class SystemEntry {
   SystemEntry &operator=(const SystemEntry &) = delete;
 };
 
+// Out of the system for a call to program code: level 0 on this thread until the object goes.
 class SystemExit {
  public:
   SystemExit();

@@ -15,8 +15,14 @@
 namespace qzx {
 namespace {
 
-// Nesting deeper than this is written as "..." (a collection may even hold itself).
+// Nesting deeper than this, and values past this many, are written as "..." (a collection may
+// even hold itself, several times over).
 constexpr int kMaxDepth = 16;
+constexpr int kMaxValues = 10000;
+
+struct Budget {
+  int values = kMaxValues;
+};
 
 const char *NumberTypeName(CFNumberType type) {
   static const char *const names[] = {"", "SInt8", "SInt16", "SInt32", "SInt64", "Float32", "Float64", "Char",
@@ -78,37 +84,42 @@ std::string TypeName(CFTypeRef v) {
   return text;
 }
 
-std::string Text(CFTypeRef v, int depth);
+std::string Text(CFTypeRef v, int depth, Budget &budget);
 
-std::string ArrayText(CFArrayRef a, int depth) {
+std::string ArrayText(CFArrayRef a, int depth, Budget &budget) {
   std::string out = "[";
   for (CFIndex i = 0, n = CFArrayGetCount(a); i < n; ++i) {
     if (i) out += ", ";
-    out += Text(CFArrayGetValueAtIndex(a, i), depth + 1);
+    if (budget.values <= 0) {
+      out += "...";
+      break;
+    }
+    out += Text(CFArrayGetValueAtIndex(a, i), depth + 1, budget);
   }
   return out + "]";
 }
 
-std::string DictionaryText(CFDictionaryRef d, int depth) {
+std::string DictionaryText(CFDictionaryRef d, int depth, Budget &budget) {
   CFIndex n = CFDictionaryGetCount(d);
   std::vector<const void *> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
   CFDictionaryGetKeysAndValues(d, keys.data(), values.data());
   std::vector<std::pair<std::string, std::string>> entries;
-  for (CFIndex i = 0; i < n; ++i) {
+  for (CFIndex i = 0; i < n && budget.values > 0; ++i) {
     CFTypeRef key = keys[static_cast<size_t>(i)];
     bool bare = key && CFGetTypeID(key) == CFStringGetTypeID();
-    entries.emplace_back(bare ? Utf8(static_cast<CFStringRef>(key)) : Text(key, depth + 1),
-                         Text(values[static_cast<size_t>(i)], depth + 1));
+    entries.emplace_back(bare ? Utf8(static_cast<CFStringRef>(key)) : Text(key, depth + 1, budget),
+                         Text(values[static_cast<size_t>(i)], depth + 1, budget));
   }
   std::sort(entries.begin(), entries.end());
   std::string out = "{";
   for (size_t i = 0; i < entries.size(); ++i) out += (i ? ", " : "") + entries[i].first + " = " + entries[i].second;
+  if (entries.size() < static_cast<size_t>(n)) out += entries.empty() ? "..." : ", ...";
   return out + "}";
 }
 
-std::string Text(CFTypeRef v, int depth) {
+std::string Text(CFTypeRef v, int depth, Budget &budget) {
   if (!v) return "0x0";
-  if (depth > kMaxDepth) return "...";
+  if (depth > kMaxDepth || --budget.values < 0) return "...";
   CFTypeID type = CFGetTypeID(v);
   if (type == CFNullGetTypeID()) return "null";
   if (type == CFBooleanGetTypeID()) return CFBooleanGetValue(static_cast<CFBooleanRef>(v)) ? "true" : "false";
@@ -116,13 +127,16 @@ std::string Text(CFTypeRef v, int depth) {
   if (type == CFStringGetTypeID()) return Quoted(Utf8(static_cast<CFStringRef>(v)));
   if (type == CFDataGetTypeID()) return "<" + std::to_string(CFDataGetLength(static_cast<CFDataRef>(v))) + " bytes>";
   if (type == CFDateGetTypeID()) return DateText(static_cast<CFDateRef>(v));
-  if (type == CFArrayGetTypeID()) return ArrayText(static_cast<CFArrayRef>(v), depth);
-  if (type == CFDictionaryGetTypeID()) return DictionaryText(static_cast<CFDictionaryRef>(v), depth);
+  if (type == CFArrayGetTypeID()) return ArrayText(static_cast<CFArrayRef>(v), depth, budget);
+  if (type == CFDictionaryGetTypeID()) return DictionaryText(static_cast<CFDictionaryRef>(v), depth, budget);
   return TypeName(v);
 }
 
 }  // namespace
 
-std::string CFText(CFTypeRef value) { return Text(value, 0); }
+std::string CFText(CFTypeRef value) {
+  Budget budget;
+  return Text(value, 0, budget);
+}
 
 }  // namespace qzx
