@@ -56,3 +56,25 @@ function(qzx_add_plugin_suite)
   qzx_depend_on_systems(${target})
   qzx_add_test(NAME ${S_NAME} RELEASES ${S_RELEASES} COMMAND ${target})
 endfunction()
+
+# qzx_use_host_run(target [SIBLINGS])
+# For a suite that links the plug-in's sources and runs one host configuration per process:
+# adds tests/support (the host options of the command line, the start of the run in the
+# stand-in host, the resolver's interposed entries, the fixture that checks every case for
+# live objects), the frame's and the display classes' headers and the suite's own folder,
+# and links the stand-in host and system. The system comes from the search path a run sets,
+# so the build path is left out. SIBLINGS: the runs load the sibling plug-in, which is built
+# with the suite.
+function(qzx_use_host_run target)
+  cmake_parse_arguments(U "SIBLINGS" "" "" ${ARGN})
+  set(support ${CMAKE_SOURCE_DIR}/tests/support)
+  target_sources(${target} PRIVATE
+    ${support}/run_options.cpp ${support}/host_run.cpp ${support}/interpose.cpp)
+  target_include_directories(${target} PRIVATE ${support}
+    ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/display ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE qzx_host qzx_system GTest::gtest)
+  set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
+  if(U_SIBLINGS AND TARGET SiblingsQZX)
+    add_dependencies(${target} SiblingsQZX)
+  endif()
+endfunction()

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "host.h"
+#include "host_run.h"
 
 struct Cf2HostRun {
     qzxhost::Config config;
@@ -24,7 +24,6 @@ struct Cf2HostRun {
 };
 
 Cf2HostRun &TheRun();
-qzxhost::Host &TheHost();
 bool Withheld(const std::string &name);
 bool Refused(const std::string &className);
 

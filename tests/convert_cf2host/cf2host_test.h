@@ -1,5 +1,6 @@
 // The fixture every CF-to-host test uses: live host objects, host strings and CF objects
-// must be back to their start when a case ends. Also small makers of CF values.
+// must be back to their start when a case ends (qzxtest::HostCase). Also small makers of CF
+// values.
 #ifndef CF2HOST_TEST_H
 #define CF2HOST_TEST_H
 
@@ -10,27 +11,12 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 #include "cf2host_env.h"
+#include "host_case.h"
 #include "simulator.h"
 
-class Cf2HostTest : public testing::Test {
+class Cf2HostTest : public qzxtest::HostCase {
  protected:
-    void SetUp() override
-    {
-        startObjects_ = TheHost().LiveObjects();
-        startStrings_ = TheHost().LiveStrings();
-        startCF_ = SimLiveCFObjects();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(TheHost().LiveObjects(), startObjects_) << "host objects left alive";
-        EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
-        EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
-    }
-    qzxhost::Host &host() { return TheHost(); }
     bool siblings() const { return TheRun().siblings; }
-
- private:
-    long startObjects_ = 0, startStrings_ = 0, startCF_ = 0;
 };
 
 // Owns one CF reference for the length of a scope.

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "host.h"
+#include "host_run.h"
 
 struct Host2CFRun {
     qzxhost::Config config;
@@ -22,7 +22,6 @@ struct Host2CFRun {
 };
 
 Host2CFRun &TheRun();
-qzxhost::Host &TheHost();
 bool Withheld(const std::string &name);
 // True when every element access goes through the host's procedures: a host version above
 // 2013.9, or arrays without an element store.

@@ -1,5 +1,6 @@
 // The fixture every host-to-CF test uses: live host objects, host strings and CF objects
-// must be back to their start when a case ends. Also the helpers the cases share.
+// must be back to their start when a case ends (qzxtest::HostCase). Also the helpers the
+// cases share.
 #ifndef HOST2CF_TEST_H
 #define HOST2CF_TEST_H
 
@@ -11,6 +12,7 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 #include "host2cf_env.h"
+#include "host_case.h"
 #include "simulator.h"
 
 // Releases a CF value when it goes out of scope.
@@ -28,25 +30,9 @@ using CFHolder = std::unique_ptr<const void, CFReleaser>;
 // sorted; other types by their type name; NULL for a null pointer.
 std::string Render(CFTypeRef value);
 
-class Host2CFTest : public testing::Test {
- protected:
-    void SetUp() override
-    {
-        startObjects_ = TheHost().LiveObjects();
-        startStrings_ = TheHost().LiveStrings();
-        startCF_ = SimLiveCFObjects();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(TheHost().LiveObjects(), startObjects_) << "host objects left alive";
-        EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
-        EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
-    }
-
+class Host2CFTest : public qzxtest::HostCase {
  public:
     // Helpers, public so that case tables can call them through the fixture.
-    qzxhost::Host &host() { return TheHost(); }
-
     // The host value as a Variant (objects and arrays are their own Variants).
     qzxhost::Value Var(const qzxhost::Value &value) { return host().Box(value); }
     // CopyVariantAsCFType of the value boxed as a Variant.
@@ -63,9 +49,6 @@ class Host2CFTest : public testing::Test {
     qzxhost::Value New(const std::string &cls, std::vector<qzxhost::Value> args = {});
     // d.Value(key) = value.
     void Put(const qzxhost::Value &d, const qzxhost::Value &key, const qzxhost::Value &value);
-
- private:
-    long startObjects_ = 0, startStrings_ = 0, startCF_ = 0;
 };
 
 #endif

@@ -13,7 +13,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
-#include "host.h"
+#include "host_run.h"
 
 struct TextRun {
     std::string versionText;
@@ -22,7 +22,6 @@ struct TextRun {
 };
 
 TextRun &TheRun();
-qzxhost::Host &TheHost();
 bool Withheld(const std::string &name);
 
 // Calls of a string entry the frame made through the resolver since the last reset:

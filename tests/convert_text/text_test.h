@@ -1,6 +1,7 @@
-// The fixture every text bridge test uses: live host objects, host strings, host string data
-// and CF objects must be back to their start when a case ends, and every scratch buffer the
-// case allocated must be freed. Also small helpers between CFStrings and UTF-16 text.
+// The fixture every text bridge test uses: live host objects, host strings and CF objects
+// (qzxtest::HostCase) and host string data must be back to their start when a case ends, and
+// every scratch buffer the case allocated must be freed. Also small helpers between CFStrings
+// and UTF-16 text.
 #ifndef TEXT_TEST_H
 #define TEXT_TEST_H
 
@@ -8,35 +9,31 @@
 
 #include <string>
 
+#include "host_case.h"
 #include "simulator.h"
 #include "text_env.h"
 
-class TextTest : public testing::Test {
+class TextTest : public qzxtest::HostCase {
   protected:
     void SetUp() override
     {
-        startObjects_ = TheHost().LiveObjects();
-        startStrings_ = TheHost().LiveStrings();
+        qzxtest::HostCase::SetUp();
         startStringData_ = TheHost().LiveStringData();
-        startCF_ = SimLiveCFObjects();
         ResetEntryCalls();
         ResetScratch();
     }
     void TearDown() override
     {
-        EXPECT_EQ(TheHost().LiveObjects(), startObjects_) << "host objects left alive";
-        EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
+        qzxtest::HostCase::TearDown();
         EXPECT_EQ(TheHost().LiveStringData(), startStringData_) << "string data not given back";
-        EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
         EXPECT_EQ(Scratch().freed, Scratch().allocated) << "scratch memory not freed";
     }
-    qzxhost::Host &host() { return TheHost(); }
     // The host's routes for this run.
     static bool HostCopiesCFStringFirst() { return TheRun().version >= 2012.0; }
     static bool HostCopiesStringData() { return TheRun().version >= 2013.0; }
 
   private:
-    long startObjects_ = 0, startStrings_ = 0, startStringData_ = 0, startCF_ = 0;
+    long startStringData_ = 0;
 };
 
 // A new CFString of UTF-16 units (the caller releases it).

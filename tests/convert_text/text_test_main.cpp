@@ -2,19 +2,16 @@
 // string entries on their way to the host, runs REALPluginMain once, then the tests.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <map>
-#include <sstream>
 
 #include "plugin_state.h"
-#include "simulator.h"
+#include "run_options.h"
 #include "text_env.h"
 
 namespace {
 
 TextRun gRun;
-qzxhost::Host *gHost = nullptr;
 std::map<std::string, int> gCalls;
 
 // The host's own entries behind the counting ones.
@@ -70,7 +67,7 @@ void *Counted(void *entry, Fn *hostEntry, Fn counting)
 
 void *TestResolver(const char *name)
 {
-    void *entry = gHost->Resolver()(name);
+    void *entry = TheHost().Resolver()(name);
     std::string n = name;
     if (n == "REALGetStringCFString")
         return Counted(entry, &gGetStringCFString, CountGetStringCFString);
@@ -87,34 +84,26 @@ void *TestResolver(const char *name)
     return entry;
 }
 
-// The value of --key=value among the arguments, or `fallback`.
-std::string Option(int argc, char **argv, const std::string &key, const std::string &fallback)
-{
-    std::string prefix = "--" + key + "=";
-    for (int i = 1; i < argc; i++)
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0)
-            return argv[i] + prefix.size();
-    return fallback;
-}
-
+// Reads the run's host configuration from the command line.
 void Configure(int argc, char **argv)
 {
-    gRun.versionText = Option(argc, argv, "version", "2013.03");
-    if (gRun.versionText == "none")
-        gRun.config.version = std::nullopt;
-    else
-        gRun.config.version = std::strtod(gRun.versionText.c_str(), nullptr);
+    gRun.versionText = qzxtest::ReadHostOptions(argc, argv, &gRun.config);
     gRun.version = gRun.config.version.value_or(0.0);
-    std::stringstream withheld(Option(argc, argv, "withhold", ""));
-    for (std::string name; std::getline(withheld, name, ',');)
-        if (!name.empty())
-            gRun.config.withheld.insert(name);
+}
+
+// True when the frame read the host's version at start; false after saying what it read.
+bool FrameReadVersion()
+{
+    if (rbversion_rbversion == gRun.version)
+        return true;
+    std::fprintf(stderr, "the frame read version %g, expected %g\n", rbversion_rbversion,
+                 gRun.version);
+    return false;
 }
 
 }  // namespace
 
 TextRun &TheRun() { return gRun; }
-qzxhost::Host &TheHost() { return *gHost; }
 bool Withheld(const std::string &name) { return gRun.config.withheld.count(name) != 0; }
 int EntryCalls(const std::string &name)
 {
@@ -127,15 +116,8 @@ int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
     Configure(argc, argv);
-    qzxhost::Host host(gRun.config);
-    gHost = &host;
-    REALPluginMain(TestResolver);
-    if (rbversion_rbversion != gRun.version) {
-        std::fprintf(stderr, "the frame read version %g, expected %g\n", rbversion_rbversion,
-                     gRun.version);
-        return 2;
-    }
-    int result = RUN_ALL_TESTS();
-    gHost = nullptr;
-    return result;
+    qzxtest::RunStart start;
+    start.resolver = TestResolver;
+    start.started = FrameReadVersion;
+    return qzxtest::RunTests(gRun.config, start);
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "host_run.h"
 
 struct FrameRun {
     std::string versionText;  // as given on the command line
@@ -31,7 +31,6 @@ struct FrameRun {
 };
 
 FrameRun &TheRun();
-qzxhost::Host &TheHost();
 bool Withheld(const std::string &name);
 
 #endif
