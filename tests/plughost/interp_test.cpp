@@ -316,6 +316,8 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
          "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer (Str(number) gives its text)\n"},
         {"Print True - 1\n", "t.bas:1: uncaught TypeMismatchException: cannot apply - to Boolean and Integer\n"},
         {"Dim v As Variant = 3\nPrint v.Foo\n", "t.bas:2: a Variant holding Integer has no member Foo\n"},
+        {"Dim d As New Dictionary\nd.Count = 3\n",
+         "t.bas:2: cannot assign Integer to Dictionary.Count (property Count is read-only); declared: Count As Integer\n"},
         {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
         {"y = 1\n", "t.bas:1: unknown variable y (declare it with Dim)\n"},
         {"Dim x As Integer\nDim x As Integer\n", "t.bas:2: x is already declared\n"},

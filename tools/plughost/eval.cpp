@@ -474,7 +474,15 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         std::string cls = host_.ClassName(self);
         auto kind = host_.FindMember(cls, target.text);
         if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + target.text + MemberHint(cls, target.text));
-        if (*kind == qzxhost::MemberKind::Property) CheckHost(host_.SetProperty(self, target.text, v, &err), err);
+        if (*kind == qzxhost::MemberKind::Property) {
+            bool ok = host_.SetProperty(self, target.text, v, &err);
+            if (!ok) {
+                std::string declared;
+                for (const std::string &d : Declarations(host_, cls, target.text)) declared += "; declared: " + d;
+                err = "cannot assign " + Describe(v) + " to " + cls + "." + target.text + " (" + err + ")" + declared;
+            }
+            CheckHost(ok, err);
+        }
         else if (*kind == qzxhost::MemberKind::Method) CheckCall(host_.CallAssigns(self, target.text, {}, v, &err), cls, target.text, err);
         else Fail("cannot assign to " + cls + "." + target.text);
         return;
