@@ -3,8 +3,10 @@
 // (type, accessors, offset), every method, shared method, event and constant declaration with
 // its flags, in registration order. The records are read word by word from what the plug-in
 // handed over, in the legacy layout at level 9 and the current layout above; the host's own
-// view (its parsed members, its log) must agree. The tables below are written from the
-// classes' documentation, independently of the plug-in's source.
+// view (its parsed members, its log) must agree. The tables below (and CGDisplayQZX's
+// declarations in display_declarations.h) are written from the classes' documentation,
+// independently of the plug-in's source.
+#include "display_declarations.h"
 #include "display_fixture.h"
 
 namespace display_test {
@@ -37,7 +39,7 @@ struct ClassTable {
   std::vector<const char *> sharedMethods;
 };
 
-std::vector<MethodRow> WithFlags(uint32_t flags, std::initializer_list<const char *> declarations) {
+std::vector<MethodRow> WithFlags(uint32_t flags, const std::vector<const char *> &declarations) {
   std::vector<MethodRow> rows;
   for (const char *d : declarations) rows.push_back({d, flags});
   return rows;
@@ -73,100 +75,10 @@ const std::vector<ClassTable> &Tables() {
       {"CGDisplayTransferFormulaQZX", 0, 80, false, false, FormulaProperties(), {}, {}, {}, {}},
       {"CGDisplayQZX", 4, 16, false, true,
        {{"Handle", "Integer", true, 0, false}},
-       WithFlags(0, {
-           "SetRotation(angle as integer) as integer",
-           "SetStereoOperation(stereo as boolean, forceBlueLine as boolean, option as integer) as integer",
-           "CreateImageForRect(rect as CGRectQZX) as CGImageQZX",
-           "CreateImage as CGImageQZX",
-           "ShieldingWindowID as UInt32",
-           "DrawingContext as CGContextQZX",
-           "AllDisplayModes as CGDisplayModeQZX()",
-           "DisplayMode as CGDisplayModeQZX",
-           "SetDisplayMode(mode as CGDisplayModeQZX) as integer",
-           "OpenGLDisplayMask as integer",
-           "ScreenSizeWidth as double",
-           "ScreenSizeHeight as double",
-           "UsesOpenGLAcceleration as boolean",
-           "ColorSpace as CGColorSpaceQZX",
-           "Rotation as double",
-           "PrimaryDisplay as CGDisplayQZX",
-           "MirrorsDisplay as CGDisplayQZX",
-           "UnitNumber as integer",
-           "VendorNumber as integer",
-           "ModelNumber as integer",
-           "SerialNumber as integer",
-           "IsStereo as boolean",
-           "IsInHWMirrorSet as boolean",
-           "IsAlwaysInMirrorSet as boolean",
-           "IsInMirrorSet as boolean",
-           "IsOnline as boolean",
-           "IsMain as boolean",
-           "IsBuiltin as boolean",
-           "IsAsleep as boolean",
-           "IsActive as boolean",
-           "Info as Dictionary",
-           "PixelsWide as integer",
-           "PixelsHigh as integer",
-           "Bounds as CGRectQZX",
-           "AvailableModes as Dictionary()",
-           "CurrentMode as Dictionary",
-           "BestModeForParameters(BitsPerPixel as integer, Width as integer, Height as integer, byref ExactMatch as boolean) as Dictionary",
-           "BestModeForParametersAndRefreshRate(BitsPerPixel as integer, Width as integer, Height as integer, RefreshRate as integer, byref ExactMatch as boolean) as Dictionary",
-           "BestModeForParametersAndRefreshRateWithProperty(BitsPerPixel as integer, Width as integer, Height as integer, RefreshRate as integer, propertyName as string, byref ExactMatch as boolean) as Dictionary",
-           "SwitchToMode(Mode as Dictionary) as integer",
-           "SetDisplayTransferFormula(formula as CGDisplayTransferFormulaQZX) as integer",
-           "GetDisplayTransferFormula(byref formula as CGDisplayTransferFormulaQZX) as integer",
-           "SetDisplayTransferByTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as integer",
-           "GetDisplayTransferByTable(capacity as integer, red as memoryblock, green as memoryblock, blue as memoryblock, byref samplecount as integer) as integer",
-           "SetDisplayTransferByByteTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as integer",
-           "IsCaptured as boolean",
-           "CaptureWithOptions(options as integer) as integer",
-           "Capture as integer",
-           "Release as integer",
-           "HideCursor as integer",
-           "ShowCursor as integer",
-           "MoveCursorToPoint(x as double, y as double) as integer",
-           "CanSetPalette as boolean",
-           "WaitForBeamPositionOutsideLines(upperScanLine as UInt32, lowerScanLine as UInt32) as integer",
-           "BeamPosition as UInt32",
-           "IOServicePort as ptr",
-       }),
+       WithFlags(0, DisplayMethods()),
        {},
-       {
-           "kCGCaptureNoOptions = 0",
-           "kCGCaptureNoFill = 1",
-           "kCGDisplayWidth = \"Width\"",
-           "kCGDisplayHeight = \"Height\"",
-           "kCGDisplayMode = \"Mode\"",
-           "kCGDisplayBitsPerPixel = \"BitsPerPixel\"",
-           "kCGDisplayBitsPerSample = \"BitsPerSample\"",
-           "kCGDisplaySamplesPerPixel = \"SamplesPerPixel\"",
-           "kCGDisplayRefreshRate = \"RefreshRate\"",
-           "kCGDisplayModeUsableForDesktopGUI = \"UsableForDesktopGUI\"",
-           "kCGDisplayIOFlags = \"IOFlags\"",
-           "kCGDisplayBytesPerRow = \"kCGDisplayBytesPerRow\"",
-           "kCGIODisplayModeID = \"IODisplayModeID\"",
-           "kCGDisplayModeIsSafeForHardware = \"kCGDisplayModeIsSafeForHardware\"",
-           "kCGDisplayModeIsInterlaced = \"kCGDisplayModeIsInterlaced\"",
-           "kCGDisplayModeIsStretched = \"kCGDisplayModeIsStretched\"",
-           "kCGDisplayModeIsTelevisionOutput = \"kCGDisplayModeIsTelevisionOutput\"",
-       },
-       {
-           "GetLastMouseDelta(byref deltax as integer, byref deltay as integer)",
-           "ShieldingWindowLevel as Int32",
-           "GetDisplaysWithOpenGLDisplayMask(mask as integer) as CGDisplayQZX()",
-           "GetDisplaysWithPoint(x as double, y as double) as CGDisplayQZX()",
-           "GetDisplaysWithRect(x as double, y as double, w as double, h as double) as CGDisplayQZX()",
-           "GetDisplaysWithPoint(cgpoint as CGPointQZX) as CGDisplayQZX()",
-           "GetDisplaysWithRect(cgrect as CGRectQZX) as CGDisplayQZX()",
-           "GetActiveDisplayList as CGDisplayQZX()",
-           "GetOnlineDisplayList as CGDisplayQZX()",
-           "MainDisplay as CGDisplayQZX",
-           "CaptureAllDisplaysWithOptions(options as integer) as integer",
-           "CaptureAllDisplays as integer",
-           "ReleaseAllDisplays as integer",
-           "RestoreColorSyncSettings",
-       }},
+       DisplayConstants(),
+       DisplaySharedMethods()},
       {"CGDisplayConfigQZX", 4, 16, true, true,
        {{"Handle", "Integer", true, 4, false}, {"Lasterror", "Integer", true, 0, false}},
        WithFlags(0, {
