@@ -292,6 +292,33 @@ TEST_P(ConfigTest, FailedBeginLeavesAClosedObject) {
   EXPECT_EQ(SimConfigurationLevel(), -1);
 }
 
+// While Complete is inside the system, the reconfiguration events it causes arrive; a handler
+// that looks at the object then sees the operation under way: Lasterror -1 and the handle
+// still open. Afterwards both show the outcome.
+TEST_P(ConfigTest, DuringCompleteTheObjectShowsTheCallUnderWay) {
+  Value config = NewConfig();
+  const uint32_t handle = Handle(config);
+  ASSERT_NE(handle, 0u);
+  Call(config, "Origin", {Display(kStudio), Value::Int32(1440), Value::Int32(0)});
+  ASSERT_EQ(LastError(config), 0);
+
+  std::vector<std::pair<int32_t, uint32_t>> seen;  // Lasterror and Handle inside each event
+  Value watcher = New("CGDisplayReconfigurationEventQZX");
+  ASSERT_GT(host_->AddHandler(watcher, "DisplayReconfiguration",
+                              [&](std::vector<Value> &) {
+                                seen.push_back({LastError(config), Handle(config)});
+                              }),
+            0);
+  Call(config, "Complete", {Value::Int32(kCGConfigureForAppOnly)});
+  ASSERT_FALSE(seen.empty()) << "the change raises events inside Complete";
+  for (const auto &s : seen) {
+    EXPECT_EQ(s.first, -1);
+    EXPECT_EQ(s.second, handle);
+  }
+  EXPECT_EQ(LastError(config), 0);
+  EXPECT_EQ(Handle(config), 0u);
+}
+
 // The shared method needs no object: a session change goes back to the permanent layout.
 TEST_P(ConfigTest, RestorePermanentConfiguration) {
   const std::string before = Arrangement();

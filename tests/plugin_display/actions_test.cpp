@@ -182,6 +182,16 @@ TEST_P(ActionsTest, LastMouseDelta) {
   ASSERT_TRUE(host_->CallShared("CGDisplayQZX", "GetLastMouseDelta", {&dx, &dy}, &out, &error));
   EXPECT_EQ(dx.AsInt32(), 0);
   EXPECT_EQ(dy.AsInt32(), 0);
+  // A call that writes nothing (the fault returns before the outputs) still leaves 0s, not
+  // the variables' old values nor whatever the stack held.
+  dx = Value::Int32(99);
+  dy = Value::Int32(-99);
+  SimMoveMouse(7, 8);
+  SimFailNext("CGGetLastMouseDelta", 0);
+  ASSERT_TRUE(host_->CallShared("CGDisplayQZX", "GetLastMouseDelta", {&dx, &dy}, &out, &error));
+  EXPECT_EQ(SimCallCount("CGGetLastMouseDelta"), 3);
+  EXPECT_EQ(dx.AsInt32(), 0);
+  EXPECT_EQ(dy.AsInt32(), 0);
 }
 
 INSTANTIATE_OVER_HOST_LEVELS(ActionsTest);

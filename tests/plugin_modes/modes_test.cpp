@@ -130,26 +130,38 @@ TEST_P(ModesTest, AbsentBefore10_6) {
 }
 
 // The current mode's accessors, in a built application and in the development environment:
-// points everywhere, pixels only where the late binding found the pixel functions.
+// points everywhere, pixels only where the late binding found the pixel functions. A
+// framework that does not load at start leaves both pixel accessors on points; a lookup that
+// fails leaves only its own accessor on points.
 TEST_P(ModesTest, CurrentModeInPointsAndPixels) {
   if (!HasModeObjects())
     GTEST_SKIP() << "no mode objects on " << Release();
   const struct {
     const char *label;
     bool inRuntime;
+    const char *failsAtStart;  // a CoreFoundation call that fails once during the start, or null
     uint32_t display;
     SystemMode want;  // pixel sizes as a built application on 10.8 sees them
   } cases[] = {
-      {"HiDPI main, built application", true, kColorLCD,
+      {"HiDPI main, built application", true, nullptr, kColorLCD,
        {1440, 900, 2880, 1800, 0, 0, 0.0, true, kEncoding32}},
-      {"HiDPI main, development environment", false, kColorLCD,
+      {"HiDPI main, development environment", false, nullptr, kColorLCD,
        {1440, 900, 1440, 900, 0, 0, 0.0, true, kEncoding32}},
-      {"Studio, built application", true, kStudio,
+      {"Studio, built application", true, nullptr, kStudio,
        {2560, 1440, 2560, 1440, 0, 0, 60.0, true, kEncoding32}},
+      {"HiDPI main, framework not made", true, "CFBundleCreate", kColorLCD,
+       {1440, 900, 1440, 900, 0, 0, 0.0, true, kEncoding32}},
+      {"HiDPI main, framework not loaded", true, "CFBundleLoadExecutable", kColorLCD,
+       {1440, 900, 1440, 900, 0, 0, 0.0, true, kEncoding32}},
+      {"HiDPI main, pixel width not found", true, "CFBundleGetFunctionPointerForName", kColorLCD,
+       {1440, 900, 1440, 1800, 0, 0, 0.0, true, kEncoding32}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
+    if (c.failsAtStart != nullptr)
+      SimFailNext(c.failsAtStart, 0);
     StartAs(c.inRuntime);
+    SimClearFaults();  // the start has taken it
     Value mode = Call(Display(c.display), "DisplayMode");
     ASSERT_EQ(host_->ClassName(mode), "CGDisplayModeQZX");
     SystemMode want = c.want;
