@@ -17,6 +17,8 @@ static const CFIndex kHeapUnits = 100;
 static const CFIndex kStackCapacity = 600;
 // UTF-8 never needs more than this many bytes for one UTF-16 unit.
 static const int64_t kBytesPerUnit = 6;
+// Unaligned UTF-16 text of up to this many units is aligned on the stack.
+static const uint32_t kStackUnits = 128;
 
 // A CFString that the host makes for `s` (the caller releases it), or null.
 static CFStringRef CopyHostCFString(REALstring s)
@@ -27,6 +29,29 @@ static CFStringRef CopyHostCFString(REALstring s)
             return cf;
     }
     return REALGetStringCFString(s, false);
+}
+
+// A new CFString of `count` UTF-16 units at `bytes`, or null. A host string's text need not
+// be aligned for UniChar (it begins one byte after the record's buffer pointer), so unaligned
+// units are copied into aligned memory first: on the stack for short text.
+static CFStringRef CreateCFStringFromUnits(const unsigned char *bytes, uint32_t count)
+{
+    if (count == 0)
+        return CFStringCreateWithCharacters(kCFAllocatorDefault, nullptr, 0);
+    if (reinterpret_cast<uintptr_t>(bytes) % alignof(UniChar) == 0)
+        return CFStringCreateWithCharacters(kCFAllocatorDefault,
+                                            reinterpret_cast<const UniChar *>(bytes), CFIndex(count));
+    UniChar stackUnits[kStackUnits];
+    UniChar *units = stackUnits;
+    if (count > kStackUnits)
+        units = static_cast<UniChar *>(AllocateClearMemory(int64_t(count) * sizeof(UniChar)));
+    if (units == nullptr)
+        return nullptr;
+    memcpy(units, bytes, size_t(count) * sizeof(UniChar));
+    CFStringRef cf = CFStringCreateWithCharacters(kCFAllocatorDefault, units, CFIndex(count));
+    if (units != stackUnits)
+        FreeMemoryNow(units);
+    return cf;
 }
 
 // A new CFString decoded from the bytes of `s` in its own encoding (untagged bytes as Mac OS
@@ -40,9 +65,7 @@ static CFStringRef CreateCFStringFromBytes(REALstring s)
     if (view.Length() == 0)
         return nullptr;
     if (encoding == kCFStringEncodingUnicode)
-        return CFStringCreateWithCharacters(kCFAllocatorDefault,
-                                            reinterpret_cast<const UniChar *>(view.Bytes()),
-                                            CFIndex(view.Length() / 2));
+        return CreateCFStringFromUnits(view.Bytes(), view.Length() / 2);
     // The text ends at the first NUL byte; the view need not hold one, so it is never read
     // beyond its length.
     const void *nul = memchr(view.Bytes(), 0, view.Length());

@@ -125,4 +125,39 @@ TEST_F(RBString2CFStringEdges, RecordBytesWithoutNulEndAtTheRecordLength)
     }
 }
 
+// A host string's text begins one byte after the record's buffer pointer, so its UTF-16 units
+// need not be aligned for UniChar: the bridge hands CFStringCreateWithCharacters aligned units
+// whatever the text's address, short text and text longer than its stack buffer alike.
+TEST_F(RBString2CFStringEdges, UTF16UnitsReachTheSystemAligned)
+{
+    for (size_t units : {1u, 2u, 128u, 129u, 300u}) {
+        std::u16string text;
+        for (size_t i = 0; i < units; i++)
+            text.push_back(char16_t(0x00E0 + i % 32));
+        // One more byte: a UTF-16 string of odd length, for which the host makes no CFString.
+        std::string bytes(reinterpret_cast<const char *>(text.data()), units * 2);
+        bytes.push_back('x');
+        for (int shift = 0; shift < 2; shift++) {
+            qzxhost::Value s = qzxhost::Value::Bytes(bytes, kEncodingUTF16);
+            REALstring rec = s.String();
+            // The record's text at an even and at an odd address.
+            std::unique_ptr<char[]> buffer(new char[bytes.size() + 4]);
+            char *start = buffer.get() + 2 - reinterpret_cast<uintptr_t>(buffer.get()) % 2 + shift;
+            std::copy(bytes.begin(), bytes.end(), start);
+            char *before = start - 1;
+            const char *own = rec->privateData;
+            if (!HostCopiesStringData())
+                rec->privateData = before;
+            ResetScratch();
+
+            CFStringRef cf = RBString2CFString(rec);
+            rec->privateData = own;
+            ASSERT_NE(cf, nullptr) << units << " units";
+            EXPECT_EQ(UnitsOf(cf), text) << units << " units";
+            EXPECT_EQ(UnalignedUnitCalls(), 0) << units << " units, shift " << shift;
+            CFRelease(cf);
+        }
+    }
+}
+
 }  // namespace

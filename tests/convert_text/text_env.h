@@ -47,5 +47,8 @@ void FailNextScratch();
 void ReportNextStringLength(CFIndex units);
 // Capacities handed to CFStringGetCString since the last reset.
 std::vector<CFIndex> &CStringCapacities();
+// Calls of CFStringCreateWithCharacters whose units were not aligned for UniChar, since the
+// last ResetScratch.
+int &UnalignedUnitCalls();
 
 #endif

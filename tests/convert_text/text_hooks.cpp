@@ -1,5 +1,5 @@
 // Hooks the link puts between the frame and its scratch memory, and between the text bridge
-// and two CFString calls (ld --wrap): they record what was asked and can refuse or pretend.
+// and three CFString calls (ld --wrap): they record what was asked and can refuse or pretend.
 #include <cstdint>
 
 #include "text_env.h"
@@ -10,10 +10,18 @@ bool gFailNextScratch = false;
 bool gReportLength = false;
 CFIndex gReportedLength = 0;
 std::vector<CFIndex> gCapacities;
+int gUnalignedUnits = 0;
 }  // namespace
 
 ScratchLog &Scratch() { return gScratch; }
-void ResetScratch() { gScratch = ScratchLog(); gFailNextScratch = false; gCapacities.clear(); }
+void ResetScratch()
+{
+    gScratch = ScratchLog();
+    gFailNextScratch = false;
+    gCapacities.clear();
+    gUnalignedUnits = 0;
+}
+int &UnalignedUnitCalls() { return gUnalignedUnits; }
 void FailNextScratch() { gFailNextScratch = true; }
 void ReportNextStringLength(CFIndex units) { gReportLength = true; gReportedLength = units; }
 std::vector<CFIndex> &CStringCapacities() { return gCapacities; }
@@ -23,6 +31,7 @@ void *__real__Z19AllocateClearMemoryx(int64_t size);
 void __real__Z13FreeMemoryNowPv(void *memory);
 CFIndex __real_CFStringGetLength(CFStringRef s);
 Boolean __real_CFStringGetCString(CFStringRef s, char *buffer, CFIndex size, CFStringEncoding e);
+CFStringRef __real_CFStringCreateWithCharacters(CFAllocatorRef a, const UniChar *units, CFIndex n);
 
 // AllocateClearMemory(int64_t)
 void *__wrap__Z19AllocateClearMemoryx(int64_t size)
@@ -59,5 +68,12 @@ Boolean __wrap_CFStringGetCString(CFStringRef s, char *buffer, CFIndex size, CFS
 {
     gCapacities.push_back(size);
     return __real_CFStringGetCString(s, buffer, size, e);
+}
+
+CFStringRef __wrap_CFStringCreateWithCharacters(CFAllocatorRef a, const UniChar *units, CFIndex n)
+{
+    if (reinterpret_cast<uintptr_t>(units) % alignof(UniChar) != 0)
+        gUnalignedUnits++;
+    return __real_CFStringCreateWithCharacters(a, units, n);
 }
 }
