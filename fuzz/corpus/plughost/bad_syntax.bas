@@ -1,0 +1,2 @@
+' An If without its End If: the parser reports where it expected it.
+If True Then
