@@ -9,6 +9,7 @@
 #include "CFToHost.h"
 #include "cf2host_test.h"
 #include "host_render.h"
+#include "instance_data.h"
 
 using qzxhost::Value;
 
@@ -100,14 +101,36 @@ TEST_F(CFWrappers, AnyValueCanBeWrappedDirectly)
     EXPECT_EQ(NewCFObjectQZX(nullptr), nullptr);
 }
 
+// Each Quartz type becomes its own wrapper, holding the very value. A layer needs a drawing
+// context, which only a captured display has; images of the screen come with 10.6.
 TEST_F(CFWrappers, QuartzValuesBecomeTheirWrappers)
 {
+    CGDirectDisplayID main = CGMainDisplayID();
+    ASSERT_EQ(CGDisplayCapture(main), kCGErrorSuccess);
     CFHold space(CGColorSpaceCreateDeviceRGB());
     CFHold color(CGColorCreateGenericRGB(1.0f, 0.5f, 0.0f, 1.0f));
-    Value spaceWrapper = Value::AdoptObject(GetCFTypeAsVariant(space));
-    Value colorWrapper = Value::AdoptObject(GetCFTypeAsVariant(color));
-    EXPECT_EQ(Render(spaceWrapper), siblings() ? "CGColorSpaceQZX" : "nil");
-    EXPECT_EQ(Render(colorWrapper), siblings() ? "CGColorQZX" : "nil");
+    CFHold image(CGDisplayCreateImage ? CGDisplayCreateImage(main) : nullptr);
+    CFHold layer(CGLayerCreateWithContext(CGDisplayGetDrawingContext(main), CGSizeMake(4, 4),
+                                          nullptr));
+    const struct {
+        const char *className;
+        CFTypeRef value;
+    } cases[] = {
+        {"CGColorSpaceQZX", space}, {"CGColorQZX", color}, {"CGImageQZX", image},
+        {"CGLayerQZX", layer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.className);
+        if (c.value == nullptr) {
+            EXPECT_STREQ(c.className, "CGImageQZX") << "only images may be missing";
+            continue;
+        }
+        Value wrapper = Value::AdoptObject(GetCFTypeAsVariant(c.value));
+        EXPECT_EQ(Render(wrapper), siblings() ? c.className : "nil");
+        if (siblings())
+            EXPECT_EQ(*static_cast<CFTypeRef *>(GetInstanceData(wrapper.Object())), c.value);
+    }
+    CGDisplayRelease(main);
 }
 
 // Objects outside the family have no wrapped value, however small their instance data; the
