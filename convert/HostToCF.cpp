@@ -211,11 +211,12 @@ static CFTypeRef CopyKeychainRef(REALobject object)
 }
 
 // Object rows in the order they are tested; an object that none fits is tried as a member of
-// the CF wrapper family.
+// the CF wrapper family. The memory-block and folder-item rows recognise the host's classes
+// by a method they declare, and another class may declare the same one (to the host, the
+// data consumer wrapper's "Constructor(capacity As Integer)" is the memory block's
+// constructor), so they come after the rows that test a class by name.
 // clang-format off
 static const ObjectRow kObjectRows[] = {
-    {NULL,                IsMemoryBlock, CopyMemoryBlock},
-    {NULL,                IsFolderItem,  CopyFolderItem},
     {NULL,                IsDictionary,  CopyDictionary},
     {"CGRectQZX",         NULL,          CopyRectData},
     {"CGSizeQZX",         NULL,          CopySizeData},
@@ -227,6 +228,8 @@ static const ObjectRow kObjectRows[] = {
     {"CGDataConsumerQZX", NULL,          CopyDataConsumer},
     {"KeychainQZX",       NULL,          CopyKeychainRef},
     {"KeychainItemQZX",   NULL,          CopyKeychainRef},
+    {NULL,                IsMemoryBlock, CopyMemoryBlock},
+    {NULL,                IsFolderItem,  CopyFolderItem},
 };
 // clang-format on
 

@@ -1,5 +1,5 @@
-// Object Variants, by class in the order of the object rows: memory blocks, folder items,
-// Dictionaries, the geometry classes as bytes, the wrappers handing out their own reference,
+// Object Variants, by class in the order of the object rows: Dictionaries, the geometry
+// classes as bytes, the wrappers handing out their own reference, memory blocks, folder items,
 // and the CF wrapper family; any other object gives NULL.
 #include "host2cf_test.h"
 
@@ -91,12 +91,18 @@ TEST_F(Objects, WrappersGiveTheirOwnReferenceRetained)
         GTEST_SKIP() << "the wrapper classes come with the sibling plug-in";
     CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
     CFTypeRef uuid = CFUUIDCreate(NULL);
+    CGImageRef image = CGDisplayCreateImage ? CGDisplayCreateImage(CGMainDisplayID()) : NULL;
+    Value provider = New("CGDataProviderQZX", {Value::Str("xyz")});
+    Value consumer = New("CGDataConsumerQZX", {Value::Int32(16)});
+    auto firstWord = [](const Value &o) { return *(CFTypeRef *)GetInstanceData(o.Object()); };
     struct {
         const char *name;
         Value object;
         CFTypeRef wrapped;
     } cases[] = {
         {"colour space", Value::AdoptObject(NewCGColorSpaceQZX(space)), space},
+        {"data provider", provider, firstWord(provider)},
+        {"data consumer", consumer, firstWord(consumer)},
         {"keychain", Wrapping("KeychainQZX", uuid), uuid},
         {"keychain item", Wrapping("KeychainItemQZX", uuid), uuid},
         {"CF wrapper", Wrapping("CFObjectQZX", uuid), uuid},
@@ -104,13 +110,23 @@ TEST_F(Objects, WrappersGiveTheirOwnReferenceRetained)
     };
     for (auto &c : cases) {
         ASSERT_FALSE(c.object.IsNil()) << c.name;
+        ASSERT_NE(c.wrapped, nullptr) << c.name;
         CFIndex before = CFGetRetainCount(c.wrapped);
         CFHolder converted = Convert(c.object);
         EXPECT_EQ(converted.get(), c.wrapped) << c.name;
         EXPECT_EQ(CFGetRetainCount(c.wrapped), before + 1) << c.name;
     }
+    // Images of the screen come with 10.6.
+    if (image) {
+        Value wrapper = Value::AdoptObject(NewCGImageQZX(image));
+        CFHolder converted = Convert(wrapper);
+        EXPECT_EQ(converted.get(), (CFTypeRef)image) << "image";
+        CGImageRelease(image);
+    }
     for (auto &c : cases)
         c.object = Value();
+    provider = Value();
+    consumer = Value();
     CFRelease(space);
     CFRelease(uuid);
 }
