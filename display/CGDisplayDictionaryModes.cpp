@@ -21,13 +21,8 @@ REALarray rbCGDisplayAvailableModes(REALobject self)
     CFIndex count = CFArrayGetCount(list);
     for (CFIndex i = 0; i < count; i++) {
         CFDictionaryRef mode = (CFDictionaryRef)CFArrayGetValueAtIndex(list, i);
-        if (mode == nullptr)
-            continue;
-        REALobject dictionary = CFDictionaryRB(mode);
-        if (dictionary == nullptr)
-            continue;
-        REALInsertArrayValue(modes, filled++, dictionary);
-        REALUnlockObject(dictionary); // the array keeps its own reference
+        if (mode != nullptr)
+            AppendObjectToArray(modes, &filled, CFDictionaryRB(mode));
     }
     return modes;
 }

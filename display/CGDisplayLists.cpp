@@ -16,13 +16,8 @@ static REALarray FillDisplayList(REALarray list, CGError error, const CGDirectDi
     if (count > kMaxListedDisplays) // never trust a count beyond the buffer
         count = kMaxListedDisplays;
     int32_t filled = 0;
-    for (uint32_t i = 0; i < count; i++) {
-        REALobject display = NewCGDisplayQZX(ids[i]);
-        if (display == nullptr)
-            continue;
-        REALInsertArrayValue(list, filled++, display);
-        REALUnlockObject(display); // the array keeps its own reference
-    }
+    for (uint32_t i = 0; i < count; i++)
+        AppendObjectToArray(list, &filled, NewCGDisplayQZX(ids[i]));
     return list;
 }
 

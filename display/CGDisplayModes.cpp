@@ -4,17 +4,6 @@
 // -1. What Quartz copied is released here; each mode object takes its own retain.
 #include "DisplayServices.h"
 
-// Appends a mode object for `mode` to `list` at `*filled`; a mode the host cannot wrap is
-// left out.
-static void AppendMode(REALarray list, int32_t *filled, CGDisplayModeRef mode)
-{
-    REALobject object = NewCGDisplayModeQZX(mode);
-    if (object == nullptr)
-        return;
-    REALInsertArrayValue(list, (*filled)++, object);
-    REALUnlockObject(object); // the array keeps its own reference
-}
-
 // Every mode of the display, in the system's order, as a new host array (empty where the
 // function is absent or the system gives no list; nil only when the host makes no array).
 REALarray rbCGDisplayCopyAllDisplayModes(REALobject self)
@@ -30,7 +19,7 @@ REALarray rbCGDisplayCopyAllDisplayModes(REALobject self)
     for (CFIndex i = 0; i < count; i++) {
         CGDisplayModeRef mode = (CGDisplayModeRef)CFArrayGetValueAtIndex(modes, i);
         if (mode != nullptr)
-            AppendMode(list, &filled, mode);
+            AppendObjectToArray(list, &filled, NewCGDisplayModeQZX(mode));
     }
     CFRelease(modes);
     return list;

@@ -1,7 +1,7 @@
 /*
  * Helpers shared by the display classes and the conversion library: making and reading the
- * sibling wrapper objects, class tests, host strings from bytes, host exceptions, scratch
- * memory and loading a system framework bundle.
+ * sibling wrapper objects, filling object arrays, class tests, host strings from bytes, host
+ * exceptions, scratch memory and loading a system framework bundle.
  */
 #ifndef QZX_OBJECT_HELPERS_H
 #define QZX_OBJECT_HELPERS_H
@@ -31,6 +31,10 @@ CGColorRef GetCGColorRef(REALobject object);
 CGDataProviderRef GetCGDataProviderRef(REALobject object);
 CGDataConsumerRef GetCGDataConsumerRef(REALobject object);
 CGDisplayModeRef GetCGDisplayModeRef(REALobject object);
+
+/* Appends `object` (a new reference, which this consumes) at `*filled` of the object array
+ * `list` and counts it; nil is left out, so later objects move up. */
+void AppendObjectToArray(REALarray list, int32_t *filled, REALobject object);
 
 /* True when `object` is non-nil and an instance of the host class named `className`. */
 bool REALObjectIsA(REALobject object, const char *className);

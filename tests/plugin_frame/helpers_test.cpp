@@ -1,8 +1,9 @@
-// Host object helpers: wrapper makers and readers, class tests, strings from bytes,
-// exceptions, scratch memory and framework bundles.
+// Host object helpers: wrapper makers and readers, filling object arrays, class tests,
+// strings from bytes, exceptions, scratch memory and framework bundles.
 #include <cstring>
 
 #include "frame_test.h"
+#include "host_interface.h"
 #include "instance_data.h"
 #include "object_helpers.h"
 
@@ -86,6 +87,34 @@ TEST_F(Helpers, ReadersOfNilGiveNull)
     EXPECT_EQ(GetCGDataProviderRef(nullptr), nullptr);
     EXPECT_EQ(GetCGDataConsumerRef(nullptr), nullptr);
     EXPECT_EQ(GetCGDisplayModeRef(nullptr), nullptr);
+}
+
+// Nil is left out and the next object takes its place; each appended object's new reference
+// passes to the array (the fixture checks that nothing is left alive).
+TEST_F(Helpers, AppendObjectToArrayFillsInOrderAndConsumesTheReference)
+{
+    if (Withheld("PluginNewInstance"))
+        GTEST_SKIP() << "instances cannot be made";
+    REALarray array = REALCreateArrayObject(-1);
+    ASSERT_NE(array, nullptr);
+    Value held = Value::AdoptObject(reinterpret_cast<REALobject>(array));
+    REALobject first = REALnewInstance("Dictionary");
+    REALobject second = REALnewInstance("Date");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Value watched = Value::RetainObject(second);
+    long before = host().RefCount(watched);
+    int32_t filled = 0;
+    AppendObjectToArray(array, &filled, first);
+    AppendObjectToArray(array, &filled, nullptr);
+    AppendObjectToArray(array, &filled, second);
+    EXPECT_EQ(filled, 2);
+    EXPECT_EQ(REALGetArrayUBound(array), 1);
+    EXPECT_EQ(host().RefCount(watched), before) << "the array's reference replaces the caller's";
+    REALobject read = nullptr;
+    REALGetArrayValueObject(array, 1, &read);
+    EXPECT_EQ(read, second);
+    REALUnlockObject(read);
 }
 
 TEST_F(Helpers, ClassTestsByName)
