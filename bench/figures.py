@@ -173,7 +173,7 @@ def build_report(host, convert, commit):
     rows, results, notes = [], [], []
     rows.append("# Benchmark results")
     rows.append("")
-    rows.append("Commit `%s`, %s, %s. Instructions counted by callgrind (one run per suite, "
+    rows.append("Commit `%s, %s, %s. Instructions counted by callgrind (one run per suite, "
                 "one dump per figure; see `bench/README.md` for what is measured and how)."
                 % (commit, time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), valgrind_version()))
     rows.append("")
@@ -265,6 +265,11 @@ def commit_of(root):
         return subprocess.run(["git", "-C", root] + list(args), stdout=subprocess.PIPE,
                               text=True).stdout.strip()
     commit = git("rev-parse", "--short", "HEAD")
+    # The last commit that changed what is measured stays the same when later commits are
+    # rebased over it, so the figures can be traced after the head has moved on.
+    measured = git("log", "-1", "--format=%h", "--", "plugin", "display", "convert", "bundle",
+                   "platform", "bench/harness", "bench/plugin_copy", "bench/CMakeLists.txt")
+    commit += "` (measured code last changed in `%s`)" % measured
     if git("status", "--porcelain", "--untracked-files=no"):
         commit += " plus uncommitted changes"
     return commit
