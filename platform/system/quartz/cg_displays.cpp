@@ -51,6 +51,23 @@ bool ListFault(const char *name, uint32_t *count, CGError *err) {
 
 }  // namespace
 
+// A query of one online display: `fallback` for an unknown display or under a fault.
+#define QZX_DISPLAY_QUERY(Type, Name, fallback, expr)  \
+  Type Name(CGDirectDisplayID display) {               \
+    QZX_CALL(display);                                 \
+    int32_t code;                                      \
+    if (QZX_FAULT(code)) return fallback;              \
+    Hold hold(Lock());                                 \
+    const Display *d = FindOnline(display);            \
+    return d ? (expr) : (fallback);                    \
+  }
+
+// A boolean query of one display: false for an unknown display or under a fault.
+#define QZX_DISPLAY_BOOL(Name, expr) QZX_DISPLAY_QUERY(boolean_t, Name, 0, (expr) ? 1 : 0)
+
+// A number of one display: 0 for an unknown display or under a fault.
+#define QZX_DISPLAY_U32(Name, expr) QZX_DISPLAY_QUERY(uint32_t, Name, 0, static_cast<uint32_t>(expr))
+
 extern "C" {
 
 CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID *activeDisplays, uint32_t *displayCount) {
@@ -115,14 +132,7 @@ CGDirectDisplayID CGMainDisplayID(void) {
   return Sys().mainID;
 }
 
-CGOpenGLDisplayMask CGDisplayIDToOpenGLDisplayMask(CGDirectDisplayID display) {
-  QZX_CALL(display);
-  int32_t code;
-  if (QZX_FAULT(code)) return 0;
-  Hold hold(Lock());
-  const Display *d = FindOnline(display);
-  return d ? d->glMask : 0;
-}
+QZX_DISPLAY_QUERY(CGOpenGLDisplayMask, CGDisplayIDToOpenGLDisplayMask, 0, d->glMask)
 
 CGDirectDisplayID CGOpenGLDisplayMaskToDisplayID(CGOpenGLDisplayMask mask) {
   QZX_CALL(mask);
@@ -134,32 +144,11 @@ CGDirectDisplayID CGOpenGLDisplayMaskToDisplayID(CGOpenGLDisplayMask mask) {
   return 0;
 }
 
-CGRect CGDisplayBounds(CGDirectDisplayID display) {
-  QZX_CALL(display);
-  int32_t code;
-  if (QZX_FAULT(code)) return CGRectMake(0, 0, 0, 0);
-  Hold hold(Lock());
-  const Display *d = FindOnline(display);
-  return d ? Bounds(*d) : CGRectMake(0, 0, 0, 0);
-}
+QZX_DISPLAY_QUERY(CGRect, CGDisplayBounds, (CGRectMake(0, 0, 0, 0)), Bounds(*d))
 
-size_t CGDisplayPixelsWide(CGDirectDisplayID display) {
-  QZX_CALL(display);
-  int32_t code;
-  if (QZX_FAULT(code)) return 0;
-  Hold hold(Lock());
-  const Display *d = FindOnline(display);
-  return d ? static_cast<size_t>(Bounds(*d).size.width) : 0;
-}
+QZX_DISPLAY_QUERY(size_t, CGDisplayPixelsWide, 0, static_cast<size_t>(Bounds(*d).size.width))
 
-size_t CGDisplayPixelsHigh(CGDirectDisplayID display) {
-  QZX_CALL(display);
-  int32_t code;
-  if (QZX_FAULT(code)) return 0;
-  Hold hold(Lock());
-  const Display *d = FindOnline(display);
-  return d ? static_cast<size_t>(Bounds(*d).size.height) : 0;
-}
+QZX_DISPLAY_QUERY(size_t, CGDisplayPixelsHigh, 0, static_cast<size_t>(Bounds(*d).size.height))
 
 CGSize CGDisplayScreenSize(CGDirectDisplayID display) {
   QZX_CALL(display);
@@ -172,47 +161,11 @@ CGSize CGDisplayScreenSize(CGDirectDisplayID display) {
   return swap ? CGSizeMake(d->heightMM, d->widthMM) : CGSizeMake(d->widthMM, d->heightMM);
 }
 
-double CGDisplayRotation(CGDirectDisplayID display) {
-  QZX_CALL(display);
-  int32_t code;
-  if (QZX_FAULT(code)) return 0.0;
-  Hold hold(Lock());
-  const Display *d = FindOnline(display);
-  return d ? static_cast<double>(d->rotation) : 0.0;
-}
+QZX_DISPLAY_QUERY(double, CGDisplayRotation, 0.0, static_cast<double>(d->rotation))
 
-CGColorSpaceRef CGDisplayCopyColorSpace(CGDirectDisplayID display) {
-  QZX_CALL(display);
-  int32_t code;
-  if (QZX_FAULT(code)) return nullptr;
-  Hold hold(Lock());
-  const Display *d = FindOnline(display);
-  return d ? NewColorSpace(d->colorSpace, 3) : nullptr;
-}
+QZX_DISPLAY_QUERY(CGColorSpaceRef, CGDisplayCopyColorSpace, nullptr, NewColorSpace(d->colorSpace, 3))
 
 }  // extern "C"
-
-// A boolean query of one display: false for an unknown display or under a fault.
-#define QZX_DISPLAY_BOOL(Name, expr)                  \
-  boolean_t Name(CGDirectDisplayID display) {         \
-    QZX_CALL(display);                                \
-    int32_t code;                                     \
-    if (QZX_FAULT(code)) return 0;                    \
-    Hold hold(Lock());                                \
-    const Display *d = FindOnline(display);           \
-    return d && (expr) ? 1 : 0;                       \
-  }
-
-// A number of one display: 0 for an unknown display or under a fault.
-#define QZX_DISPLAY_U32(Name, expr)                   \
-  uint32_t Name(CGDirectDisplayID display) {          \
-    QZX_CALL(display);                                \
-    int32_t code;                                     \
-    if (QZX_FAULT(code)) return 0;                    \
-    Hold hold(Lock());                                \
-    const Display *d = FindOnline(display);           \
-    return d ? static_cast<uint32_t>(expr) : 0;       \
-  }
 
 namespace {
 
