@@ -159,3 +159,22 @@ TEST_F(DictionaryAccess, AMissingMethodGivesNilAndOnlyItsOwnOperationFails)
     EXPECT_EQ(Render(dictionary), "{String \"k\": Integer 1}");
     EXPECT_EQ(host().LookupCount(kGetter) - before, 1);
 }
+
+// An object that is not a boxed value has none of the fall-back properties: without the
+// host's functions every reader gives 0 (nil for the text), never what its local held.
+TEST_F(VariantAccess, ReadersWithoutFunctionOrPropertyGiveZero)
+{
+    Value dictionary = host().NewDictionary();
+    REALobject o = dictionary.Object();
+    EXPECT_EQ(GetVariantType(o), Withheld(kReaders[0].lookup) ? 0 : 9);
+    if (Withheld("VariantToString"))
+        EXPECT_EQ(GetVariantString(o), nullptr);
+    if (Withheld("VariantToInt32"))
+        EXPECT_EQ(GetVariantInteger(o), 0);
+    if (Withheld("VariantToInt64"))
+        EXPECT_EQ(GetVariantLong(o), 0);
+    if (Withheld("VariantToSingle"))
+        EXPECT_EQ(GetVariantSingle(o), 0.0f);
+    if (Withheld("VariantToDouble"))
+        EXPECT_EQ(GetVariantDouble(o), 0.0);
+}
