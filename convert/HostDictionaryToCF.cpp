@@ -8,21 +8,23 @@
 #include "VariantAccess.h"
 #include "host_interface.h"
 
-// Converts entry `index` of `d` into `result`, giving back the host key and value.
+// Converts entry `index` of `d` into `result`, giving back the host key and value. Without a
+// key (nil, or no key getter) the entry is left out and its value is not asked for: the
+// host raises an exception for a key it does not hold.
 static void SetConvertedEntry(CFMutableDictionaryRef result, REALobject d, int32_t index)
 {
     REALobject key = GetDictionaryKey(d, index);
+    if (key == NULL)
+        return;
     REALobject value = GetDictionaryValue(d, key);
-    if (key) {
-        CFTypeRef cfKey = CopyVariantAsCFType(key);
-        CFTypeRef cfValue = CopyVariantAsCFType(value);
-        CFDictionarySetValue(result, cfKey ? cfKey : kCFNull, cfValue ? cfValue : kCFNull);
-        if (cfKey)
-            CFRelease(cfKey);
-        if (cfValue)
-            CFRelease(cfValue);
-        REALUnlockObject(key);
-    }
+    CFTypeRef cfKey = CopyVariantAsCFType(key);
+    CFTypeRef cfValue = CopyVariantAsCFType(value);
+    CFDictionarySetValue(result, cfKey ? cfKey : kCFNull, cfValue ? cfValue : kCFNull);
+    if (cfKey)
+        CFRelease(cfKey);
+    if (cfValue)
+        CFRelease(cfValue);
+    REALUnlockObject(key);
     if (value)
         REALUnlockObject(value);
 }

@@ -62,6 +62,18 @@ TEST_F(Dictionaries, NilKeyIsLeftOut)
     EXPECT_EQ(Converted(d), "{\"a\" = 1 (SInt32)}");
 }
 
+// Where the host has no key getter every entry lacks its key and is left out; no value is
+// asked for under a missing key, so the host raises nothing.
+TEST_F(Dictionaries, WithoutTheKeyGetterEntriesAreLeftOutAndNothingIsRaised)
+{
+    if (!Withheld("Key(index As Integer) As Variant"))
+        GTEST_SKIP() << "the host has the key getter";
+    Value d = Dictionary({{Value::Str("a"), Value::Int32(1)}, {Value::Str("b"), Value::Int32(2)}});
+    EXPECT_EQ(Converted(d), "{}");
+    Value pending = host().TakeException();
+    EXPECT_TRUE(pending.IsNil()) << host().ExceptionMessage(pending);
+}
+
 // The number of CFDictionary or CFArray levels, down the entry "next" or the first element.
 int Levels(CFTypeRef value)
 {
