@@ -8,9 +8,12 @@
 //   - numbers of up to 4 integer bytes come back SInt32, of 8 bytes SInt64, of every float
 //     type Float64 (a Float32 widened), with their values;
 //   - booleans come back equal, dates to the whole second (the fraction dropped; a fraction
-//     too small for the seconds field carries into the next minute);
+//     within a microsecond of the next second may round up to it in the calendar split);
 //   - CFData comes back as a CFString (equal to the bytes when they are ASCII without NUL);
 //     empty data is nil;
+//   - a CFURL comes back as a CFURL (through a folder item) or as the CFString of its text;
+//   - values without a host counterpart (CFUUID, CFSet, CFBag, CFTimeZone) come back as the
+//     very same CF object, through a CF wrapper object;
 //   - kCFNull and other nil values: alone NULL, left out of arrays, kCFNull as dictionary
 //     values; an entry whose key is nil (empty text) is left out;
 //   - dictionary keys that the host's Dictionary takes as one key (text without regard to
@@ -113,6 +116,55 @@ CFDateRef MakeDate(Build &b)
     return CFDateCreate(kCFAllocatorDefault, at);
 }
 
+// Stands for "a CFURL or the CFString of its text" (a folder item or the URL's text).
+CFStringRef AnyURL()
+{
+    static CFStringRef any = CFSTR("\x01" "any URL" "\x01");
+    return any;
+}
+
+// A value of a type without a host counterpart (it comes back as itself, through a CF
+// wrapper object), or a URL.
+CFTypeRef MakeOther(Build &b)
+{
+    switch (b.in.Byte() % 6) {
+    case 0: {
+        CFUUIDBytes bytes;
+        std::string raw = b.in.Bytes(16);
+        raw.resize(sizeof bytes);
+        std::memcpy(&bytes, raw.data(), sizeof bytes);
+        return CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, bytes);
+    }
+    case 1: {
+        CFStringRef members[3] = {MakeString(b), MakeString(b), MakeString(b)};
+        int n = 0;
+        for (CFStringRef m : members)
+            if (m)
+                members[n++] = m;
+        CFTypeRef set = b.in.Byte() & 1
+                            ? (CFTypeRef)CFSetCreate(kCFAllocatorDefault, (const void **)members, n, &kCFTypeSetCallBacks)
+                            : (CFTypeRef)CFBagCreate(kCFAllocatorDefault, (const void **)members, n, &kCFTypeBagCallBacks);
+        for (int i = 0; i < n; i++)
+            CFRelease(members[i]);
+        return set;
+    }
+    case 2:
+        return CFTimeZoneCreateWithTimeIntervalFromGMT(kCFAllocatorDefault, double(int16_t(b.in.U32())) * 60);
+    default: {  // a URL: of an existing item, a missing one, one in a missing folder, or another scheme
+        static const char *const kURLs[] = {"file:///tmp/", "file:///etc/hostname", "file:///tmp/qzx-fuzz-missing-",
+                                            "file:///qzx-fuzz-missing-folder/", "http://example.com/", "x:"};
+        std::string text = kURLs[b.in.Byte() % 6];
+        for (size_t i = 0, n = b.in.Byte() % 12; i < n; i++)
+            text.push_back("abcXYZ019-_.%/"[b.in.Byte() % 14]);
+        CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);
+        CFURLRef url = string ? CFURLCreateWithString(kCFAllocatorDefault, string, nullptr) : nullptr;
+        if (string)
+            CFRelease(string);
+        return url ? (CFTypeRef)url : CFRetain(kCFNull);
+    }
+    }
+}
+
 CFTypeRef MakeValue(Build &b, int depth);
 
 CFTypeRef MakeKey(Build &b)
@@ -209,7 +261,7 @@ CFTypeRef MakeValue(Build &b, int depth)
     case 9:
         return CFRetain(kCFNull);
     case 10:
-        return MakeString(b);
+        return MakeOther(b);
     case 11:
     case 12:
         return MakeContainer(b, depth, false);
@@ -232,14 +284,15 @@ CFStringRef AnyString()
 
 CFTypeRef Expect(CFTypeRef v);
 
-// The time to the whole second, as a calendar split gives it: the seconds within the minute
-// truncated, where a fraction too small for a double carries into the next minute
-// (-1e-60 has 60.0 seconds in the minute before the reference date).
-double WholeSeconds(double at)
+// A date comes back as its time to the whole second, the fraction dropped: floor(t). A
+// fraction so close to the next second that the calendar split rounds it up (-1e-15 is
+// 60 - 1e-15 seconds into the minute, or 86400 - 1e-15 into the day, which a double may
+// hold as 60 or 86400) may come back as the next second.
+bool SameDate(CFDateRef input, CFDateRef actual)
 {
-    double minute = std::floor(at / 60) * 60;
-    double seconds = at - minute;
-    return seconds >= 60 ? minute + 60 : minute + std::floor(seconds);
+    double at = CFDateGetAbsoluteTime(input), back = CFDateGetAbsoluteTime(actual);
+    double whole = std::floor(at);
+    return back == whole || (back == whole + 1 && whole + 1 - at < 1e-6);
 }
 
 CFTypeRef ExpectString(CFStringRef s)
@@ -407,14 +460,16 @@ CFTypeRef Expect(CFTypeRef v)
     if (t == CFNumberGetTypeID())
         return ExpectNumber((CFNumberRef)v);
     if (t == CFDateGetTypeID())
-        return CFDateCreate(kCFAllocatorDefault, WholeSeconds(CFDateGetAbsoluteTime((CFDateRef)v)));
+        return CFRetain(v);  // compared by SameDate
     if (t == CFBooleanGetTypeID())
         return CFRetain(v);
     if (t == CFArrayGetTypeID())
         return ExpectArray((CFArrayRef)v);
     if (t == CFDictionaryGetTypeID())
         return ExpectDictionary((CFDictionaryRef)v);
-    return CFRetain(v);
+    if (t == CFURLGetTypeID())
+        return CFRetain(AnyURL());
+    return CFRetain(v);  // through a CF wrapper object: the value itself
 }
 
 bool SameNumber(CFNumberRef a, CFNumberRef b)
@@ -439,11 +494,15 @@ bool Same(CFTypeRef expected, CFTypeRef actual)
         return expected == actual;
     if (expected == AnyString())
         return CFGetTypeID(actual) == CFStringGetTypeID();
+    if (expected == AnyURL())
+        return CFGetTypeID(actual) == CFURLGetTypeID() || CFGetTypeID(actual) == CFStringGetTypeID();
     CFTypeID t = CFGetTypeID(expected);
     if (t != CFGetTypeID(actual))
         return false;
     if (t == CFNumberGetTypeID())
         return SameNumber((CFNumberRef)expected, (CFNumberRef)actual);
+    if (t == CFDateGetTypeID())
+        return SameDate((CFDateRef)expected, (CFDateRef)actual);
     if (t == CFArrayGetTypeID()) {
         CFIndex n = CFArrayGetCount((CFArrayRef)expected);
         if (n != CFArrayGetCount((CFArrayRef)actual))

@@ -12,6 +12,9 @@
 //   - a folder item of an existing item, or of a missing one in an existing folder: a folder
 //     item of the same path; one whose folder is missing converts to nothing;
 //   - a Color: a CGColorQZX object;
+//   - a CGPointQZX, CGSizeQZX or CGRectQZX: a String of the bytes of its 32-bit floats;
+//   - a CF wrapper object: what its CF value converts to (a String, an Integer, the wrapper
+//     class of a CFUUID or CFTimeZone);
 //   - a Dictionary: every entry converted, an entry with a nil key left out, a nil value nil;
 //   - an array: an array of the converted elements; object, number, Boolean and Date arrays
 //     leave out the elements that convert to nothing, String arrays keep their places (an
@@ -183,6 +186,71 @@ Made MakeFolderItem(Build &b)
         m.expected = "nil";
         m.nothing = true;
     }
+    return m;
+}
+
+// A geometry object of the sibling plug-in: its CFData of 32-bit floats comes back as a
+// String of those bytes.
+Made MakeGeometry(Build &b)
+{
+    static const char *const kClasses[] = {"CGPointQZX", "CGSizeQZX", "CGRectQZX"};
+    int which = b.in.Byte() % 3;
+    std::vector<Value> numbers;
+    std::vector<Value *> args;
+    std::string bytes;
+    for (int i = 0; i < (which == 2 ? 4 : 2); i++) {
+        double d = b.in.Byte() & 1 ? b.in.Double() : double(int8_t(b.in.Byte())) / 4;
+        numbers.push_back(Value::Double(d));
+        float f = float(d);
+        bytes.append(reinterpret_cast<const char *>(&f), sizeof f);
+    }
+    for (Value &n : numbers)
+        args.push_back(&n);
+    Made m;
+    std::string error;
+    b.host.New(kClasses[which], args, &m.value, &error);
+    m.expected = m.value.IsNil() ? "nil" : Render(Value::Bytes(bytes, qzxhost::kEncodingNone));
+    m.nothing = m.value.IsNil();
+    return m;
+}
+
+// A CF wrapper object of the sibling plug-in around a CF value: the value itself comes back,
+// converted as it would be from CF.
+Made MakeWrapper(Build &b)
+{
+    CFTypeRef cf = nullptr;
+    switch (b.in.Byte() % 4) {
+    case 0: {
+        CFUUIDBytes bytes;
+        std::memset(&bytes, b.in.Byte(), sizeof bytes);
+        cf = CFUUIDCreateFromUUIDBytes(kCFAllocatorDefault, bytes);
+        break;
+    }
+    case 1: {
+        std::string text = Text(b, false);
+        cf = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(text.data()),
+                                     CFIndex(text.size()), kCFStringEncodingUTF8, false);
+        break;
+    }
+    case 2: {
+        int32_t n = int32_t(b.in.U32());
+        cf = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &n);
+        break;
+    }
+    default:
+        cf = CFTimeZoneCreateWithTimeIntervalFromGMT(kCFAllocatorDefault, double(int8_t(b.in.Byte())) * 900);
+        break;
+    }
+    Made m;
+    if (cf == nullptr) {
+        m.nothing = true;
+        m.expected = "nil";
+        return m;
+    }
+    m.value = Value::AdoptObject(NewCFObjectQZX(cf));
+    m.expected = Render(Value::AdoptObject(GetCFTypeAsVariant(cf)));
+    m.nothing = m.value.IsNil() || m.expected == "nil";
+    CFRelease(cf);
     return m;
 }
 
@@ -360,7 +428,10 @@ Made MakeValue(Build &b, int depth)
         return m;
     case 9: return MakeDate(b);
     case 10: return MakeBlock(b);
-    case 11: return MakeFolderItem(b);
+    case 11: {
+        uint8_t kind = b.in.Byte() % 4;
+        return kind < 2 ? MakeFolderItem(b) : kind == 2 ? MakeGeometry(b) : MakeWrapper(b);
+    }
     case 12:
     case 13: return MakeDictionary(b, depth);
     default: return MakeArray(b, depth);
