@@ -2,17 +2,13 @@
 // their own, and the late binding as a step that looks nothing up: the text bridge needs
 // only a started frame.
 #include "DisplayClasses.h"
+#include "empty_classes.h"
 
-#define TEXT_FIXTURE_CLASS(name, dataSize)                                              \
-    {12, name, nullptr, dataSize, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, \
-     nullptr, 0, nullptr, nullptr, 0, nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, \
-     nullptr, 0, nullptr, 0}
-
-REALclassDefinition CGDisplayTransferFormularClass = TEXT_FIXTURE_CLASS("TextFixtureFormulaQZX", 72);
-REALclassDefinition CGDisplayClass = TEXT_FIXTURE_CLASS("TextFixtureDisplayQZX", 4);
-REALclassDefinition CGDisplayConfigClass = TEXT_FIXTURE_CLASS("TextFixtureConfigQZX", 8);
-REALclassDefinition CGDisplayModeClass = TEXT_FIXTURE_CLASS("TextFixtureModeQZX", 4);
-REALclassDefinition CGDisplayReconfigurationCallBackeClass = TEXT_FIXTURE_CLASS("TextFixtureEventQZX", 0);
+REALclassDefinition CGDisplayTransferFormularClass = QZX_EMPTY_CLASS("TextFixtureFormulaQZX", 72);
+REALclassDefinition CGDisplayClass = QZX_EMPTY_CLASS("TextFixtureDisplayQZX", 4);
+REALclassDefinition CGDisplayConfigClass = QZX_EMPTY_CLASS("TextFixtureConfigQZX", 8);
+REALclassDefinition CGDisplayModeClass = QZX_EMPTY_CLASS("TextFixtureModeQZX", 4);
+REALclassDefinition CGDisplayReconfigurationCallBackeClass = QZX_EMPTY_CLASS("TextFixtureEventQZX", 0);
 
 // Nothing to look up for the text bridge.
 void LoadCGDisplayModeFunctions(void)
