@@ -13,19 +13,7 @@ using qzxhost::Value;
 
 namespace {
 
-class Arrays : public Host2CFTest {
- protected:
-    Value Date(int second)
-    {
-        Value date = New("Date");
-        std::string error;
-        const char *names[] = {"Day", "Year", "Month", "Day", "Hour", "Minute", "Second"};
-        const int values[] = {1, 2001, 1, 1, 0, 0, second};
-        for (int i = 0; i < 7; i++)
-            EXPECT_TRUE(host().SetProperty(date, names[i], Value::Int32(values[i]), &error));
-        return date;
-    }
-};
+using Arrays = Host2CFTest;
 
 struct ArrayCase {
     const char *name;

@@ -9,21 +9,7 @@ using qzxhost::Value;
 
 namespace {
 
-class Dates : public Host2CFTest {
- protected:
-    // A host Date of the given fields (the day set to 1 first, so no field rolls over).
-    Value Date(int year, int month, int day, int hour, int minute, int second)
-    {
-        Value date = New("Date");
-        std::string error;
-        const char *names[] = {"Day", "Year", "Month", "Day", "Hour", "Minute", "Second"};
-        const int values[] = {1, year, month, day, hour, minute, second};
-        for (int i = 0; i < 7; i++)
-            EXPECT_TRUE(host().SetProperty(date, names[i], Value::Int32(values[i]), &error))
-                << error;
-        return date;
-    }
-};
+using Dates = Host2CFTest;
 
 TEST_F(Dates, FieldsAreTakenAsGMT)
 {

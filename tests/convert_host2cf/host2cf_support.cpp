@@ -198,6 +198,17 @@ void Host2CFTest::Put(const Value &d, const Value &key, const Value &value)
     EXPECT_TRUE(host().CallAssigns(d, "Value", args, boxedValue, &error)) << error;
 }
 
+Value Host2CFTest::Date(int year, int month, int day, int hour, int minute, int second)
+{
+    Value date = New("Date");
+    std::string error;
+    const char *names[] = {"Day", "Year", "Month", "Day", "Hour", "Minute", "Second"};
+    const int values[] = {1, year, month, day, hour, minute, second};
+    for (int i = 0; i < 7; i++)
+        EXPECT_TRUE(host().SetProperty(date, names[i], Value::Int32(values[i]), &error)) << error;
+    return date;
+}
+
 Value Host2CFTest::New(const std::string &cls, std::vector<Value> args)
 {
     std::vector<Value *> pointers;

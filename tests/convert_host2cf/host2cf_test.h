@@ -45,6 +45,10 @@ class Host2CFTest : public qzxtest::HostCase {
     // A new host Dictionary holding the pairs in order.
     qzxhost::Value Dictionary(
         const std::vector<std::pair<qzxhost::Value, qzxhost::Value>> &pairs);
+    // A host Date of the given fields (the day set to 1 first, so no field rolls over).
+    qzxhost::Value Date(int year, int month, int day, int hour, int minute, int second);
+    // A host Date of 2001-01-01 00:00:`second`.
+    qzxhost::Value Date(int second) { return Date(2001, 1, 1, 0, 0, second); }
     // A new instance of `cls` made with the arguments; Nil when the class is unknown.
     qzxhost::Value New(const std::string &cls, std::vector<qzxhost::Value> args = {});
     // d.Value(key) = value.
