@@ -1,12 +1,14 @@
 // The fixture every CF-to-host test uses: live host objects, host strings and CF objects
 // must be back to their start when a case ends (qzxtest::HostCase). Also small makers of CF
-// values.
+// values and containers.
 #ifndef CF2HOST_TEST_H
 #define CF2HOST_TEST_H
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <CoreFoundation/CoreFoundation.h>
 
@@ -59,6 +61,30 @@ inline CFMutableDictionaryRef NewMutableCFDictionary()
 {
     return CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
                                      &kCFTypeDictionaryValueCallBacks);
+}
+
+// A new CFArray of `elements`, which it takes over (null elements become kCFNull).
+inline CFTypeRef Array(std::vector<CFTypeRef> elements)
+{
+    CFMutableArrayRef array = NewMutableCFArray();
+    for (CFTypeRef e : elements) {
+        CFArrayAppendValue(array, e ? e : kCFNull);
+        if (e)
+            CFRelease(e);
+    }
+    return array;
+}
+
+// A new CFDictionary of (key, value) pairs, which it takes over.
+inline CFTypeRef Dict(std::vector<std::pair<CFTypeRef, CFTypeRef>> entries)
+{
+    CFMutableDictionaryRef dictionary = NewMutableCFDictionary();
+    for (auto &entry : entries) {
+        CFDictionarySetValue(dictionary, entry.first, entry.second);
+        CFRelease(entry.first);
+        CFRelease(entry.second);
+    }
+    return dictionary;
 }
 
 #endif

@@ -18,30 +18,6 @@ CFTypeRef Int(int32_t n)
     return NewCFNumber(kCFNumberSInt32Type, &n);
 }
 
-// A new CFArray of `elements`, which it takes over (null elements become kCFNull).
-CFTypeRef Array(std::vector<CFTypeRef> elements)
-{
-    CFMutableArrayRef array = NewMutableCFArray();
-    for (CFTypeRef e : elements) {
-        CFArrayAppendValue(array, e ? e : kCFNull);
-        if (e)
-            CFRelease(e);
-    }
-    return array;
-}
-
-// A new CFDictionary of (key, value) pairs, which it takes over.
-CFTypeRef Dict(std::vector<std::pair<CFTypeRef, CFTypeRef>> entries)
-{
-    CFMutableDictionaryRef dictionary = NewMutableCFDictionary();
-    for (auto &entry : entries) {
-        CFDictionarySetValue(dictionary, entry.first, entry.second);
-        CFRelease(entry.first);
-        CFRelease(entry.second);
-    }
-    return dictionary;
-}
-
 CFTypeRef Str(const char *text)
 {
     return NewCFString(text);

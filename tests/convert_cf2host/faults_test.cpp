@@ -26,17 +26,6 @@ CFTypeRef Real(double d)
     return NewCFNumber(kCFNumberFloat64Type, &d);
 }
 
-// A new CFArray of `elements`, which it takes over.
-CFTypeRef Array(std::initializer_list<CFTypeRef> elements)
-{
-    CFMutableArrayRef array = NewMutableCFArray();
-    for (CFTypeRef e : elements) {
-        CFArrayAppendValue(array, e);
-        CFRelease(e);
-    }
-    return array;
-}
-
 // A new file CFURL of the POSIX path `path`.
 CFTypeRef FileURL(const std::string &path)
 {

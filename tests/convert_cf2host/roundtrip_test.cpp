@@ -50,29 +50,6 @@ CFTypeRef Retained(CFTypeRef constant)
     return CFRetain(constant);
 }
 
-// A new CFArray of `elements`, which it takes over.
-CFTypeRef Array(std::vector<CFTypeRef> elements)
-{
-    CFMutableArrayRef array = NewMutableCFArray();
-    for (CFTypeRef e : elements) {
-        CFArrayAppendValue(array, e);
-        CFRelease(e);
-    }
-    return array;
-}
-
-// A new CFDictionary of (key, value) pairs, which it takes over.
-CFTypeRef Dict(std::vector<std::pair<CFTypeRef, CFTypeRef>> entries)
-{
-    CFMutableDictionaryRef dictionary = NewMutableCFDictionary();
-    for (auto &entry : entries) {
-        CFDictionarySetValue(dictionary, entry.first, entry.second);
-        CFRelease(entry.first);
-        CFRelease(entry.second);
-    }
-    return dictionary;
-}
-
 // The mode dictionary of a display, as the system gives it.
 CFTypeRef Mode()
 {
