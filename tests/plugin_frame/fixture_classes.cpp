@@ -3,6 +3,7 @@
 // with an event, so that registration and the legacy layout can be checked member by member.
 #include "fixture_classes.h"
 
+#include "empty_classes.h"
 #include "plugin_state.h"
 
 const char *const kFixtureClassNames[5] = {"FixtureFormulaQZX", "FixtureDisplayQZX",
@@ -39,10 +40,7 @@ REALevent gFixtureEvents[1] = {
     {"Changed(code as integer)", 0, 0, nullptr},
 };
 
-REALclassDefinition CGDisplayTransferFormularClass = {
-    12, kFixtureClassNames[0], nullptr, 72, 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0,
-    nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+REALclassDefinition CGDisplayTransferFormularClass = QZX_EMPTY_CLASS(kFixtureClassNames[0], 72);
 
 REALclassDefinition CGDisplayClass = {
     12, kFixtureClassNames[1], nullptr, 4, 0, nullptr, nullptr,
@@ -56,15 +54,9 @@ REALclassDefinition CGDisplayClass = {
     gFixtureSharedMethods, 1,                       // shared methods
     nullptr, 0, nullptr, 0};
 
-REALclassDefinition CGDisplayConfigClass = {
-    12, kFixtureClassNames[2], nullptr, 8, 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0,
-    nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+REALclassDefinition CGDisplayConfigClass = QZX_EMPTY_CLASS(kFixtureClassNames[2], 8);
 
-REALclassDefinition CGDisplayModeClass = {
-    12, kFixtureClassNames[3], nullptr, 4, 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0,
-    nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+REALclassDefinition CGDisplayModeClass = QZX_EMPTY_CLASS(kFixtureClassNames[3], 4);
 
 REALclassDefinition CGDisplayReconfigurationCallBackeClass = {
     12, kFixtureClassNames[4], nullptr, 0, 0, nullptr, nullptr,
