@@ -109,6 +109,11 @@ def run_suite(build, suite, out_dir):
     return figures
 
 
+def short_name(function):
+    """A function's name without its parameter list."""
+    return function.replace("(anonymous namespace)::", "").split("(")[0]
+
+
 def mark(ok):
     return "yes" if ok else "**no**"
 
@@ -154,11 +159,23 @@ def growth_note(small, large):
     for key, cost in large.by_function.items():
         growth[key] = large.per_item(cost) - small.per_item(small.by_function.get(key, 0))
     (obj, function), most = max(growth.items(), key=lambda item: item[1])
-    if most < 0.05 * small.per_item(small.total):
-        return ""
-    return ("; the largest growth from %d to %d entries is `%s` in %s (+%.0f instr/entry)"
-            % (small.items // small.operations, large.items // large.operations,
-               function.split("(")[0], os.path.basename(obj), most))
+    entries = small.items // small.operations
+    note = ""
+    if most >= 0.05 * small.per_item(small.total):
+        note += ("; the largest growth from %d to %d entries is `%s` in %s (+%.0f instr/entry)"
+                 % (entries, large.items // large.operations, short_name(function),
+                    os.path.basename(obj), most))
+    # A cost per dictionary rather than per entry weighs most on the smallest size.
+    fixed = {key: (small.per_item(cost) - large.per_item(large.by_function.get(key, 0))) * entries
+             for key, cost in small.by_function.items()}
+    once = sum(fixed.values())
+    if once >= 0.05 * small.per_item(small.total) * entries:
+        top = sorted(fixed.items(), key=lambda item: -item[1])[:3]
+        note += ("; at %d entries about %.0f instructions are paid once a dictionary rather "
+                 "than per entry, most in %s"
+                 % (entries, once, ", ".join("`%s` (%s)" % (short_name(f), os.path.basename(o))
+                                            for (o, f), _ in top)))
+    return note
 
 
 def where_it_goes(f, per):
@@ -166,7 +183,7 @@ def where_it_goes(f, per):
     parts = sorted(((v, fn) for (o, fn), v in f.by_function.items()
                     if v and o == f.plugin_object), reverse=True)
     divisor = f.operations if per == "call" else f.items
-    return ", ".join("`%s` %.1f" % (fn.split("(")[0], v / divisor) for v, fn in parts[:8])
+    return ", ".join("`%s` %.1f" % (short_name(fn), v / divisor) for v, fn in parts[:8])
 
 
 def build_report(host, convert, commit):

@@ -10,8 +10,16 @@ using qzxhost::Value;
 
 namespace {
 
-// Kinds of value, taken in turn by the entries of a dictionary.
-enum Kind { kString, kInt32, kDouble, kInt64, kBoolean, kDate, kData, kKinds };
+// Kinds of value, taken in turn by the entries of a dictionary: five, so that every size of
+// the benchmark (10, 100, ...) holds each kind equally often. Numbers take their three types
+// in turn among themselves.
+enum Kind { kString, kNumber, kBoolean, kDate, kData, kKinds };
+enum NumberType { kInt32, kDouble, kInt64, kNumberTypes };
+
+NumberType NumberTypeOf(int index)
+{
+    return NumberType(index / kKinds % kNumberTypes);
+}
 
 std::string KeyText(int index)
 {
@@ -29,20 +37,19 @@ CFTypeRef NewCFValue(int index)
     switch (index % kKinds) {
     case kString:
         return NewCFText("value number " + std::to_string(index));
-    case kInt32: {
-        int32_t v = index * 7;
-        return CFNumberCreate(nullptr, kCFNumberSInt32Type, &v);
-    }
-    case kDouble: {
-        double v = index * 0.25;
-        return CFNumberCreate(nullptr, kCFNumberFloat64Type, &v);
-    }
-    case kInt64: {
-        int64_t v = (int64_t)index << 33;
-        return CFNumberCreate(nullptr, kCFNumberSInt64Type, &v);
-    }
+    case kNumber:
+        if (NumberTypeOf(index) == kInt32) {
+            int32_t v = index * 7;
+            return CFNumberCreate(nullptr, kCFNumberSInt32Type, &v);
+        } else if (NumberTypeOf(index) == kDouble) {
+            double v = index * 0.25;
+            return CFNumberCreate(nullptr, kCFNumberFloat64Type, &v);
+        } else {
+            int64_t v = (int64_t)index << 33;
+            return CFNumberCreate(nullptr, kCFNumberSInt64Type, &v);
+        }
     case kBoolean:
-        return CFRetain(index % 2 ? kCFBooleanTrue : kCFBooleanFalse);
+        return CFRetain(index / kKinds % 2 ? kCFBooleanTrue : kCFBooleanFalse);
     case kDate:
         return CFDateCreate(nullptr, 3.0e8 + index * 61.5);
     default: {
@@ -90,14 +97,14 @@ Value NewHostValue(qzxhost::Host &host, int index)
     switch (index % kKinds) {
     case kString:
         return Value::Str("value number " + std::to_string(index));
-    case kInt32:
-        return Value::Int32(index * 7);
-    case kDouble:
-        return Value::Double(index * 0.25);
-    case kInt64:
+    case kNumber:
+        if (NumberTypeOf(index) == kInt32)
+            return Value::Int32(index * 7);
+        if (NumberTypeOf(index) == kDouble)
+            return Value::Double(index * 0.25);
         return Value::Int64((int64_t)index << 33);
     case kBoolean:
-        return Value::Boolean(index % 2);
+        return Value::Boolean(index / kKinds % 2);
     case kDate: {
         Value date = Call(host, "Date");
         const char *names[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
