@@ -49,6 +49,17 @@ bool ListFault(const char *name, uint32_t *count, CGError *err) {
   return true;
 }
 
+// A list call after its log line: the armed fault's error (the count cleared), nothing once
+// after SimEmptyNext, else the online displays that meet `pred`, written as WriteList does.
+template <class Pred>
+CGError ListWhere(const char *name, uint32_t max, CGDirectDisplayID *out, uint32_t *count, Pred pred) {
+  CGError err;
+  if (ListFault(name, count, &err)) return err;
+  Hold hold(Lock());
+  if (TakeEmpty(name)) return WriteList({}, max, out, count);
+  return WriteList(OnlineWhere(pred), max, out, count);
+}
+
 }  // namespace
 
 // A query of one online display: `fallback` for an unknown display or under a fault.
@@ -72,56 +83,34 @@ extern "C" {
 
 CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID *activeDisplays, uint32_t *displayCount) {
   QZX_CALL(maxDisplays, static_cast<const void *>(activeDisplays), static_cast<const void *>(displayCount));
-  CGError err;
-  if (ListFault(__func__, displayCount, &err)) return err;
-  Hold hold(Lock());
-  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, activeDisplays, displayCount);
-  return WriteList(OnlineWhere([](const Display &d) { return IsActive(d); }), maxDisplays, activeDisplays, displayCount);
+  return ListWhere(__func__, maxDisplays, activeDisplays, displayCount, [](const Display &d) { return IsActive(d); });
 }
 
 CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID *onlineDisplays, uint32_t *displayCount) {
   QZX_CALL(maxDisplays, static_cast<const void *>(onlineDisplays), static_cast<const void *>(displayCount));
-  CGError err;
-  if (ListFault(__func__, displayCount, &err)) return err;
-  Hold hold(Lock());
-  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, onlineDisplays, displayCount);
-  return WriteList(OnlineWhere([](const Display &) { return true; }), maxDisplays, onlineDisplays, displayCount);
+  return ListWhere(__func__, maxDisplays, onlineDisplays, displayCount, [](const Display &) { return true; });
 }
 
 CGError CGGetDisplaysWithPoint(CGPoint point, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount) {
   QZX_CALL(point, maxDisplays, static_cast<const void *>(displays), static_cast<const void *>(matchingDisplayCount));
-  CGError err;
-  if (ListFault(__func__, matchingDisplayCount, &err)) return err;
-  Hold hold(Lock());
-  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, displays, matchingDisplayCount);
-  auto ids = OnlineWhere([&](const Display &d) {
+  return ListWhere(__func__, maxDisplays, displays, matchingDisplayCount, [&](const Display &d) {
     CGRect b = Bounds(d);
     return AxisHits(point.x, 0, b.origin.x, b.size.width) && AxisHits(point.y, 0, b.origin.y, b.size.height);
   });
-  return WriteList(ids, maxDisplays, displays, matchingDisplayCount);
 }
 
 CGError CGGetDisplaysWithRect(CGRect rect, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount) {
   QZX_CALL(rect, maxDisplays, static_cast<const void *>(displays), static_cast<const void *>(matchingDisplayCount));
-  CGError err;
-  if (ListFault(__func__, matchingDisplayCount, &err)) return err;
-  Hold hold(Lock());
-  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, displays, matchingDisplayCount);
-  auto ids = OnlineWhere([&](const Display &d) {
+  return ListWhere(__func__, maxDisplays, displays, matchingDisplayCount, [&](const Display &d) {
     CGRect b = Bounds(d);
     return AxisHits(rect.origin.x, rect.size.width, b.origin.x, b.size.width) &&
            AxisHits(rect.origin.y, rect.size.height, b.origin.y, b.size.height);
   });
-  return WriteList(ids, maxDisplays, displays, matchingDisplayCount);
 }
 
 CGError CGGetDisplaysWithOpenGLDisplayMask(CGOpenGLDisplayMask mask, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount) {
   QZX_CALL(mask, maxDisplays, static_cast<const void *>(displays), static_cast<const void *>(matchingDisplayCount));
-  CGError err;
-  if (ListFault(__func__, matchingDisplayCount, &err)) return err;
-  Hold hold(Lock());
-  if (TakeEmpty(__func__)) return WriteList({}, maxDisplays, displays, matchingDisplayCount);
-  return WriteList(OnlineWhere([&](const Display &d) { return (d.glMask & mask) != 0; }), maxDisplays, displays, matchingDisplayCount);
+  return ListWhere(__func__, maxDisplays, displays, matchingDisplayCount, [&](const Display &d) { return (d.glMask & mask) != 0; });
 }
 
 CGDirectDisplayID CGMainDisplayID(void) {
