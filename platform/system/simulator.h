@@ -54,7 +54,9 @@ void SimEndPlatformCalls(void);
 void SimEmptyNext(const char *function);
 void SimClearFaults(void);                    /* disarms every fault and empty list */
 
-/* Call log of every exported Quartz and IOKit function. */
+/* Call log of every exported Quartz and IOKit function; the CoreFoundation and File Manager
+ * functions that take faults (SimFailNext) are counted too, calls from outside the system
+ * only, their arguments not logged. */
 int SimCallCount(const char *function);       /* calls since the last SimResetCallLog */
 const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal ints, floats in
                                                  shortest form, pointers as 0x..., ", " between;

@@ -1,6 +1,7 @@
 // SimFailNext on CoreFoundation and the File Manager: the next call from outside the system
 // gives null, false or the armed code once; the system's calls to itself never take the
-// fault, nor do calls between SimBeginPlatformCalls and SimEndPlatformCalls.
+// fault, nor do calls between SimBeginPlatformCalls and SimEndPlatformCalls. The same calls
+// are counted.
 #include "cf_test_support.h"
 #include "simulator.h"
 
@@ -172,6 +173,22 @@ TEST_F(FaultTest, TheSystemsOwnCallsLeaveTheFault) {
   SimEndPlatformCalls();  // unbalanced: ignored, later calls still count as the program's
   SimFailNext("CFDataCreate", 1);
   EXPECT_EQ(nullptr, CFDataCreate(nullptr, (const UInt8 *)"x", 1));
+}
+
+// The same functions are counted, the program's calls only.
+TEST_F(FaultTest, CallsFromOutsideAreCounted) {
+  SimResetCallLog();
+  CFRelease(MakeString("one"));
+  CFRelease(MakeString("two"));
+  EXPECT_EQ(2, SimCallCount("CFStringCreateWithCString"));
+  EXPECT_EQ(0, SimCallCount("CFStringCreateWithBytes")) << "made inside CreateWithCString";
+  SimBeginPlatformCalls();
+  CFRelease(MakeString("platform"));
+  SimEndPlatformCalls();
+  EXPECT_EQ(2, SimCallCount("CFStringCreateWithCString"));
+  EXPECT_EQ(nullptr, SimLastArgs("CFStringCreateWithCString"));
+  SimResetCallLog();
+  EXPECT_EQ(0, SimCallCount("CFStringCreateWithCString"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Armed faults and empty lists by function name, and the depth of system calls on each thread.
+// Armed faults and empty lists by function name, the call counts of the CF functions, and the
+// depth of system calls on each thread.
 // A call takes an armed fault only at depth 1, that is as the outermost system call of its
 // thread; the counter of armed names keeps the lock off the path of ordinary calls.
 #include "faults.h"
@@ -22,6 +23,7 @@ struct Armed {
   std::mutex lock;
   std::map<std::string, int32_t> faults;
   std::set<std::string> empties;
+  std::map<std::string, int> calls;
   void Recount() { gArmed.store(static_cast<int>(faults.size() + empties.size())); }
 };
 Armed &TheArmed() {
@@ -47,6 +49,26 @@ bool TakeFault(const char *function, int32_t *code) {
   a.faults.erase(it);
   a.Recount();
   return true;
+}
+
+void CountCall(const char *function) {
+  if (tDepth != 1) return;
+  Armed &a = TheArmed();
+  std::lock_guard<std::mutex> hold(a.lock);
+  a.calls[function]++;
+}
+
+int CallCount(const char *function) {
+  Armed &a = TheArmed();
+  std::lock_guard<std::mutex> hold(a.lock);
+  auto it = a.calls.find(function);
+  return it == a.calls.end() ? 0 : it->second;
+}
+
+void ResetCallCounts() {
+  Armed &a = TheArmed();
+  std::lock_guard<std::mutex> hold(a.lock);
+  a.calls.clear();
 }
 
 bool TakeEmpty(const char *function) {

@@ -1,4 +1,5 @@
-// Fault injection shared by CoreFoundation, the File Manager and Quartz. A test arms a fault
+// Fault injection shared by CoreFoundation, the File Manager and Quartz, and the call counts of
+// the CoreFoundation and File Manager functions that take faults. A test arms a fault
 // (or an empty list) by function name; the next call of that function from outside the
 // system takes it. Every faultable entry point opens a SystemEntry, so the calls the system
 // makes to its own functions (Quartz building a mode dictionary, a URL call making a string)
@@ -36,13 +37,19 @@ class SystemExit {
 bool TakeFault(const char *function, int32_t *code);
 // The same for an armed empty list (SimEmptyNext).
 bool TakeEmpty(const char *function);
+// Counts a call of a CoreFoundation or File Manager function when it comes from outside the
+// system (SimCallCount); called right after the entry's SystemEntry.
+void CountCall(const char *function);
+int CallCount(const char *function);
+void ResetCallCounts();
 
 }  // namespace qzx_cf
 
 // Opens the entry of a system function that calls other system functions.
 #define QZX_CF_ENTRY() ::qzx_cf::SystemEntry qzx_entry_
-// Opens the entry of a faultable function and runs onFault (which may use the armed code,
-// qzx_code_) when it takes a fault:   QZX_CF_FAULT(return nullptr);
-#define QZX_CF_FAULT(onFault)     \
+// Opens the entry of a counted, faultable function and runs onFault (which may use the armed
+// code, qzx_code_) when it takes a fault:   QZX_CF_FAULT(return nullptr);
+#define QZX_CF_FAULT(onFault)       \
   ::qzx_cf::SystemEntry qzx_entry_; \
+  ::qzx_cf::CountCall(__func__);    \
   if (int32_t qzx_code_ = 0; ::qzx_cf::TakeFault(__func__, &qzx_code_)) onFault

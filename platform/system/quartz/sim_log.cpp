@@ -100,9 +100,10 @@ extern "C" {
 
 int SimCallCount(const char *function) {
   if (!function) return 0;
+  int cf = qzx_cf::CallCount(function);
   std::lock_guard<std::mutex> hold(qzx::LogLock());
   auto it = qzx::Calls().find(function);
-  return it == qzx::Calls().end() ? 0 : it->second.count;
+  return it == qzx::Calls().end() ? cf : it->second.count;
 }
 
 const char *SimLastArgs(const char *function) {
@@ -116,6 +117,7 @@ const char *SimLastArgs(const char *function) {
 }
 
 void SimResetCallLog(void) {
+  qzx_cf::ResetCallCounts();
   std::lock_guard<std::mutex> hold(qzx::LogLock());
   qzx::Calls().clear();
 }
