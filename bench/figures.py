@@ -263,6 +263,9 @@ def build_report(host, convert, commit):
         rows.append("## Misses")
         rows.append("")
         rows += ["- " + n for n in notes]
+        rows.append("")
+        rows.append("Why, and what was tried: `bench/README.md`, \"Misses and what was done "
+                    "about them\".")
     rows.append("")
     missed = results.count(False)
     rows.append("%d of %d goals met." % (len(results) - missed, len(results)))
