@@ -167,14 +167,19 @@ TEST_F(VariantAccess, ReadersWithoutFunctionOrPropertyGiveZero)
     Value dictionary = host().NewDictionary();
     REALobject o = dictionary.Object();
     EXPECT_EQ(GetVariantType(o), Withheld(kReaders[0].lookup) ? 0 : 9);
-    if (Withheld("VariantToString"))
+    if (Withheld("VariantToString")) {
         EXPECT_EQ(GetVariantString(o), nullptr);
-    if (Withheld("VariantToInt32"))
+    }
+    if (Withheld("VariantToInt32")) {
         EXPECT_EQ(GetVariantInteger(o), 0);
-    if (Withheld("VariantToInt64"))
+    }
+    if (Withheld("VariantToInt64")) {
         EXPECT_EQ(GetVariantLong(o), 0);
-    if (Withheld("VariantToSingle"))
+    }
+    if (Withheld("VariantToSingle")) {
         EXPECT_EQ(GetVariantSingle(o), 0.0f);
-    if (Withheld("VariantToDouble"))
+    }
+    if (Withheld("VariantToDouble")) {
         EXPECT_EQ(GetVariantDouble(o), 0.0);
+    }
 }

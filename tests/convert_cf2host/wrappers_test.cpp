@@ -127,8 +127,9 @@ TEST_F(CFWrappers, QuartzValuesBecomeTheirWrappers)
         }
         Value wrapper = Value::AdoptObject(GetCFTypeAsVariant(c.value));
         EXPECT_EQ(Render(wrapper), siblings() ? c.className : "nil");
-        if (siblings())
+        if (siblings()) {
             EXPECT_EQ(*static_cast<CFTypeRef *>(GetInstanceData(wrapper.Object())), c.value);
+        }
     }
     CGDisplayRelease(main);
 }

@@ -140,8 +140,9 @@ TEST_P(ConfigTest, ChangeMethodsKeepTheTransactionOpen) {
     EXPECT_EQ(Handle(config), handle) << "still open";
     if (c.function != nullptr) {
       EXPECT_EQ(SimCallCount(c.function), calls + 1);
-      if (!c.sent.empty())
+      if (!c.sent.empty()) {
         EXPECT_EQ(LastArgs(c.function), c.sent);
+      }
     } else {
       EXPECT_EQ(SimCallCount("CGConfigureDisplayMode") +
                     SimCallCount("CGConfigureDisplayWithDisplayMode"),

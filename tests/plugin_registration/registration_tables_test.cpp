@@ -247,8 +247,9 @@ TEST_P(RegistrationTablesTest, HostHoldsEveryMember) {
               std::vector<std::string>(t.events.begin(), t.events.end()));
     EXPECT_TRUE(HostDeclarations(t.name, MemberKind::SharedProperty).empty());
     for (const qzxhost::MemberInfo &m : host_->Members(t.name))
-      if (m.kind == MemberKind::Property)
+      if (m.kind == MemberKind::Property) {
         EXPECT_EQ(m.writable, t.name == std::string("CGDisplayTransferFormulaQZX")) << m.name;
+      }
   }
   for (const std::string &line : host_->Log())
     EXPECT_EQ(line.find("CGDisplay"), std::string::npos) << line;
