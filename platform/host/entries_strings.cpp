@@ -37,6 +37,7 @@ REALstring ConvertString(REALstring s, uint32_t encoding) {
 // "REALGetStringCFString": a new CFString of the text, or null (nil, bytes without encoding,
 // bytes that are not valid in their encoding).
 CFStringRef GetStringCFString(REALstring s, bool stripAmpersands) {
+  PlatformCallScope platformCalls;
   if (!IsLiveString(s) || s->encoding == kEncodingNone) return nullptr;
   std::string bytes = StringText(s);
   if (stripAmpersands) {

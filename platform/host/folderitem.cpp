@@ -84,6 +84,7 @@ REALstring MakeString(const std::string& utf8) {
 
 // UTF-16 text of a UTF-8 name, decomposed as HFS+ stores names; false when over 255 units.
 bool ToHFSName(const std::string& utf8, HFSUniStr255* out) {
+  PlatformCallScope platformCalls;
   std::memset(out, 0, sizeof(*out));
   CFStringRef s = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8.data()),
                                           (CFIndex)utf8.size(), kCFStringEncodingUTF8, false);
@@ -103,6 +104,7 @@ bool ToHFSName(const std::string& utf8, HFSUniStr255* out) {
 }
 
 bool FromUTF16(const UniChar* chars, CFIndex n, std::string* out) {
+  PlatformCallScope platformCalls;
   CFStringRef s = CFStringCreateWithCharacters(kCFAllocatorDefault, chars, n);
   if (!s) return false;
   CFIndex used = 0;
@@ -169,6 +171,7 @@ REALobject ParentGetter(REALobject o, uint32_t) {
 REALobject GetFolderItem(REALstring path) { return NewFolderItem(StringToUTF8(path)); }
 
 REALfolderItem FromFSSpec(const FSSpec* spec) {
+  PlatformCallScope platformCalls;
   FSRef ref;
   std::string path;
   if (!spec) return nullptr;
@@ -185,6 +188,7 @@ REALfolderItem FromFSSpec(const FSSpec* spec) {
 }
 
 bool FSSpecFromFolderItem(FSSpec* spec, REALfolderItem f) {
+  PlatformCallScope platformCalls;
   REALobject o = reinterpret_cast<REALobject>(f);
   FSRef ref;
   if (!spec || !PathSlot(o)) return false;

@@ -14,6 +14,7 @@
 
 #include "declarations.h"
 #include "host.h"
+#include "simulator.h"
 
 namespace qzxhost {
 
@@ -192,6 +193,15 @@ void UnlockString(REALstring s);
 std::string StringText(REALstring s);  // raw bytes
 std::string StringToUTF8(REALstring s);  // converted; raw bytes when it cannot convert
 bool ConvertBytes(const std::string& bytes, uint32_t from, uint32_t to, std::string* out);
+
+// The host's own calls into the system, inside one of its entries: a fault a test armed for
+// the plug-in's next call of a system function is not taken by the host on the way.
+struct PlatformCallScope {
+  PlatformCallScope() { SimBeginPlatformCalls(); }
+  ~PlatformCallScope() { SimEndPlatformCalls(); }
+  PlatformCallScope(const PlatformCallScope&) = delete;
+  PlatformCallScope& operator=(const PlatformCallScope&) = delete;
+};
 
 // Arrays.
 ArrayInfo* ArrayOf(REALobject o);  // null unless o is a live array

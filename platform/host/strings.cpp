@@ -76,6 +76,7 @@ std::string StringText(REALstring s) {
 
 // Converts bytes between two CFStringEncodings; false when they cannot be read or written.
 bool ConvertBytes(const std::string& bytes, uint32_t from, uint32_t to, std::string* out) {
+  PlatformCallScope platformCalls;
   if (from == to) {
     *out = bytes;
     return true;

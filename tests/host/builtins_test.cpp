@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "host_fixture.h"
+#include "simulator.h"
 
 namespace hosttest {
 namespace {
@@ -298,6 +299,18 @@ TEST_F(FolderItemTest, FSRefAndFSSpecBridges) {
   EXPECT_EQ(host_->FolderItemPath(back), host_->FolderItemPath(missing));
   EXPECT_EQ(fromParent(nullptr, &name), nullptr);
   EXPECT_EQ(fromParent(&ref, nullptr), nullptr);
+  // The host's own system calls on the way leave a fault armed for the plug-in's next call.
+  SimFailNext("CFStringCreateMutableCopy", 0);
+  ASSERT_TRUE(toRef(F(missing), &ref, &name));
+  EXPECT_EQ(CFStringCreateMutableCopy(kCFAllocatorDefault, 0, CFSTR("x")), nullptr);
+  FSSpec fileSpec;
+  ASSERT_TRUE(toSpec(&fileSpec, F(file)));
+  SimFailNext("FSpMakeFSRef", fnfErr);
+  Value fromFileSpec = Value::AdoptObject(reinterpret_cast<REALobject>(fromSpec(&fileSpec)));
+  EXPECT_EQ(host_->FolderItemPath(fromFileSpec), dir_ + "/a.txt");
+  FSRef specRef;
+  EXPECT_EQ(FSpMakeFSRef(&fileSpec, &specRef), fnfErr);
+  SimClearFaults();
   EXPECT_FALSE(toRef(F(host_->FolderItemForPath("/")), &ref, &name));  // the root has no parent
   FSSpec spec;
   ASSERT_TRUE(toSpec(&spec, F(file)));
