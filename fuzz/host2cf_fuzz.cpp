@@ -248,8 +248,9 @@ Made MakeWrapper(Build &b)
         return m;
     }
     m.value = Value::AdoptObject(NewCFObjectQZX(cf));
-    m.expected = Render(Value::AdoptObject(GetCFTypeAsVariant(cf)));
-    m.nothing = m.value.IsNil() || m.expected == "nil";
+    // An empty CFString is a CF value (an array keeps it) that comes back nil.
+    m.expected = m.value.IsNil() ? "nil" : Render(Value::AdoptObject(GetCFTypeAsVariant(cf)));
+    m.nothing = m.value.IsNil();
     CFRelease(cf);
     return m;
 }
