@@ -72,7 +72,8 @@ const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal in
 void SimResetCallLog(void);
 
 /* One notification with exactly these flags to every registered callback pair, delivered on a
- * new thread; returns once every callback has returned. 0 ok. */
+ * new thread; returns once every callback has returned. 0 ok, -1 when no thread could be
+ * started for it. */
 int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags);
 
 const char *SimSystemVersion(void);           /* the loaded release: "10.4" ... "10.8" */

@@ -2,7 +2,6 @@
 // members, each with the declaration scripts see and the function that runs it.
 #include <simulator.h>
 
-#include <system_error>
 
 #include "interp.h"
 #include "lexer.h"
@@ -64,14 +63,10 @@ Value Unplug(SimCall &c) { return PlugOrUnplug(c, SimUnplug, "unplug"); }
 Value Plug(SimCall &c) { return PlugOrUnplug(c, SimPlug, "plug"); }
 
 Value Notify(SimCall &c) {
-    std::string why;
-    try {
-        if (SimDeliverNotificationFromThread(c.U32(0), c.U32(1)) != 0) why = "the system refused";
-    } catch (const std::system_error &e) {
-        why = e.what();  // no thread to deliver on (notifications nested too deeply)
-    }
-    if (!why.empty())
-        c.interp.Fail(std::string("Simulator.") + c.signature + ": the notification could not be delivered (" + why + ")");
+    // -1: no thread could be started to deliver on (notifications nested too deeply).
+    if (SimDeliverNotificationFromThread(c.U32(0), c.U32(1)) != 0)
+        c.interp.Fail(std::string("Simulator.") + c.signature +
+                      ": the notification could not be delivered (no thread could be started for it)");
     return Value();
 }
 

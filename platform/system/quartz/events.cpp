@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -172,8 +173,13 @@ CGError CGDisplayRemoveReconfigurationCallback(CGDisplayReconfigurationCallBack 
 }
 
 int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags) {
-  std::thread t([=] { Deliver(displayID, flags); });
-  t.join();
+  // A C entry: a thread that cannot be started is reported as -1, never thrown to the caller.
+  try {
+    std::thread t([=] { Deliver(displayID, flags); });
+    t.join();
+  } catch (const std::system_error&) {
+    return -1;
+  }
   return 0;
 }
 
