@@ -76,6 +76,17 @@ void SimResetCallLog(void);
  * started for it. */
 int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags);
 
+/* Misuse log, shared by the host and system stand-ins: each call that the real platform would
+ * punish without a word (an object or string used or unlocked after its last reference, a Get
+ * result released below its owner's reference, NULL or a wrong CF type given to a CF function,
+ * a freed or finished configuration given back, ...). Nothing is repaired silently; suites and
+ * plughost fail on a non-empty log, naming its first record. Records read "what in function
+ * (0x...)"; a record is null past the end. */
+void SimRecordMisuse(const char *what, const char *function, const void *object);
+int SimMisuseCount(void);
+const char *SimMisuseRecord(int index);
+void SimClearMisuse(void);
+
 const char *SimSystemVersion(void);           /* the loaded release: "10.4" ... "10.8" */
 long SimLiveCFObjects(void);                  /* every live CF object */
 long SimLiveCFObjectsOfType(unsigned long typeID);
