@@ -5,7 +5,9 @@
 namespace qzxloader {
 namespace {
 
-// Walks the trie from its root along `symbol`; the terminal's offset from the image's start.
+// Walks the trie from its root along `symbol`, taking at each node the first edge that the rest
+// of the symbol starts with (an empty edge included, which some linkers use for a name that
+// ends where longer ones go on); the terminal's offset from the image's start.
 bool SearchTrie(const uint8_t *trie, uint32_t size, const std::string &symbol, uint64_t *offset) {
   uint32_t node = 0;
   size_t matched = 0;
@@ -14,8 +16,7 @@ bool SearchTrie(const uint8_t *trie, uint32_t size, const std::string &symbol, u
     OpcodeStream in(trie + node, size - node);
     uint64_t terminalSize = in.Uleb();
     if (in.failed()) return false;
-    if (matched == symbol.size()) {
-      if (terminalSize == 0) return false;
+    if (matched == symbol.size() && terminalSize != 0) {
       uint64_t flags = in.Uleb();
       if ((flags & macho::kExportKindMask) != macho::kExportKindRegular ||
           (flags & (macho::kExportReexport | macho::kExportStubAndResolver)))
@@ -23,16 +24,14 @@ bool SearchTrie(const uint8_t *trie, uint32_t size, const std::string &symbol, u
       *offset = in.Uleb();
       return !in.failed();
     }
-    OpcodeStream children(trie + node, size - node);
-    children.Uleb();
-    for (uint64_t skip = 0; skip < terminalSize; ++skip) children.Byte();
-    uint8_t count = children.Byte();
+    for (uint64_t skip = 0; skip < terminalSize; ++skip) in.Byte();
+    uint8_t count = in.Byte();
     bool descended = false;
     for (uint8_t i = 0; i < count && !descended; ++i) {
-      std::string edge = children.CString();
-      uint64_t child = children.Uleb();
-      if (children.failed()) return false;
-      if (!edge.empty() && symbol.compare(matched, edge.size(), edge) == 0) {
+      std::string edge = in.CString();
+      uint64_t child = in.Uleb();
+      if (in.failed()) return false;
+      if (symbol.compare(matched, edge.size(), edge) == 0 && matched + edge.size() <= symbol.size()) {
         matched += edge.size();
         node = uint32_t(child);
         descended = true;

@@ -1,0 +1,73 @@
+// The loader on bundles that clang's Darwin target and the Mach-O linker make (the compressed
+// form with lazy pointers, an export trie and an initialiser), as they make the plug-in.
+#include <CoreGraphics/CoreGraphics.h>
+
+#include "loader_fixture.h"
+
+namespace loadertest {
+namespace {
+
+std::string Fixture(const char *name) { return std::string(QZX_LOADER_FIXTURES) + "/" + name; }
+
+template <typename T>
+T Export(const qzxloader::Image *image, const char *symbol) {
+  return reinterpret_cast<T>(qzxloader::FindExport(image, symbol));
+}
+
+TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.bundle"), &error);
+  if (!AtLeast("10.6")) {
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(error, "unknown required load command 0x80000022");
+    return;
+  }
+  ASSERT_NE(image, nullptr) << error;
+  qzxloader::Range range = qzxloader::MappedRange(image);
+  auto inImage = [&](const void *p) {
+    auto at = reinterpret_cast<uintptr_t>(p);
+    return at >= range.start && at < range.start + range.size;
+  };
+  const char *const *text = Export<const char *const *>(image, "_fixture_text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(inImage(*text)) << "a slid pointer into __TEXT";
+  EXPECT_STREQ(*text, "toolchain");
+  int *counter = Export<int *>(image, "_fixture_counter");
+  int *const *counterPointer = Export<int *const *>(image, "_fixture_counter_pointer");
+  ASSERT_NE(counterPointer, nullptr);
+  EXPECT_EQ(*counterPointer, counter) << "a slid pointer into __DATA";
+  EXPECT_EQ(*counter, 1) << "the initialiser ran once";
+  const unsigned *mainDisplay = Export<const unsigned *>(image, "_fixture_main_display");
+  ASSERT_NE(mainDisplay, nullptr);
+  EXPECT_EQ(*mainDisplay, CGMainDisplayID()) << "its imports are bound before it runs";
+
+  auto copyLength = Export<unsigned long (*)(const char *)>(image, "_fixture_copy_length");
+  ASSERT_NE(copyLength, nullptr);
+  EXPECT_EQ(copyLength("through the C library"), 21u);
+
+  ASSERT_EQ(SimLoadDefaultLayout(), 0);
+  auto width = Export<float (*)(unsigned)>(image, "_fixture_screen_width");
+  auto height = Export<float (*)(unsigned)>(image, "_fixture_screen_height");
+  ASSERT_TRUE(width && height);
+  uint32_t count = 0, displays[8];
+  ASSERT_EQ(CGGetOnlineDisplayList(8, displays, &count), kCGErrorSuccess);
+  for (uint32_t i = 0; i < count; ++i) {
+    CGSize direct = CGDisplayScreenSize(displays[i]);
+    EXPECT_EQ(width(displays[i]), direct.width) << displays[i];
+    EXPECT_EQ(height(displays[i]), direct.height) << displays[i];
+  }
+}
+
+TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
+  std::string path = Fixture("toolchain_missing.bundle"), error;
+  EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
+  if (!AtLeast("10.6")) {
+    EXPECT_EQ(error, "unknown required load command 0x80000022");
+  } else {
+    EXPECT_EQ(error, "Symbol not found: _strnlen\n  Referenced from: " + path +
+                         "\n  Expected in: /usr/lib/libSystem.B.dylib");
+  }
+}
+
+}  // namespace
+}  // namespace loadertest
