@@ -1,0 +1,76 @@
+#include "plugin_bundle.h"
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <loader.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace qzxhost {
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A copy of the file or folder at `path` in a fresh temporary folder, under the same name;
+// "" when it cannot be made. The caller removes the folder.
+std::string FreshCopy(const std::string& path, std::string* folder) {
+  char pattern[] = "/tmp/qzxhost-bundle-XXXXXX";
+  if (!mkdtemp(pattern)) return "";
+  *folder = pattern;
+  std::filesystem::path source(path);
+  while (source.has_relative_path() && source.filename().empty()) source = source.parent_path();
+  std::string copy = *folder + "/" + source.filename().string();
+  std::error_code failed;
+  std::filesystem::copy(source, copy, std::filesystem::copy_options::recursive, failed);
+  return failed ? "" : copy;
+}
+
+void* LoadFromFolder(const std::string& folder, std::string* error) {
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(folder.c_str()),
+                                                         CFIndex(folder.size()), true);
+  CFBundleRef bundle = url ? CFBundleCreate(nullptr, url) : nullptr;
+  if (url) CFRelease(url);
+  if (!bundle) {
+    *error = "cannot open the bundle " + folder;
+    return nullptr;
+  }
+  void* main = nullptr;
+  if (!CFBundleLoadExecutable(bundle)) {
+    const char* why = QZXDyldError();
+    *error = why && *why ? why : "the bundle " + folder + " has no executable that loads";
+  } else if (!(main = CFBundleGetFunctionPointerForName(bundle, CFSTR("REALPluginMain")))) {
+    *error = folder + " has no REALPluginMain";
+  }
+  CFRelease(bundle);  // the executable stays loaded
+  return main;
+}
+
+void* LoadExecutable(const std::string& file, std::string* error) {
+  qzxloader::Image* image = qzxloader::Load(file, error);
+  if (!image) return nullptr;
+  void* main = qzxloader::FindExport(image, "_REALPluginMain");
+  if (!main) *error = file + " has no REALPluginMain";
+  return main;
+}
+
+}  // namespace
+
+bool IsMachOPlugin(const std::string& path) { return IsFolder(path) || qzxloader::IsMachO(path); }
+
+void* LoadMachOPlugin(const std::string& path, bool freshCopy, std::string* error) {
+  std::string folder, target = path;
+  if (freshCopy && (target = FreshCopy(path, &folder)).empty()) {
+    *error = "cannot copy " + path;
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    return nullptr;
+  }
+  void* main = IsFolder(target) ? LoadFromFolder(target, error) : LoadExecutable(target, error);
+  if (!folder.empty()) std::filesystem::remove_all(folder);  // the image is in memory
+  return main;
+}
+
+}  // namespace qzxhost
