@@ -156,8 +156,8 @@ static void UseDictionary(REALobject d)
         reinterpret_cast<DictionarySetterFn>(REALLoadObjectMethod(d, kDictionarySetterDeclaration));
     LastDictionaryGetter =
         reinterpret_cast<DictionaryGetterFn>(REALLoadObjectMethod(d, kDictionaryGetterDeclaration));
-    LastDictionaryKeyGetter =
-        reinterpret_cast<DictionaryKeyGetterFn>(REALLoadObjectMethod(d, kDictionaryKeyGetterDeclaration));
+    LastDictionaryKeyGetter = reinterpret_cast<DictionaryKeyGetterFn>(
+        REALLoadObjectMethod(d, kDictionaryKeyGetterDeclaration));
 }
 
 // Stores `value` under `key` in `d`; nothing when the host has no setter.
