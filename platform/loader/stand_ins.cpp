@@ -28,7 +28,7 @@ const NameSince kSystemNames[] = {
 const PrefixRow kLibraryPrefixes[] = {
 #include "library_prefixes.inc"
 };
-// Generated from the list of the C functions that 10.4's C library has.
+// Generated from the lists of the C library's names by release.
 const NameSince kCNames[] = {
 #include "c_names.inc"
 };
@@ -66,13 +66,13 @@ extern "C" void LazyBinderTrap() {
   std::abort();
 }
 
+// C names lose their underscore; assembly names (dyld_stub_binder) have none.
 void *CLibraryLookUp(const std::string &symbol, const Release &release) {
   static const NameTable cNames = MakeTable(kCNames);
-  if (symbol == "dyld_stub_binder")
-    return release.ReadsCompressedInfo() ? reinterpret_cast<void *>(&LazyBinderTrap) : nullptr;
-  if (symbol.size() < 2 || symbol[0] != '_') return nullptr;
-  std::string name = symbol.substr(1);
-  return Has(cNames, name, release) ? dlsym(RTLD_DEFAULT, name.c_str()) : nullptr;
+  std::string name = symbol.size() > 1 && symbol[0] == '_' ? symbol.substr(1) : symbol;
+  if (!Has(cNames, name, release)) return nullptr;
+  if (name == "dyld_stub_binder") return reinterpret_cast<void *>(&LazyBinderTrap);
+  return dlsym(RTLD_DEFAULT, name.c_str());
 }
 
 }  // namespace
