@@ -75,12 +75,18 @@ bool ReadFile(const std::string &path, std::string *out) {
     return true;
 }
 
-// Loads the sibling plug-in (unless left out) and the plug-in under test (--plugin, else the
-// Linux library of the build).
+// The plug-in under test: --plugin, else QZX_PLUGIN (which the test configurations set to
+// either build), else the Linux library of the build.
+std::string PluginPath(const Options &opts, const std::string &dir) {
+    const char *env = std::getenv("QZX_PLUGIN");
+    if (!opts.plugin.empty()) return opts.plugin;
+    return env && *env ? env : dir + "/DisplayServicesQZX.so";
+}
+
+// Loads the sibling plug-in (unless left out) and the plug-in under test.
 bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
     std::string dir = LocateDir("QZX_PLUGINS_DIR", "../../plugins");
-    std::string paths[2] = {opts.siblings ? dir + "/SiblingsQZX.so" : "",
-                            opts.plugin.empty() ? dir + "/DisplayServicesQZX.so" : opts.plugin};
+    std::string paths[2] = {opts.siblings ? dir + "/SiblingsQZX.so" : "", PluginPath(opts, dir)};
     for (const std::string &path : paths) {
         if (path.empty()) continue;
         std::string err;
