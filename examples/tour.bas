@@ -168,7 +168,6 @@ Try
   Print "SwitchToMode {Width 1280, Height 720, BitsPerPixel 32}: " + Str(second.SwitchToMode(byHand)) + ", now " + Str(second.PixelsWide) + "x" + Str(second.PixelsHigh)
   Print "and back: " + Str(second.SwitchToMode(wasMode)) + ", now " + Str(second.PixelsWide) + "x" + Str(second.PixelsHigh)
 Catch e As RuntimeException
-  NotThereYet("mode dictionaries", e)
 End Try
 Print ""
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "check.h"
 #include "interp.h"
 #include "members.h"
 #include "parser.h"
@@ -72,6 +73,14 @@ protected:
     Outcome Run(const std::string &src) {
         Program program = ParseProgram(src);
         Outcome o;
+        std::vector<CompileError> errors = CheckProgram(*host_, program);
+        if (!errors.empty()) {
+            // As plughost reports them: each fault with its line and column, status 2.
+            o.status = 2;
+            for (const CompileError &e : errors)
+                o.err += "t.bas:" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
+            return o;
+        }
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         {
@@ -173,12 +182,12 @@ TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
         {"Dim id As Double = 41137\nPrint Simulator.GammaTableSize(id)\n", 0, "256\n", ""},
         {"Print Simulator.GammaTableSize(5)\n", 1, "",
          "t.bas:1: Simulator.GammaTableSize(displayID As UInt32) As Integer: no display 5\n"},
-        {"Print Simulator.CallCount()\n", 1, "",
-         "t.bas:1: Simulator.CallCount(function As String) As Integer takes 1 argument(s), not 0\n"},
+        {"Print Simulator.CallCount()\n", 2, "",
+         "t.bas:1:17: Simulator.CallCount(function As String) As Integer takes 1 argument(s), not 0\n"},
         {"Simulator.MoveMouse(\"a\", 1)\n", 1, "",
          "t.bas:1: uncaught TypeMismatchException: Simulator.MoveMouse(dx As Integer, dy As Integer): argument 1 must be "
          "Integer, not String\n"},
-        {"Print Simulator.Frobnicate\n", 1, "", "t.bas:1: unknown member Simulator.Frobnicate\n"},
+        {"Print Simulator.Frobnicate\n", 2, "", "t.bas:1:17: unknown member Simulator.Frobnicate\n"},
         // A NUL would cut the function's name short at the C boundary: refused.
         {"Simulator.FailNext(\"CGMainDisplayID\" + Chr(0) + \"x\", 1000)\n", 1, "",
          "t.bas:1: Simulator.FailNext(function As String, code As Integer): the text holds a NUL character at position 16\n"},
@@ -257,8 +266,10 @@ TEST_F(Interp, ScriptByrefNeedsAVariableOfTheSameType) {
         // A host byref parameter takes the same: a variable or an element, of its type.
         {"Dim src As New EventSourceQZT\nsrc.Twice(4)\n", 1, "",
          "t.bas:5: the argument for byref n of Twice must be a variable or an array element\n"},
-        {"Dim src As New EventSourceQZT\nDim s As String\nsrc.Twice(s)\n", 1, "",
-         "t.bas:6: the argument for byref n of Twice must be a variable of type Int32, not String\n"},
+        {"Dim src As New EventSourceQZT\nDim s As String\nsrc.Twice(s)\n", 2, "",
+         "t.bas:6:5: no overload of Twice takes (String); declared: Twice(byref n as Integer)\n"},
+        {"Dim src As New EventSourceQZT\nDim s As Variant = \"a\"\nDim d As Double\nsrc.Twice(d)\n", 1, "",
+         "t.bas:7: the argument for byref n of Twice must be a variable of type Int32, not Double\n"},
         {"Dim src As New EventSourceQZT\nDim v As Variant = 3\nsrc.Twice(v)\nPrint v\n", 0, "6\n", ""},
     };
     for (const Case &c : cases) {
@@ -278,8 +289,8 @@ TEST_F(Interp, BlockVariablesEndWithTheirBlockAndAreReleased) {
         "End If\n"
         "Assert Simulator.LiveHostObjects = before\n"
         "Print inner\n");
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "t.bas:7: unknown name inner\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "t.bas:7:7: unknown name inner\n");
 }
 
 TEST_F(Interp, PrintFormats) {
@@ -305,13 +316,9 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
          "t.bas:2: Assert failed: zero (called from line 3, from line 3, from line 7, from line 11)\n"},
         {"Sub S()\n  Try\n    Dim a() As Integer\n    Print a(1)\n  Catch e As NilObjectException\n  End Try\nEnd Sub\nS\n",
          "t.bas:4: uncaught OutOfBoundsException: index 1 is outside the array (UBound -1) (called from line 8)\n"},
-        // A call that no overload takes shows the declarations; a constructor is named by its class.
-        {"Dim src As New EventSourceQZT\nsrc.Fire(\"a\")\n",
+        // A Variant receiver's call is chosen when the line runs: the declarations are shown then.
+        {"Dim src As Variant = New EventSourceQZT\nsrc.Fire(\"a\")\n",
          "t.bas:2: no overload of Fire takes (String); declared: Fire(value as Integer)\n"},
-        {"Dim d As New Dictionary(3)\n", "t.bas:1: New Dictionary takes no arguments\n"},
-        {"Dim d As New Dictionary\nPrint d.Value(1, 2)\n",
-         "t.bas:2: no overload of Value takes (Integer, Integer); declared: Value(key As Variant, Assigns _value As "
-         "Variant); Value(key As Variant) As Variant\n"},
         {"Dim x As Integer\nx = \"a\" + 1\n",
          "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer (Str(number) gives its text)\n"},
         {"Print True - 1\n", "t.bas:1: uncaught TypeMismatchException: cannot apply - to Boolean and Integer\n"},
@@ -319,26 +326,14 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Dim d As New Dictionary\nd.Count = 3\n",
          "t.bas:2: cannot assign Integer to Dictionary.Count (property Count is read-only); declared: Count As Integer\n"},
         {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
-        {"y = 1\n", "t.bas:1: unknown variable y (declare it with Dim)\n"},
-        {"Dim x As Integer\nDim x As Integer\n", "t.bas:2: x is already declared\n"},
-        {"Print Len(1, 2)\n", "t.bas:1: Len(s As String) As Integer takes 1 argument(s), not 2\n"},
         {"Print Len(3)\n", "t.bas:1: uncaught TypeMismatchException: Len needs a String, not Integer\n"},
-        {"Function Twice(n As Integer, byref out() As String) As Integer\nEnd Function\nPrint Twice(1)\n",
-         "t.bas:3: Twice takes 2 argument(s), not 1; declared at line 1: Function Twice(n As Integer, byref out As "
-         "String()) As Integer\n"},
-        {"Dim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf Nope\n", "t.bas:2: no Sub named Nope\n"},
-        {"Dim x As Integer\nDim r As NoSuchClassQZT\n", "t.bas:2: unknown class NoSuchClassQZT\n"},
-        {"Sub S(p As NoSuchClassQZT)\nEnd Sub\nS(Nil)\n", "t.bas:3: unknown class NoSuchClassQZT\n"},
-        {"Dim s As Simulator\n", "t.bas:1: unknown class Simulator\n"},
-        {"Sub H(v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Fired, AddressOf H\n",
-         "t.bas:4: H cannot handle EventSourceQZT.Fired: a handler takes 2 parameter(s), the sender first; H takes 1\n"},
+        {"Dim v As Variant = New EventSourceQZT\nAddHandler v.Nothing, AddressOf H\nSub H(s As EventSourceQZT, v As Integer)\nEnd Sub\n",
+         "t.bas:2: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
         {"Dim a() As Integer\na.Append(7)\nPrint a(4294967296)\n",
          "t.bas:3: uncaught OutOfBoundsException: index 4294967296 is outside the array (UBound 0)\n"},
         {"Dim a() As Integer\na.Append(7)\na(-4294967296) = 1\n",
          "t.bas:3: uncaught OutOfBoundsException: index -4294967296 is outside the array (UBound 0)\n"},
         {"Print Chr(55296)\n", "t.bas:1: uncaught OutOfBoundsException: Chr of 55296 is no Unicode character\n"},
-        {"Sub H(s As EventSourceQZT, v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf H\n",
-         "t.bas:4: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
         // A Catch that does not match passes the exception on from the line that raised it.
         {"Try\n  Dim a() As Integer\n  Print a(1)\nCatch e As NilObjectException\nEnd Try\n",
          "t.bas:3: uncaught OutOfBoundsException: index 1 is outside the array (UBound -1)\n"},
@@ -353,28 +348,87 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
     }
 }
 
+TEST_F(Interp, MistakesStopTheScriptBeforeItsFirstLine) {
+    struct Case {
+        const char *src;
+        const char *err;
+    } cases[] = {
+        // A call that no overload takes shows the declarations; a constructor is named by its class.
+        {"Dim src As New EventSourceQZT\nsrc.Fire(\"a\")\n",
+         "t.bas:2:5: no overload of Fire takes (String); declared: Fire(value as Integer)\n"},
+        {"Dim d As New Dictionary(3)\n", "t.bas:1:14: New Dictionary takes no arguments\n"},
+        {"Dim d As New Dictionary\nPrint d.Value(1, 2)\n",
+         "t.bas:2:9: no overload of Value takes (Integer, Integer); declared: Value(key As Variant, Assigns _value As "
+         "Variant); Value(key As Variant) As Variant\n"},
+        {"y = 1\n", "t.bas:1:1: unknown variable y (declare it with Dim)\n"},
+        {"Dim x As Integer\nDim x As Integer\n", "t.bas:2:5: x is already declared\n"},
+        {"Print Len(1, 2)\n", "t.bas:1:7: Len(s As String) As Integer takes 1 argument(s), not 2\n"},
+        {"Function Twice(n As Integer, byref out() As String) As Integer\nEnd Function\nPrint Twice(1)\n",
+         "t.bas:3:7: Twice takes 2 argument(s), not 1; declared at line 1: Function Twice(n As Integer, byref out As "
+         "String()) As Integer\n"},
+        {"Dim x As Integer\nDim r As NoSuchClassQZT\n", "t.bas:2:10: unknown class NoSuchClassQZT\n"},
+        {"Sub S(p As NoSuchClassQZT)\nEnd Sub\nS(Nil)\n", "t.bas:1:12: unknown class NoSuchClassQZT\n"},
+        {"Dim s As Simulator\n", "t.bas:1:10: unknown class Simulator\n"},
+        {"Sub H(v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Fired, AddressOf H\n",
+         "t.bas:4:33: H cannot handle EventSourceQZT.Fired: a handler takes 2 parameter(s), the sender first; H takes 1\n"},
+        // Every fault is shown, in the order of the lines.
+        {"Dim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf Nope\n",
+         "t.bas:2:16: EventSourceQZT has no event Nothing\nt.bas:2:35: no Sub named Nope\n"},
+        {"Sub S()\n  Print nope\nEnd Sub\nPrint 1\nPrint alsoNot\n",
+         "t.bas:2:9: unknown name nope\nt.bas:5:7: unknown name alsoNot\n"},
+        // Branches that never run are compiled too.
+        {"If False Then Foo(1)\n", "t.bas:1:15: unknown function Foo\n"},
+        {"While False\n  Dim d As CGDisplayQZT\nWend\n", "t.bas:2:12: unknown class CGDisplayQZT\n"},
+        {"Sub Never()\n  Dim src As New EventSourceQZT\n  src.Fire(1, 2)\nEnd Sub\n",
+         "t.bas:3:7: no overload of Fire takes (Integer, Integer); declared: Fire(value as Integer)\n"},
+        // A member of a value of a known class, however it was reached.
+        {"Dim l() As EventSourceQZT\nl.Append(New EventSourceQZT)\nl(0).Fyre(1)\n",
+         "t.bas:3:6: unknown member EventSourceQZT.Fyre; did you mean Fire?\n"},
+        {"Function Make() As EventSourceQZT\n  Return New EventSourceQZT\nEnd Function\nMake.Listen(3)\n",
+         "t.bas:4:6: no overload of Listen takes (Integer); declared: Listen()\n"},
+        {"Dim s As String\nPrint s.Length\n", "t.bas:2:9: String has no member Length\n"},
+        {"Dim a() As Integer\na.Add(1)\n",
+         "t.bas:2:3: Integer() has no member Add; an array has Append, Insert, UBound and Count, its elements the "
+         "members of their class\n"},
+        {"Sub S()\nEnd Sub\nDim x As Integer = S\n", "t.bas:3:20: S is a Sub and gives no value\n"},
+        {"Sub S()\n  Return 1\nEnd Sub\n", "t.bas:2:3: a Sub returns no value\n"},
+        {"Print Dictionary\n", "t.bas:1:7: the class Dictionary is not a value\n"},
+        {"Try\nCatch e As NoSuchExceptionQZT\nEnd Try\n", "t.bas:2:12: unknown exception class NoSuchExceptionQZT\n"},
+        {"Print 1 IsA Dictonary\n", "t.bas:1:9: unknown class Dictonary; did you mean Dictionary?\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, 2) << c.src;
+        EXPECT_EQ(o.out, "") << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+}
+
 TEST_F(Interp, AnUnknownNameSuggestsTheNearestDeclaredOne) {
     struct Case {
         const char *src;
         const char *err;
     } cases[] = {
         {"Dim src As New EventSourceQZT\nsrc.Fier(1)\n",
-         "t.bas:2: uncaught RuntimeException: unknown member EventSourceQZT.Fier; did you mean Fire?\n"},
-        {"Dim d As New Dictionary\nd.Valeu(1) = 2\n",
-         "t.bas:2: uncaught RuntimeException: unknown member Dictionary.Valeu; did you mean Value?\n"},
-        {"Dim total As Integer\nPrint totla\n", "t.bas:2: unknown name totla; did you mean total?\n"},
-        {"Dim total As Integer\ntotl = 1\n", "t.bas:2: unknown variable totl (declare it with Dim); did you mean total?\n"},
+         "t.bas:2:5: unknown member EventSourceQZT.Fier; did you mean Fire?\n"},
+        {"Dim d As New Dictionary\nd.Valeu(1) = 2\n", "t.bas:2:3: unknown member Dictionary.Valeu; did you mean Value?\n"},
+        {"Dim total As Integer\nPrint totla\n", "t.bas:2:7: unknown name totla; did you mean total?\n"},
+        {"Dim total As Integer\ntotl = 1\n", "t.bas:2:1: unknown variable totl (declare it with Dim); did you mean total?\n"},
         {"Function Twice(n As Integer) As Integer\n  Return n * 2\nEnd Function\nPrint Twcie(1)\n",
-         "t.bas:4: unknown function Twcie; did you mean Twice?\n"},
-        {"Dim d As Dictonary\n", "t.bas:1: unknown class Dictonary; did you mean Dictionary?\n"},
-        {"Print Simulator.LiveHostObject\n", "t.bas:1: unknown member Simulator.LiveHostObject; did you mean LiveHostObjects?\n"},
+         "t.bas:4:7: unknown function Twcie; did you mean Twice?\n"},
+        {"Dim d As Dictonary\n", "t.bas:1:10: unknown class Dictonary; did you mean Dictionary?\n"},
+        {"Print Simulator.LiveHostObject\n", "t.bas:1:17: unknown member Simulator.LiveHostObject; did you mean LiveHostObjects?\n"},
+        // A part of the name is enough when one name holds it; the fewest edits win.
+        {"Dim src As New EventSourceQZT\nAddHandler src.Fire, AddressOf H\nSub H(s As EventSourceQZT, v As Integer)\nEnd Sub\n",
+         "t.bas:2:16: EventSourceQZT has no event Fire; did you mean Fired?\n"},
+        {"Dim e As EventSource\n", "t.bas:1:10: unknown class EventSource; did you mean EventSourceQZT?\n"},
         // Nothing close, or a name too short to guess from: no suggestion.
-        {"Dim src As New EventSourceQZT\nsrc.Explode\n", "t.bas:2: uncaught RuntimeException: unknown member EventSourceQZT.Explode\n"},
-        {"Dim ab As Integer\nPrint ac\n", "t.bas:2: unknown name ac\n"},
+        {"Dim src As New EventSourceQZT\nsrc.Explode\n", "t.bas:2:5: unknown member EventSourceQZT.Explode\n"},
+        {"Dim ab As Integer\nPrint ac\n", "t.bas:2:7: unknown name ac\n"},
     };
     for (const Case &c : cases) {
         Outcome o = Run(c.src);
-        EXPECT_EQ(o.status, 1) << c.src;
+        EXPECT_EQ(o.status, 2) << c.src;
         EXPECT_EQ(o.err, c.err) << c.src;
     }
 }

@@ -561,10 +561,22 @@ Value MakeNumber(Kind k, int64_t i, double d) {
 
 }  // namespace
 
+// A chain of operators (1 + 2 + 3, a = b And c) is evaluated left to right in a loop: its
+// length is not a depth of recursion.
 Value Interpreter::EvalBinary(const Expr &e) {
+    std::vector<const Expr *> chain;
+    const Expr *first = &e;
+    for (; first->kind == ExprKind::Binary; first = first->left.get()) chain.push_back(first);
+    Value acc = Eval(*first);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) acc = ApplyBinary(**it, std::move(acc));
+    return acc;
+}
+
+// e.left op e.right, the left operand already evaluated.
+Value Interpreter::ApplyBinary(const Expr &e, Value lraw) {
     const std::string &op = e.text;
     if (op == "and" || op == "or") {
-        Value l = Unboxed(Eval(*e.left));
+        Value l = Unboxed(lraw);
         if (l.kind() == Kind::Boolean) {
             if (op == "and" && !l.AsBoolean()) return Value::Boolean(false);
             if (op == "or" && l.AsBoolean()) return Value::Boolean(true);
@@ -578,7 +590,7 @@ Value Interpreter::EvalBinary(const Expr &e) {
         }
         Throw("TypeMismatchException", op + " needs Booleans or integers, not " + Describe(l) + " and " + Describe(r));
     }
-    Value lraw = Eval(*e.left), rraw = Eval(*e.right);
+    Value rraw = Eval(*e.right);
     if (op == "is") {
         if ((lraw.kind() != Kind::Object && !lraw.IsNil()) || (rraw.kind() != Kind::Object && !rraw.IsNil()))
             Throw("TypeMismatchException", "Is compares objects");

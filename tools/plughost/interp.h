@@ -55,6 +55,10 @@ struct Options;
 // String) As Integer", ...), in the order of its table.
 std::vector<std::string> SimulatorSignatures();
 
+// The number of arguments the built-in function `key` (folded) takes and its usage line; false
+// when there is no such built-in.
+bool BuiltinArity(const std::string &key, int *minArgs, int *maxArgs, std::string *usage);
+
 class Interpreter {
 public:
     Interpreter(qzxhost::Host &host, const Program &program, bool quiet);
@@ -144,6 +148,7 @@ private:
     qzxhost::Value EvalCall(const Expr &e);
     qzxhost::Value EvalUnary(const Expr &e);
     qzxhost::Value EvalBinary(const Expr &e);
+    qzxhost::Value ApplyBinary(const Expr &e, qzxhost::Value left);
     qzxhost::Value EvalNew(const std::string &cls, const std::vector<ExprPtr> &args);
     qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
     qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);
