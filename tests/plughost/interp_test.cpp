@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <simulator.h>
 
+#include <pthread.h>
+
 #include <memory>
 
 #include "check.h"
@@ -169,6 +171,43 @@ TEST_F(Interp, AHandlerRunsOnTheDeliveringThreadAndItsFailureWaitsForTheScript) 
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "20\n");
     EXPECT_EQ(o.err, "t.bas:9: Assert failed: sixty-four (called from line 16)\n");
+}
+
+// Threads made while it lives get a stack of `bytes` by default (as std::thread makes them).
+struct DefaultThreadStack {
+    pthread_attr_t saved;
+    explicit DefaultThreadStack(size_t bytes) {
+        pthread_getattr_default_np(&saved);
+        pthread_attr_t attr;
+        pthread_getattr_default_np(&attr);
+        pthread_attr_setstacksize(&attr, bytes);
+        pthread_setattr_default_np(&attr);
+        pthread_attr_destroy(&attr);
+    }
+    ~DefaultThreadStack() {
+        pthread_setattr_default_np(&saved);
+        pthread_attr_destroy(&saved);
+    }
+};
+
+TEST_F(Interp, AHandlerRecursionStopsCleanlyOnEitherThread) {
+    // Each nested entry on the delivering thread goes on from the stack its first entry began
+    // with, so the recursion is stopped with room left to unwind, as on the script's thread.
+    // The delivering thread's stack is small here, so that it fills before the call limit.
+    const char *handler =
+        "Dim src As New EventSourceQZT\n"
+        "Sub OnFired(sender As EventSourceQZT, value As Integer)\n"
+        "  sender.Fire(value + 1)\n"
+        "End Sub\n"
+        "AddHandler src.Fired, AddressOf OnFired\n";
+    DefaultThreadStack small(512 * 1024);
+    for (const char *start : {"src.Fire(1)\n", "src.Listen\nSimulator.Notify(69733382, 4)\n"}) {
+        Outcome o = Run(std::string(handler) + start + "Print \"not reached\"\n");
+        EXPECT_EQ(o.status, 1) << start;
+        EXPECT_EQ(o.out, "") << start;
+        EXPECT_NE(o.err.find("nested too deeply"), std::string::npos) << start << o.err;
+    }
+    Run("Dim src As EventSourceQZT\n");  // the source is gone: nothing left to notify
 }
 
 TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {

@@ -39,6 +39,16 @@ size_t ThreadStackBudget(uintptr_t here) {
     uintptr_t bottom = (uintptr_t)low;
     return here > bottom ? (here - bottom) / 4 * 3 : 0;
 }
+// Where the script began to use the stack of this thread, and how much below that it may use:
+// set where Run begins on the script's thread, and at the outermost handler entry on a thread
+// that delivers a notification (a handler nested on that thread keeps it, so that a recursion
+// there is measured from its first entry).
+struct StackLimit {
+    uintptr_t base = 0;
+    size_t budget = 0;
+};
+thread_local StackLimit tStack;
+
 // " (called from line 5)", " (called from line 5, from line 9)" for the calls an error left;
 // a long chain shows its first and last few.
 std::string CalledFrom(const std::vector<int> &callers) {
@@ -56,7 +66,7 @@ std::string CalledFrom(const std::vector<int> &callers) {
 }  // namespace
 
 Interpreter::Interpreter(qzxhost::Host &host, const Program &program, bool quiet)
-    : host_(host), program_(program), quiet_(quiet), mainThread_(std::this_thread::get_id()) {
+    : host_(host), program_(program), quiet_(quiet) {
     for (const Routine &r : program_.routines) routines_[FoldName(r.name)] = &r;
 }
 
@@ -102,12 +112,16 @@ void Interpreter::CheckPending() {
 // Stops the script before deep nesting (calls, blocks, expressions together) overflows the stack.
 void Interpreter::CheckStack() const {
     uintptr_t here = (uintptr_t)__builtin_frame_address(0);
-    if (stackBase_ > here && stackBase_ - here > stackBudget_) Fail("nested too deeply: the stack is nearly full");
+    if (tStack.base > here && tStack.base - here > tStack.budget) Fail("nested too deeply: the stack is nearly full");
 }
 
 int Interpreter::Run(const std::string &scriptName) {
-    stackBase_ = (uintptr_t)__builtin_frame_address(0);
-    stackBudget_ = StackBudget();
+    StackLimit saved = tStack;
+    tStack = StackLimit{(uintptr_t)__builtin_frame_address(0), StackBudget()};
+    struct Restore {
+        StackLimit saved;
+        ~Restore() { tStack = saved; }
+    } restore{saved};
     frames_.emplace_back();
     frames_.back().scopes.emplace_back();
     int status = 0;
@@ -439,11 +453,10 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
     const Routine *r = FindRoutine(sub);
     if (!r) return;
     int savedLine = line_;
-    uintptr_t savedBase = stackBase_;
-    size_t savedBudget = stackBudget_;
-    if (std::this_thread::get_id() != mainThread_) {
-        stackBase_ = (uintptr_t)__builtin_frame_address(0);
-        stackBudget_ = ThreadStackBudget(stackBase_);
+    bool outermost = tStack.base == 0;
+    if (outermost) {
+        uintptr_t here = (uintptr_t)__builtin_frame_address(0);
+        tStack = StackLimit{here, ThreadStackBudget(here)};
     }
     ArgList list;
     list.temps = args;
@@ -459,8 +472,7 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
         pendingError_ = std::make_unique<ScriptError>(ScriptError{line_, std::string("out of memory (") + e.what() + ")"});
     }
     line_ = savedLine;
-    stackBase_ = savedBase;
-    stackBudget_ = savedBudget;
+    if (outermost) tStack = StackLimit{};
 }
 
 // A Sub's or Function's first line as written: "Function Twice(n As Integer) As Integer".

@@ -96,7 +96,6 @@ private:
     qzxhost::Host &host_;
     const Program &program_;
     bool quiet_;
-    std::thread::id mainThread_;  // where the script runs; a handler may run on another thread
     std::unordered_map<std::string, const Routine *> routines_;
     std::unordered_map<std::string, bool> indexesResult_;  // class.member -> IndexesResult
     std::deque<Frame> frames_;  // a deque: growing it keeps references to the frames below
@@ -104,8 +103,6 @@ private:
     int nextHandler_ = 0;
     int line_ = 0;
     int depth_ = 0;
-    uintptr_t stackBase_ = 0;   // the frame address where Run began
-    size_t stackBudget_ = 0;    // how much of the stack the script may use below it
     std::unique_ptr<ScriptError> pendingError_;      // raised inside an event handler
     std::unique_ptr<ScriptException> pendingThrow_;
 
