@@ -17,7 +17,7 @@ using namespace plughost;
 
 namespace {
 
-// EventSourceQZT: Fire(value) raises Fired(value); Twice(byref n) doubles n.
+// EventSourceQZT: Fire(value) raises Fired(value); Twice(byref n) doubles n; Handle gives 7.
 REALevent gEvents[] = {{"Fired(value as Integer)", 0, 0, nullptr}};
 REALresolver gResolver = nullptr;
 
@@ -29,6 +29,8 @@ void Fire(REALobject self, int32_t value) {
 }
 
 void Twice(REALobject, int32_t *n) { *n *= 2; }
+
+int32_t Handle(REALobject) { return 7; }
 
 // Listen: each reconfiguration notification fires Fired(flags), on the delivering thread.
 void OnReconfiguration(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, void *self) {
@@ -42,6 +44,7 @@ REALmethodDefinition gMethods[] = {
     {reinterpret_cast<REALproc>(Twice), nullptr, "Twice(byref n as Integer)", 0, 0, nullptr},
     {reinterpret_cast<REALproc>(Listen), nullptr, "Listen()", 0, 0, nullptr},
     {reinterpret_cast<REALproc>(Unlisten), nullptr, "Unlisten()", 0, 0, nullptr},
+    {reinterpret_cast<REALproc>(Handle), nullptr, "Handle() As Integer", 0, 0, nullptr},
 };
 
 REALclassDefinition MakeEventSourceClass() {
@@ -49,7 +52,7 @@ REALclassDefinition MakeEventSourceClass() {
     def.version = 12;
     def.name = "EventSourceQZT";
     def.methods = gMethods;
-    def.methodCount = 4;
+    def.methodCount = 5;
     def.events = gEvents;
     def.eventCount = 1;
     def.mFlags = REALconsoleSafe;
@@ -477,11 +480,37 @@ TEST_F(Interp, PrintShowsAnArraysElements) {
         "Dim none() As Integer\nDim s() As String\ns.Append(\"a, b\")\ns.Append(\"\")\n"
         "Dim m() As Dictionary\nm.Append(New Dictionary)\nm.Append(Nil)\n"
         "Dim long() As Double\nFor i As Integer = 0 To 24\n  long.Append(i / 2)\nNext\n"
-        "Print none\nPrint s\nPrint m\nPrint long\n");
+        "Dim e() As EventSourceQZT\ne.Append(New EventSourceQZT)\n"
+        "Dim v() As Variant\nv.Append(5)\nv.Append(\"five\")\nv.Append(e(0))\n"
+        "Print none\nPrint s\nPrint m\nPrint e\nPrint v\nPrint long\n");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out,
-              "[]\n[\"a, b\", \"\"]\n[Dictionary, Nil]\n"
+              "[]\n[\"a, b\", \"\"]\n[Dictionary, Nil]\n[EventSourceQZT (Handle 7)]\n"
+              "[5, \"five\", EventSourceQZT (Handle 7)]\n"
               "[0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, ...] (Double(), UBound 24)\n");
+}
+
+TEST_F(Interp, AVariantArrayTakesAnyValueBoxed) {
+    struct Case {
+        const char *src;
+        int status;
+        const char *out;
+    } cases[] = {
+        {"Dim v() As Variant\nv.Append(5)\nv(0) = \"text\"\nv.Insert(0, 2.5)\nv.Append(Nil)\nPrint v, UBound(v)\n", 0,
+         "[2.5, \"text\", Nil]\t2\n"},
+        {"Dim v() As Variant\nv.Append(True)\nDim d As New Dictionary\nv.Append(d)\nFor Each x As Variant In v\n"
+         "  Print VarType(x)\nNext\n", 0, "11\n9\n"},
+        // An element passed byref is written back boxed.
+        {"Sub Bump(byref n As Variant)\n  n = n + 1\nEnd Sub\nDim v() As Variant\nv.Append(1)\nBump(v(0))\nPrint v\n", 0,
+         "[2]\n"},
+        // An array of a class still takes only that class.
+        {"Dim l() As Dictionary\nl.Append(5)\n", 1, ""},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, c.status) << c.src << o.err;
+        EXPECT_EQ(o.out, c.out) << c.src;
+    }
 }
 
 TEST_F(Interp, MemberListingsGroupTheDeclarationsAsRegistered) {
@@ -494,6 +523,7 @@ TEST_F(Interp, MemberListingsGroupTheDeclarationsAsRegistered) {
               "    Twice(byref n as Integer)\n"
               "    Listen()\n"
               "    Unlisten()\n"
+              "    Handle() As Integer\n"
               "  events\n"
               "    Fired(value as Integer)\n");
     ASSERT_TRUE(MemberListing(*host_, "Dictionary", &text));

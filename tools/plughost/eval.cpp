@@ -277,6 +277,13 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     return out;
 }
 
+// A value as an element of `array`: an array of objects (of a class, or Variant()) holds a
+// plain value boxed, as assigning it to a Variant does.
+Value Interpreter::AsElement(const Value &array, const Value &v) {
+    if (host_.ArrayElementType(array) != qzxhost::kArrayObject || v.kind() == Kind::Object || v.IsNil()) return v;
+    return host_.Box(v);
+}
+
 // Members every array has: Append, Insert, Ubound, Count.
 Value Interpreter::CallArrayMember(const Value &array, const std::string &name, ArgList &args) {
     auto need = [&](size_t n) {
@@ -285,7 +292,7 @@ Value Interpreter::CallArrayMember(const Value &array, const std::string &name, 
     };
     if (SameName(name, "append")) {
         need(1);
-        if (!host_.ArrayAppend(array, *args.ptrs[0]))
+        if (!host_.ArrayAppend(array, AsElement(array, *args.ptrs[0])))
             Throw("TypeMismatchException", "cannot append " + Describe(*args.ptrs[0]) + " to this array");
         CheckHost(true, "");
         return Value();
@@ -297,7 +304,7 @@ Value Interpreter::CallArrayMember(const Value &array, const std::string &name, 
         int64_t i = index.AsInt64();
         if (i < 0 || i > host_.ArrayUBound(array) + 1)
             Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array");
-        if (!host_.ArrayInsert(array, (int32_t)i, *args.ptrs[1]))
+        if (!host_.ArrayInsert(array, (int32_t)i, AsElement(array, *args.ptrs[1])))
             Throw("TypeMismatchException", "cannot insert " + Describe(*args.ptrs[1]) + " into this array");
         CheckHost(true, "");
         return Value();
@@ -371,7 +378,7 @@ void Interpreter::FinishArgs(ArgList &args) {
             }
         }
     }
-    for (auto &wb : args.elements) host_.ArraySet(wb.array, wb.index, *args.ptrs[wb.arg]);
+    for (auto &wb : args.elements) host_.ArraySet(wb.array, wb.index, AsElement(wb.array, *args.ptrs[wb.arg]));
 }
 
 Value Interpreter::EvalCall(const Expr &e) {
@@ -503,7 +510,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         if (i < 0 || i > host_.ArrayUBound(slot->value))
             Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
                                               std::to_string(host_.ArrayUBound(slot->value)) + ")");
-        if (!host_.ArraySet(slot->value, (int32_t)i, v))
+        if (!host_.ArraySet(slot->value, (int32_t)i, AsElement(slot->value, v)))
             Throw("TypeMismatchException", "cannot store " + Describe(v) + " in this array");
         CheckHost(true, "");
         return;

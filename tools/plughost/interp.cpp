@@ -538,7 +538,7 @@ Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
     } leave{this};
     size_t mine = frames_.size();
     auto writeElements = [&] {
-        for (auto &w : elementWrites) host_.ArraySet(w.first->array, w.first->index, w.second->value);
+        for (auto &w : elementWrites) host_.ArraySet(w.first->array, w.first->index, AsElement(w.first->array, w.second->value));
     };
     auto leaveFrames = [&] {
         while (frames_.size() >= mine) frames_.pop_back();

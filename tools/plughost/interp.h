@@ -150,6 +150,7 @@ private:
     qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
     qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);
     qzxhost::Value IndexArray(const qzxhost::Value &array, ArgList &args);
+    qzxhost::Value AsElement(const qzxhost::Value &array, const qzxhost::Value &v);
     void BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out);
     void FinishArgs(ArgList &args);
     bool IsClassName(const Expr &e) const;
@@ -173,6 +174,7 @@ public:
     qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t);
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
+    std::string HandleText(const qzxhost::Value &object);
     std::string Describe(const qzxhost::Value &v);
     qzxhost::Value Unboxed(const qzxhost::Value &v);
     bool Truth(const qzxhost::Value &v);
