@@ -490,6 +490,15 @@ TEST_F(Interp, PrintShowsAnArraysElements) {
               "[0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, ...] (Double(), UBound 24)\n");
 }
 
+TEST_F(Interp, LenCountsCharactersAndLenBBytes) {
+    Outcome o = Run(
+        "Dim s As String = \"h\" + Chr(233) + \"llo\" + Chr(128512)\n"
+        "Dim v As Variant = s\n"
+        "Print Len(s), LenB(s), Len(v), LenB(\"\"), Len(\"\")\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "6\t10\t6\t0\t0\n");
+}
+
 TEST_F(Interp, AVariantArrayTakesAnyValueBoxed) {
     struct Case {
         const char *src;

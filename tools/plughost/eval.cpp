@@ -200,6 +200,20 @@ Value Interpreter::EvalName(const Expr &e) {
     Fail("unknown name " + e.text + NameHint(e.text));
 }
 
+// A host result as scripts see it: a nil string from a member declared As String is "".
+Value Interpreter::StringResult(const std::string &cls, const std::string &name, Value out) {
+    if (!out.IsNil() || out.kind() == Kind::Object) return out;
+    std::string key = FoldName(cls) + "." + FoldName(name);
+    auto cached = givesString_.find(key);
+    if (cached == givesString_.end()) {
+        bool text = false;
+        for (const qzxhost::MemberInfo &m : MembersWithInherited(host_, cls))
+            if (SameName(m.name, name) && m.kind != qzxhost::MemberKind::Event) text = text || SameName(m.returnType, "String");
+        cached = givesString_.emplace(key, text).first;
+    }
+    return cached->second ? Value::Str("") : out;
+}
+
 // Shared members of a class: Simulator's, constants, shared properties and methods.
 Value Interpreter::SharedMember(const std::string &cls, const std::string &name, ArgList *args) {
     if (SameName(cls, "simulator") && !host_.HasClass(cls)) return SimulatorMember(name, args);
@@ -211,18 +225,18 @@ Value Interpreter::SharedMember(const std::string &cls, const std::string &name,
     case qzxhost::MemberKind::Constant:
         if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a constant");
         if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::SharedProperty:
         if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a property");
         CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::SharedMethod: {
         ArgList none;
         ArgList &a = args ? *args : none;
         CheckByRefArgs(cls, name, a);
         CheckCall(host_.CallShared(cls, name, a.ptrs, &out, &err), cls, name, err);
         FinishArgs(a);
-        return out;
+        return StringResult(cls, name, std::move(out));
     }
     default:
         Fail(cls + "." + name + " is not a shared member; it needs an instance");
@@ -254,27 +268,27 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     case qzxhost::MemberKind::Property:
         if (!args.ptrs.empty()) Fail(cls + "." + name + " is a property and takes no arguments");
         CheckHost(host_.GetProperty(self, name, &out, &err), err);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::Constant:
         if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::Event:
         Fail(cls + "." + name + " is an event; attach a handler with AddHandler");
     case qzxhost::MemberKind::SharedMethod:
         CheckByRefArgs(cls, name, args);
         CheckCall(host_.CallShared(cls, name, args.ptrs, &out, &err), cls, name, err);
         FinishArgs(args);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::SharedProperty:
         CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::Method:
         break;
     }
     CheckByRefArgs(cls, name, args);
     CheckCall(host_.Call(self, name, args.ptrs, &out, &err), cls, name, err);
     FinishArgs(args);
-    return out;
+    return StringResult(cls, name, std::move(out));
 }
 
 // A value as an element of `array`: an array of objects (of a class, or Variant()) holds a
@@ -329,7 +343,13 @@ Value Interpreter::IndexArray(const Value &array, ArgList &args) {
     if (i < 0 || i > host_.ArrayUBound(array) || !host_.ArrayGet(array, (int32_t)i, &out))
         Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
                                           std::to_string(host_.ArrayUBound(array)) + ")");
-    return out;
+    return ElementValue(array, std::move(out));
+}
+
+// An element as scripts see it: a nil element of a String array is "".
+Value Interpreter::ElementValue(const Value &array, Value element) {
+    if (element.IsNil() && host_.ArrayElementType(array) == qzxhost::kArrayString) return Value::Str("");
+    return element;
 }
 
 // Evaluates the arguments; a variable argument is passed as itself so byref writes land in it.
@@ -370,6 +390,8 @@ void Interpreter::BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out) {
 void Interpreter::FinishArgs(ArgList &args) {
     for (size_t i = 0; i < args.ptrs.size(); ++i) {
         Slot *slot = args.slots[i];
+        if (slot && slot->type.base == BaseType::String && !slot->type.array && slot->value.IsNil())
+            slot->value = Value::Str("");  // a nil string written into a String variable
         if (slot && slot->type.base != BaseType::Variant) {
             try {
                 slot->value = Coerce(slot->value, slot->type);

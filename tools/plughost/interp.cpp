@@ -360,7 +360,7 @@ Flow Interpreter::ExecForEach(const Stmt &s) {
         Value element;
         if (!host_.ArrayGet(array, i, &element)) break;
         line_ = s.line;
-        var->value = Coerce(element, var->type);
+        var->value = Coerce(ElementValue(array, std::move(element)), var->type);
         Flow f = ExecBlockInScope(s.body);
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
@@ -460,6 +460,11 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
     }
     ArgList list;
     list.temps = args;
+    // A nil string the event hands over reads as "" in a String parameter.
+    for (size_t i = 0; i < list.temps.size() && i < r->params.size(); ++i)
+        if (list.temps[i].IsNil() && list.temps[i].kind() != Value::Kind::Object && !r->params[i].type.array &&
+            SameName(r->params[i].type.name, "string"))
+            list.temps[i] = Value::Str("");
     for (Value &v : list.temps) list.ptrs.push_back(&v);
     list.slots.assign(list.ptrs.size(), nullptr);
     try {

@@ -98,6 +98,7 @@ private:
     bool quiet_;
     std::unordered_map<std::string, const Routine *> routines_;
     std::unordered_map<std::string, bool> indexesResult_;  // class.member -> IndexesResult
+    std::unordered_map<std::string, bool> givesString_;    // class.member -> declared As String
     std::deque<Frame> frames_;  // a deque: growing it keeps references to the frames below
     std::vector<Handler> handlers_;
     int nextHandler_ = 0;
@@ -150,6 +151,8 @@ private:
     qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
     qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);
     qzxhost::Value IndexArray(const qzxhost::Value &array, ArgList &args);
+    qzxhost::Value StringResult(const std::string &cls, const std::string &name, qzxhost::Value out);
+    qzxhost::Value ElementValue(const qzxhost::Value &array, qzxhost::Value element);
     qzxhost::Value AsElement(const qzxhost::Value &array, const qzxhost::Value &v);
     void BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out);
     void FinishArgs(ArgList &args);
