@@ -85,6 +85,27 @@ Json DisplayJson(const Display &d, uint32_t mainID) {
   return j;
 }
 
+// The indented text with each array of numbers on one line ([0, 0], the gamma samples).
+std::string CollapseNumberArrays(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    // The dump opens each array with a line break; text inside a string never holds one.
+    if (text[i] != '[' || i + 1 >= text.size() || text[i + 1] != '\n') continue;
+    size_t end = text.find(']', i);
+    if (end == std::string::npos || text.find_first_not_of("0123456789.eE+-, \n", i + 1) < end) continue;
+    std::string inside;
+    for (size_t k = i + 1; k < end; ++k) {
+      if (text[k] == '\n' || text[k] == ' ') continue;
+      inside += text[k];
+      if (text[k] == ',') inside += ' ';
+    }
+    out += inside + "]";
+    i = end;
+  }
+  return out;
+}
+
 std::string LayoutText() {
   Hold hold(Lock());
   const System &s = Sys();
@@ -92,7 +113,7 @@ std::string LayoutText() {
   for (const Display &d : s.displays) displays.push_back(DisplayJson(d, s.mainID));
   Json root;
   root["displays"] = displays;
-  return root.dump(2) + "\n";
+  return CollapseNumberArrays(root.dump(2)) + "\n";
 }
 
 }  // namespace
