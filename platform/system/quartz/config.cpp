@@ -175,8 +175,6 @@ CGError CGCompleteDisplayConfiguration(CGDisplayConfigRef config, CGConfigureOpt
 
 void CGRestorePermanentDisplayConfiguration(void) {
   QZX_CALL();
-  int32_t code;
-  if (QZX_FAULT(code)) return;
   Reconfigure([](bool apply) {
     if (!apply) return kCGErrorSuccess;
     for (Display &d : Sys().displays) d.now = d.session = d.permanent;
