@@ -17,6 +17,7 @@ struct Options {
     std::string plugin;                     // --plugin PATH: "" loads the Linux library of the build
     std::set<std::string> withoutClasses;   // --without-class NAME, repeatable
     std::optional<int64_t> now;             // --now: seconds since 1970 GMT; nullopt: the real clock
+    std::string saveDisplays;               // --save-displays FILE: "" writes nothing
     bool quiet = false;                     // --quiet
     std::string inline_;                    // -e STATEMENTS
     bool hasInline = false;
