@@ -165,7 +165,9 @@ struct DictionaryStore {
   const Entry& At(size_t k) const { return slots[alive == slots.size() ? k : Select(k)]; }
 };
 
-DictionaryStore* StoreOf(REALobject d) {
+// The store of a live Dictionary, else null; a stale receiver is recorded under `member`.
+DictionaryStore* StoreOf(REALobject d, const char* member) {
+  EntryScope entry(member);
   static ClassInfo* cache;
   static uint64_t generation;
   if (!ObjectIsA(d, BuiltinClass("Dictionary", &cache, &generation))) return nullptr;
@@ -183,7 +185,7 @@ void DictionaryDestructor(REALobject d) {
 
 // "Value(key As Variant, Assigns _value As Variant)"
 void SetValue(REALobject d, REALobject key, REALobject value) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Value(key, Assigns value)");
   if (!s) return;
   KeyForm form = FormOf(key);
   size_t i = s->Find(form);
@@ -198,7 +200,7 @@ void SetValue(REALobject d, REALobject key, REALobject value) {
 
 // "Value(key As Variant) As Variant": the value (+1); KeyNotFoundException when absent.
 REALobject GetValue(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Value(key)");
   if (!s) return nullptr;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
@@ -212,7 +214,7 @@ REALobject GetValue(REALobject d, REALobject key) {
 
 // "Key(index As Integer) As Variant": the key at index (+1); OutOfBoundsException outside.
 REALobject GetKey(REALobject d, int32_t index) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Key");
   if (!s) return nullptr;
   if (index < 0 || (size_t)index >= s->alive) {
     RaiseNamed("OutOfBoundsException", "index " + std::to_string(index) + " is out of bounds");
@@ -224,13 +226,13 @@ REALobject GetKey(REALobject d, int32_t index) {
 }
 
 bool HasKey(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.HasKey");
   return s && s->Find(FormOf(key)) != kNone;
 }
 
 // "Remove(key As Variant)": the later entries keep their order; KeyNotFoundException when absent.
 void Remove(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Remove");
   if (!s) return;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
@@ -242,7 +244,7 @@ void Remove(REALobject d, REALobject key) {
 }
 
 int32_t CountGetter(REALobject d, uint32_t) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Count");
   return s ? (int32_t)s->alive : 0;
 }
 

@@ -25,10 +25,30 @@ HandlerList::iterator Retire(Host::Impl* live, HandlerList::iterator it, Handler
   return live->handlers.erase(it);
 }
 
-// Frees retired handlers: their closures and what their functions captured (which may give
-// references back, so never under the lock).
+// How many retired handlers keep their closures.
+constexpr size_t kRetiredClosures = 1024;
+
+// Retires detached handlers: what their functions captured is freed (it may give references
+// back, so never under the lock), while their closures stay a while, so that a late call
+// through one (for a destroyed instance, say) is recorded instead of running freed code.
 void Free(HandlerList* list) {
-  for (auto& h : *list) FreeEventClosure(h.get());
+  Host::Impl* live = Live();
+  if (list->empty()) return;
+  {
+    BookkeepingLock lock;
+    for (auto& h : *list) h->retired = true;
+  }
+  for (auto& h : *list) h->function = nullptr;
+  HandlerList leaving;
+  {
+    BookkeepingLock lock;
+    for (auto& h : *list) live->retiredHandlers.push_back(std::move(h));
+    while (live->retiredHandlers.size() > kRetiredClosures) {
+      leaving.push_back(std::move(live->retiredHandlers.front()));
+      live->retiredHandlers.pop_front();
+    }
+  }
+  for (auto& h : leaving) FreeEventClosure(h.get());
   list->clear();
 }
 
@@ -83,8 +103,14 @@ void DropHandlersOf(REALobject o) {
   HandlerList free;
   {
     BookkeepingLock lock;
-    for (auto it = live->handlers.begin(); it != live->handlers.end();)
-      it = (*it)->object == o ? Retire(live, it, &free) : it + 1;
+    for (auto it = live->handlers.begin(); it != live->handlers.end();) {
+      if ((*it)->object != o) {
+        ++it;
+        continue;
+      }
+      (*it)->instanceGone = true;
+      it = Retire(live, it, &free);
+    }
   }
   Free(&free);
 }
@@ -97,10 +123,12 @@ void DropAllHandlers() {
     BookkeepingLock lock;
     for (auto& h : live->handlers) free.push_back(std::move(h));
     for (auto& h : live->dyingHandlers) free.push_back(std::move(h));
+    for (auto& h : live->retiredHandlers) free.push_back(std::move(h));
     live->handlers.clear();
     live->dyingHandlers.clear();
+    live->retiredHandlers.clear();
   }
-  Free(&free);
+  for (auto& h : free) FreeEventClosure(h.get());
 }
 
 // The handler of the event that the host's word names (the word it wrote into the event
@@ -115,9 +143,11 @@ void* EventInstance(REALobject o, uint32_t word) {
   return nullptr;
 }
 
-void EnterHandler(Handler* h) {
+bool EnterHandler(Handler* h) {
   BookkeepingLock lock;
+  if (h->retired) return false;
   ++h->inFlight;
+  return true;
 }
 
 void LeaveHandler(Handler* h) {
