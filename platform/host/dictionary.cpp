@@ -1,12 +1,16 @@
 // The host's Dictionary: Variant keys and values in insertion order, found through a hash index
-// keyed as the host compares keys: text without regard to (ASCII) case, numbers by value
+// keyed as the host compares keys: text without regard to case (Unicode case folding, as host
+// strings compare: "STRASSE" and "straße" are one key), numbers by value
 // (Integer 5, Int64 5 and Double 5.0 are one key), Booleans by value, objects by identity, nil
 // as one key of its own; a String never equals a number.
 //
 // Entries stay in their slots in insertion order; a removed one leaves a dead slot until the
 // dead outnumber the living, when the slots are compacted. Key(index) counts living slots
 // through a Fenwick tree, so Value, HasKey, Remove and Key(index) stay fast at a million keys.
+#include <utf8proc.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <unordered_map>
 
@@ -19,7 +23,7 @@ namespace {
 // A key as the host compares it.
 struct KeyForm {
   enum Class { Nil, Text, Object, Boolean, Number } cls = Nil;
-  std::string folded;           // Text: the UTF-8 text with ASCII letters in lower case
+  std::string folded;           // Text: the UTF-8 text case-folded (FoldCase)
   const void* object = nullptr; // Object
   bool boolean = false;         // Boolean
   bool isFloat = false;         // Number: a Single or Double (then compared as doubles)
@@ -27,6 +31,27 @@ struct KeyForm {
   int64_t i = 0;                // Number
   size_t hash = 0;
 };
+
+// Text as the host compares it: Unicode full case folding of the UTF-8 text. Bytes that are
+// not UTF-8 (a string without an encoding) fold their ASCII letters only.
+std::string FoldCase(const std::string& utf8) {
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && (unsigned char)c < 0x80;
+  if (!ascii) {
+    utf8proc_uint8_t* folded = nullptr;
+    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                                      (utf8proc_ssize_t)utf8.size(), &folded, UTF8PROC_CASEFOLD);
+    if (n >= 0) {
+      std::string out(reinterpret_cast<char*>(folded), (size_t)n);
+      std::free(folded);
+      return out;
+    }
+  }
+  std::string out = utf8;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return out;
+}
 
 KeyForm FormOf(REALobject key) {
   KeyForm f;
@@ -38,9 +63,7 @@ KeyForm FormOf(REALobject key) {
   switch (x.kind()) {
     case Value::Kind::String:
       f.cls = KeyForm::Text;
-      f.folded = x.ToUTF8();
-      for (char& c : f.folded)
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+      f.folded = FoldCase(x.ToUTF8());
       f.hash = std::hash<std::string>()(f.folded);
       return f;
     case Value::Kind::Object:

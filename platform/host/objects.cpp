@@ -61,6 +61,27 @@ void Destroy(ObjectHeader* h) {
   QuarantineBlock(h, size);
 }
 
+// The objects whose last reference went while this thread was destroying another one: the
+// outermost destruction destroys them in turn, so that releasing a long chain (a Dictionary
+// holding a Dictionary holding ...) takes a loop instead of one nested call per link.
+thread_local std::vector<ObjectHeader*>* tPendingDestruction = nullptr;
+
+// Destroys `h`, and every object whose last reference goes meanwhile, one after another.
+void DestroyInTurn(ObjectHeader* h) {
+  if (tPendingDestruction) {
+    tPendingDestruction->push_back(h);
+    return;
+  }
+  std::vector<ObjectHeader*> pending{h};
+  tPendingDestruction = &pending;
+  while (!pending.empty()) {
+    ObjectHeader* next = pending.back();
+    pending.pop_back();
+    Destroy(next);
+  }
+  tPendingDestruction = nullptr;
+}
+
 // Records a pointer that should have been a live object.
 void RecordNotLive(REALobject o, const char* what, const char* function) {
   bool dead = InQuarantineLocked(o);
@@ -71,7 +92,7 @@ void RecordNotLive(REALobject o, const char* what, const char* function) {
 
 }  // namespace
 
-void DestroyObject(ObjectHeader* h) { Destroy(h); }
+void DestroyObject(ObjectHeader* h) { DestroyInTurn(h); }
 
 bool ClassInfo::IsSubclassOf(const ClassInfo* other) const {
   for (const ClassInfo* c = this; c; c = c->super)
@@ -163,7 +184,7 @@ void UnlockObject(REALobject o) {
       last = true;
     }
   }
-  if (last) Destroy(h);
+  if (last) DestroyInTurn(h);
 }
 
 ClassInfo* ClassOfObject(REALobject o) {
