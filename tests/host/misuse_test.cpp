@@ -190,5 +190,15 @@ TEST_F(MisuseTest, LongFreedPointersAreForeign) {
   EXPECT_EQ(qzxtest::TakeMisuse(), std::vector<std::string>{Record("not a host object in REALUnlockObject", old)});
 }
 
+#ifdef QZX_SANITIZE
+// In the sanitizer build a freed object stays poisoned while it waits in the quarantine: a
+// late read of its header or instance data (as a plug-in might make) is a sanitizer report.
+TEST_F(MisuseTest, AFreedObjectStaysPoisoned) {
+  REALobject o = DeadDictionary();
+  const volatile char* data = reinterpret_cast<const volatile char*>(o) + qzxhost::kObjectHeaderSize;
+  EXPECT_DEATH((void)*data, "use-after-poison");
+}
+#endif
+
 }  // namespace
 }  // namespace hosttest
