@@ -25,6 +25,7 @@ namespace qzxloader {
 struct Image {
   ImageFile file;
   Mapping mapping;
+  uint64_t order = 0;  // when it was loaded
 };
 
 namespace {
@@ -136,6 +137,7 @@ Image *Load(const std::string &path, std::string *error) {
       return nullptr;
     }
     image = fresh.get();
+    image->order = Loaded().size();
     Loaded()[real] = std::move(fresh);
   }
   RunInitialisers(*image);  // outside the lock: an initialiser may load another image
@@ -149,6 +151,13 @@ void *FindExport(const Image *image, const std::string &symbol) {
 
 Range MappedRange(const Image *image) {
   return image ? Range{reinterpret_cast<uintptr_t>(image->mapping.base), image->mapping.size} : Range{0, 0};
+}
+
+std::vector<Range> LoadedRanges() {
+  std::lock_guard<std::mutex> lock(LoaderLock());
+  std::vector<Range> ranges(Loaded().size());
+  for (const auto &entry : Loaded()) ranges[entry.second->order] = MappedRange(entry.second.get());
+  return ranges;
 }
 
 std::string RunningRelease() {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qzxloader {
 
@@ -33,6 +34,8 @@ struct Range {
   uint32_t size;
 };
 Range MappedRange(const Image *image);
+// The ranges of every image loaded in this process, in the order they were loaded.
+std::vector<Range> LoadedRanges();
 
 // The release whose rules the loader follows in this process ("10.4" ... "10.8"), or "" when
 // no stand-in system library is found.

@@ -14,15 +14,8 @@ T Export(const qzxloader::Image *image, const char *symbol) {
   return reinterpret_cast<T>(qzxloader::FindExport(image, symbol));
 }
 
-TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
-  std::string error;
-  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.bundle"), &error);
-  if (!AtLeast("10.6")) {
-    EXPECT_EQ(image, nullptr);
-    EXPECT_EQ(error, "unknown required load command 0x80000022");
-    return;
-  }
-  ASSERT_NE(image, nullptr) << error;
+// What every build of toolchain_bundle.c does once loaded.
+void ExpectToolchainBundle(const qzxloader::Image *image) {
   qzxloader::Range range = qzxloader::MappedRange(image);
   auto inImage = [&](const void *p) {
     auto at = reinterpret_cast<uintptr_t>(p);
@@ -58,6 +51,18 @@ TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
   }
 }
 
+TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.bundle"), &error);
+  if (!AtLeast("10.6")) {
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(error, "unknown required load command 0x80000022");
+    return;
+  }
+  ASSERT_NE(image, nullptr) << error;
+  ExpectToolchainBundle(image);
+}
+
 TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
   std::string path = Fixture("toolchain_missing.bundle"), error;
   EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
@@ -68,6 +73,29 @@ TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
                          "\n  Expected in: /usr/lib/libSystem.B.dylib");
   }
 }
+
+#if defined(QZX_LOADER_CLASSIC_FIXTURES)
+TEST(Toolchain, ThePostLinkedBundleRunsOnEveryRelease) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.classic.bundle"), &error);
+  ASSERT_NE(image, nullptr) << error;
+  ExpectToolchainBundle(image);
+}
+
+// The C library of 10.4 to 10.6 lacks strnlen, and the post-link step leaves the C library's
+// imports non-weak: the load fails there with dyld's message.
+TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
+  std::string path = Fixture("toolchain_missing.classic.bundle"), error;
+  qzxloader::Image *image = qzxloader::Load(path, &error);
+  if (AtLeast("10.7")) {
+    EXPECT_NE(image, nullptr) << error;
+    return;
+  }
+  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(error, "Symbol not found: _strnlen\n  Referenced from: " + path +
+                       "\n  Expected in: /usr/lib/libSystem.B.dylib");
+}
+#endif
 
 }  // namespace
 }  // namespace loadertest
