@@ -130,10 +130,14 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
     if (!ImportOf(c, macho::RelocSymbol(reloc.info), &import, &address, error)) return false;
     if (!address && !Resolve(c, import, &address, error)) return false;
     uint32_t *word = WordAt(c.mapping, vmaddr);
-    if (!word) return Write(c, vmaddr, 0, error);
+    if (!word) {
+      *error = "external relocation address out of range in " + c.image.path;
+      return false;
+    }
     uint32_t value;
     std::memcpy(&value, word, 4);
-    std::memcpy(word, &(value += address), 4);  // the pointer already holds the addend
+    value += address;  // the pointer already holds the addend
+    std::memcpy(word, &value, 4);
   }
   return true;
 }
