@@ -4,8 +4,9 @@
 # C library lacks), hidden symbols, one export, the plist in __TEXT,__info_plist, and every
 # framework weak.
 set(QZX_BUNDLE_MIN_VERSION 10.4)
+# Without exceptions nothing unwinds, so no unwinding tables either (C would emit __eh_frame).
 set(QZX_BUNDLE_COMPILE_OPTIONS
-  -fno-exceptions -fno-rtti -fno-stack-protector
+  -fno-exceptions -fno-rtti -fno-stack-protector -fno-asynchronous-unwind-tables
   -fvisibility=hidden -fvisibility-inlines-hidden)
 set(QZX_BUNDLE_EXPORT _REALPluginMain)
 set(QZX_BUNDLE_FRAMEWORKS ApplicationServices CoreFoundation CoreServices IOKit)
