@@ -26,14 +26,30 @@ macho::DyldInfoCommand DyldInfo(const Image &image)
     return image.Read<macho::DyldInfoCommand>(Command(image, macho::kDyldInfoOnly).offset);
 }
 
-void SetSectionType(Image &image, const char *name, uint32_t type)
+const postlink::SectionRef &Section(const Image &image, const char *segment, const char *name)
 {
-    const postlink::SectionRef *section = FindSection(image, "__DATA", name);
+    const postlink::SectionRef *section = FindSection(image, segment, name);
     if (section == nullptr)
         throw std::runtime_error(std::string("the fixture has no section ") + name);
-    macho::Section record = section->record;
+    return *section;
+}
+
+void SetSectionType(Image &image, const char *name, uint32_t type)
+{
+    const postlink::SectionRef &section = Section(image, "__DATA", name);
+    macho::Section record = section.record;
     record.flags = (record.flags & ~macho::kSectionTypeMask) | type;
-    image.Write(section->offset, record);
+    image.Write(section.offset, record);
+}
+
+// A byte in the file where the zero-fill section lies inside its segment's file contents.
+void FillZeroFill(Image &image)
+{
+    const postlink::SectionRef &bss = Section(image, "__DATA", "__bss");
+    const macho::SegmentCommand &data = image.segments[1].record;
+    if (image.segments[1].name != "__DATA" || bss.record.addr - data.vmaddr >= data.filesize)
+        throw std::runtime_error("the fixture's __bss is not inside the file");
+    image.bytes[data.fileoff + (bss.record.addr - data.vmaddr)] = 1;
 }
 
 struct Refusal {
@@ -53,14 +69,19 @@ const Refusal kRefusals[] = {
      "load command 0x80000030 is not understood"},
     {"unknown section type", [](Image &i) { SetSectionType(i, "__data", 0x13); },
      "section __DATA,__data has type 0x13, which is not understood"},
+    {"self-modifying stubs",
+     [](Image &i) {
+         macho::Section record = Section(i, "__TEXT", "__stubs").record;
+         record.flags |= 0x04000000;
+         i.Write(Section(i, "__TEXT", "__stubs").offset, record);
+     },
+     "section __stubs is a self-modifying jump table, which is not understood"},
+    {"data in zero-fill", FillZeroFill, "zero-fill section __bss holds data in the file"},
     {"relocations already there",
      [](Image &i) {
-         const postlink::SectionRef *section = FindSection(i, "__DATA", "__data");
-         if (section == nullptr)
-             throw std::runtime_error("the fixture has no section __data");
-         macho::Section record = section->record;
+         macho::Section record = Section(i, "__DATA", "__data").record;
          record.nreloc = 1;
-         i.Write(section->offset, record);
+         i.Write(Section(i, "__DATA", "__data").offset, record);
      },
      "section __data already carries relocations"},
     {"unknown rebase opcode", [](Image &i) { i.bytes[DyldInfo(i).rebase_off] = 0x90; },

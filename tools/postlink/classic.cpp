@@ -15,6 +15,7 @@ constexpr uint32_t kSplitSegs = 0x20;
 constexpr uint32_t kWeakDefines = 0x8000;
 constexpr uint32_t kBindsToWeak = 0x10000;
 constexpr uint32_t kProtWrite = 0x2;
+constexpr uint32_t kSelfModifyingCode = 0x04000000;
 constexpr uint32_t kPageSize = 0x1000;
 constexpr const char *kStubBinder = "dyld_stub_binder";
 constexpr const char *kFrameworksPrefix = "/System/Library/Frameworks/";
@@ -104,6 +105,28 @@ Commands ReadCommands(const Image &image)
     return found;
 }
 
+// A zero-fill section that the linker placed inside its segment's file contents is loaded
+// from the file, so the file must hold zeros there.
+void CheckZeroFill(const Image &image, const SectionRef &section)
+{
+    if (section.type() != macho::kZeroFill)
+        return;
+    for (const SegmentRef &segment : image.segments) {
+        const macho::SegmentCommand &record = segment.record;
+        if (segment.name != section.segment || section.record.addr < record.vmaddr)
+            continue;
+        uint64_t start = section.record.addr - record.vmaddr;
+        uint64_t end = std::min<uint64_t>(start + section.record.size, record.filesize);
+        if (start >= end)
+            return;
+        image.Check(record.fileoff + start, end - start, "zero-fill section");
+        auto first = image.bytes.begin() + long(record.fileoff + start);
+        if (std::any_of(first, first + long(end - start), [](uint8_t b) { return b != 0; }))
+            throw Error("zero-fill section " + section.name + " holds data in the file");
+        return;
+    }
+}
+
 void CheckLayout(const Image &image, const Commands &commands)
 {
     const macho::SegmentCommand &linkedit = image.segments[commands.linkedit].record;
@@ -132,6 +155,10 @@ void CheckLayout(const Image &image, const Commands &commands)
                         Hex(section.type()) + ", which is not understood");
         if (section.record.nreloc != 0)
             throw Error("section " + section.name + " already carries relocations");
+        if (section.type() == macho::kSymbolStubs && (section.record.flags & kSelfModifyingCode))
+            throw Error("section " + section.name +
+                        " is a self-modifying jump table, which is not understood");
+        CheckZeroFill(image, section);
     }
 }
 

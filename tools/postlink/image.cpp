@@ -46,7 +46,7 @@ const SectionRef *Image::SectionAt(uint32_t address) const
 uint32_t Image::FileOffsetOf(uint32_t address, uint32_t size) const
 {
     const SectionRef *section = SectionAt(address);
-    if (section == nullptr || section->type() == macho::kZeroFill ||
+    if (section == nullptr || section->type() == macho::kZeroFill || section->record.size < size ||
         address - section->record.addr > section->record.size - size)
         throw Error("address " + Hex(address) + " is in no section with contents");
     uint32_t offset = section->record.offset + (address - section->record.addr);
