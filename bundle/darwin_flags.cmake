@@ -12,9 +12,9 @@ set(QZX_BUNDLE_EXPORT _REALPluginMain)
 set(QZX_BUNDLE_FRAMEWORKS ApplicationServices CoreFoundation CoreServices IOKit)
 # Linker arguments for a plist file, each group as one "SHELL:" option (kept together and
 # never merged away as a duplicate); prefix is "" for the linker itself, "-Wl," for the driver.
+# The minimum version is not among them: the driver passes its -mmacosx-version-min on.
 function(qzx_bundle_link_arguments plist prefix out)
   set(${out}
-    "SHELL:${prefix}-macosx_version_min ${prefix}${QZX_BUNDLE_MIN_VERSION}"
     "SHELL:${prefix}-exported_symbol ${prefix}${QZX_BUNDLE_EXPORT}"
     "SHELL:${prefix}-sectcreate ${prefix}__TEXT ${prefix}__info_plist ${prefix}${plist}"
     PARENT_SCOPE)
