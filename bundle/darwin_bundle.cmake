@@ -92,6 +92,13 @@ ExternalProject_Add(qzx_darwin_build
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${linked}
   DEPENDS qzx_postlink qzx_link_stubs)
+# Its objects are rewritten by the post-link program as they are compiled, so a new program
+# means new objects.
+ExternalProject_Add_Step(qzx_darwin_build objects_of_new_postlink
+  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS ${CMAKE_COMMAND} --build ${darwin_dir} --target clean
+  DEPENDS $<TARGET_FILE:qzx_postlink>
+  DEPENDEES configure
+  DEPENDERS build)
 set(QZX_BUNDLE_LINKED ${linked} PARENT_SCOPE)
 
 # 3. The bundle folder: the plist as it is, the executable in the classic form.

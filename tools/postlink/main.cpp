@@ -6,6 +6,7 @@
 //
 // Any input it does not understand stops it with a message and exit status 1; OUTPUT is then
 // not written.
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -29,8 +30,10 @@ int main(int argc, char **argv)
         } else {
             ConvertToClassic(image);
             WriteFile(argv[2], image.bytes);
+            // An executable, as the Mac's linker leaves it.
+            std::filesystem::permissions(argv[2], std::filesystem::perms(0755));
         }
-    } catch (const Error &error) {
+    } catch (const std::exception &error) {
         std::cerr << "qzx_postlink: " << input << ": " << error.what() << "\n";
         return 1;
     }

@@ -90,9 +90,12 @@ size_t BindObjectPointers(Image &image)
             image.Write(image.bytes.size() - sizeof relocation, relocation);
         }
         // The linker places a segment it does not know (the compiler's __IMPORT) after
-        // __LINKEDIT and binds into it with a bad segment index, so the words move to __DATA.
+        // __LINKEDIT and binds into it with a bad segment index, and it gives the name
+        // __nl_symbol_ptr a meaning of its own, so the words become __DATA,__pointers.
         std::memset(record.segname, 0, sizeof record.segname);
         std::memcpy(record.segname, "__DATA", 6);
+        std::memset(record.sectname, 0, sizeof record.sectname);
+        std::memcpy(record.sectname, "__pointers", 10);
         record.flags = (record.flags & ~macho::kSectionTypeMask) | macho::kRegular;
         record.reserved1 = 0;
         image.Write(section.offset, record);
