@@ -2,7 +2,8 @@
 // framework by the release's one stand-in system library (the table of which real library
 // holds each of its names decides which framework gives a name, its export lists since which
 // release), and /usr/lib/libSystem.B.dylib by the Linux C library, limited to what the Mac's
-// C library of 10.4 has.
+// C library has on the release (platform/libc/exports: 10.4's functions, dyld_stub_binder from
+// 10.6, strnlen and the others from 10.7).
 #ifndef QZX_LOADER_STAND_INS_H
 #define QZX_LOADER_STAND_INS_H
 

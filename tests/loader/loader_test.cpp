@@ -28,7 +28,7 @@ struct LoadCase {
   const char *name;
   FixtureSpec spec;
   std::string expected[4];  // the message on 10.4, 10.5, 10.6, 10.8 ("" loads); PATH is the file
-  bool slotZero = false;    // import 0 is bound to 0
+  const char *zeroBefore = nullptr;  // import 0 is bound to 0 on releases before this one
 };
 
 int ReleaseColumn() {
@@ -78,9 +78,9 @@ const std::vector<LoadCase> &Cases() {
        {mainInLibSystem, mainInLibSystem, mainInLibSystem, mainInLibSystem}},
       {"other_library_compressed", Spec(Form::Compressed, {{"_malloc", 1}}),
        {kRefused, kRefused, mallocInFramework, mallocInFramework}},
-      // The C library has what 10.4's has, on every release.
-      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {strnlen, strnlen, strnlen, strnlen}},
-      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {"", "", "", ""}, true},
+      // The C library has strnlen from 10.7 on.
+      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {strnlen, strnlen, strnlen, ""}},
+      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {"", "", "", ""}, "10.7"},
       // The simulator's control interface belongs to no real library.
       {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {control, control, control, control}},
       {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {"", "", "", ""}},
@@ -91,7 +91,7 @@ const std::vector<LoadCase> &Cases() {
 // What import `symbol` must be bound to when its library has it.
 uint32_t StandInAddress(const std::string &symbol) {
   void *address = SystemSymbol(symbol.c_str() + 1);
-  if (!address) address = symbol == "_malloc" ? dlsym(RTLD_DEFAULT, "malloc") : nullptr;
+  if (!address && (symbol == "_malloc" || symbol == "_strnlen")) address = dlsym(RTLD_DEFAULT, symbol.c_str() + 1);
   return uint32_t(reinterpret_cast<uintptr_t>(address));
 }
 
@@ -136,7 +136,8 @@ TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
     ExpectBody(image);
     for (size_t i = 0; i < c.spec.imports.size(); ++i) {
       const std::string &symbol = c.spec.imports[i].symbol;
-      uint32_t expectedAddress = i == 0 && c.slotZero ? 0 : StandInAddress(symbol);
+      bool zero = i == 0 && c.zeroBefore && !AtLeast(c.zeroBefore);
+      uint32_t expectedAddress = zero ? 0 : StandInAddress(symbol);
       EXPECT_EQ(WordAt(image, kPointers + 4 * i), expectedAddress) << symbol;
     }
     if (c.spec.externalRelocation) {

@@ -63,15 +63,21 @@ TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
   ExpectToolchainBundle(image);
 }
 
+// strnlen arrives in the C library with 10.7.
 TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
   std::string path = Fixture("toolchain_missing.bundle"), error;
-  EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
-  if (!AtLeast("10.6")) {
-    EXPECT_EQ(error, "unknown required load command 0x80000022");
-  } else {
-    EXPECT_EQ(error, "Symbol not found: _strnlen\n  Referenced from: " + path +
-                         "\n  Expected in: /usr/lib/libSystem.B.dylib");
+  qzxloader::Image *image = qzxloader::Load(path, &error);
+  if (AtLeast("10.7")) {
+    ASSERT_NE(image, nullptr) << error;
+    auto length = Export<unsigned long (*)(const char *)>(image, "_fixture_length");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length("seven!!"), 7u);
+    return;
   }
+  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(error, AtLeast("10.6") ? "Symbol not found: _strnlen\n  Referenced from: " + path +
+                                         "\n  Expected in: /usr/lib/libSystem.B.dylib"
+                                   : "unknown required load command 0x80000022");
 }
 
 #if defined(QZX_LOADER_CLASSIC_FIXTURES)
@@ -94,6 +100,17 @@ TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
   EXPECT_EQ(image, nullptr);
   EXPECT_EQ(error, "Symbol not found: _strnlen\n  Referenced from: " + path +
                        "\n  Expected in: /usr/lib/libSystem.B.dylib");
+}
+#endif
+
+#if defined(QZX_PRODUCT_BUNDLE)
+// The bundle users get maps, slides and binds on every release and gives its entry point.
+TEST(Toolchain, ThePluginsBundleLoadsOnEveryRelease) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(QZX_PRODUCT_BUNDLE, &error);
+  ASSERT_NE(image, nullptr) << error;
+  EXPECT_NE(qzxloader::FindExport(image, "_REALPluginMain"), nullptr);
+  EXPECT_EQ(qzxloader::FindExport(image, "_CGDisplayClass"), nullptr) << "exports only its entry";
 }
 #endif
 
