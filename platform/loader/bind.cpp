@@ -252,6 +252,10 @@ bool BindClassic(const BindContext &c, std::string *error) {
   for (const Segment &seg : c.image.segments)
     for (const macho::Section &sect : seg.sections) {
       uint32_t type = sect.flags & macho::kSectionTypeMask;
+      if (type == macho::kSymbolStubs && (sect.flags & macho::kSelfModifyingCode)) {
+        *error = "self-modifying jump tables are not supported (" + c.image.path + ")";
+        return false;
+      }
       bool pointers = type == macho::kNonLazySymbolPointers || type == macho::kLazySymbolPointers;
       if (pointers && !BindPointerSection(c, sect, type == macho::kLazySymbolPointers, error)) return false;
     }

@@ -50,12 +50,11 @@ struct Section {
 
 // Section types (the low byte of Section::flags).
 constexpr uint32_t kSectionTypeMask = 0xFF;
-constexpr uint32_t kZeroFill = 0x1;
 constexpr uint32_t kNonLazySymbolPointers = 0x6;
 constexpr uint32_t kLazySymbolPointers = 0x7;
 constexpr uint32_t kSymbolStubs = 0x8;
 constexpr uint32_t kModInitFuncPointers = 0x9;
-constexpr uint32_t kGbZeroFill = 0xC;
+constexpr uint32_t kSelfModifyingCode = 0x04000000;  // S_ATTR_SELF_MODIFYING_CODE: i386 jump tables
 
 // Segment protections (VM_PROT_*).
 constexpr uint32_t kProtRead = 0x1;

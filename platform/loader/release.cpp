@@ -16,11 +16,6 @@ bool Release::Parse(const std::string &text, Release *out) {
   return true;
 }
 
-bool Release::AtLeast(const std::string &other) const {
-  Release r;
-  return Parse(other, &r) && minor >= r.minor;
-}
-
 // The required commands the loader acts on: weak libraries (every release it plays) and the
 // compressed information (10.6 on). Any other required command is refused as the dyld of the
 // release would refuse one it does not know.

@@ -13,7 +13,6 @@ struct Release {
 
   // "10.4" ... "10.8"; false for any other text.
   static bool Parse(const std::string &text, Release *out);
-  bool AtLeast(const std::string &other) const;
   // The compressed form (LC_DYLD_INFO, LC_DYLD_INFO_ONLY) arrives with 10.6.
   bool ReadsCompressedInfo() const { return minor >= 6; }
   // Whether this release's dyld knows a load command that carries LC_REQ_DYLD.
