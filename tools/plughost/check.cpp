@@ -395,7 +395,7 @@ private:
         if (callee.kind == ExprKind::Name && !Find(FoldName(callee.text))) {
             if (const Routine *r = FindRoutine(FoldName(callee.text))) {
                 std::vector<SType> args = t.kind == ExprKind::Call ? Values(t.args) : std::vector<SType>{};
-                RoutineArity(callee, *r, args.size());
+                RoutineCall(callee, *r, args);
                 return;
             }
         }
@@ -553,7 +553,7 @@ private:
         if (const Var *v = Find(key)) return v->type;
         if (const Routine *r = FindRoutine(key)) {
             if (!r->isFunction) Error(e, r->name + " is a Sub and gives no value");
-            else RoutineArity(e, *r, 0);
+            else RoutineCall(e, *r, {});
             return r->isFunction ? FromRoutineResult(*r) : SType();
         }
         int minArgs, maxArgs;
@@ -592,8 +592,20 @@ private:
         return FromDeclared(g.result);
     }
 
-    void RoutineArity(const Expr &at, const Routine &r, size_t given) {
-        if (given == r.params.size()) return;
+    // A call of a Sub or Function of the script: as many arguments as it declares, each of a type
+    // its parameter takes.
+    void RoutineCall(const Expr &at, const Routine &r, const std::vector<SType> &args) {
+        size_t given = args.size();
+        if (given == r.params.size()) {
+            for (size_t i = 0; i < given; ++i) {
+                const Param &p = r.params[i];
+                std::string type = (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
+                if (!Fits(args[i], type))
+                    Error(at, r.name + ": argument " + std::to_string(i + 1) + " is " + Shown(args[i]) + ", which parameter " +
+                                  p.name + " As " + type + " does not take");
+            }
+            return;
+        }
         std::string text = std::string(r.isFunction ? "Function " : "Sub ") + r.name + "(";
         for (size_t i = 0; i < r.params.size(); ++i) {
             const Param &p = r.params[i];
@@ -646,7 +658,7 @@ private:
         }
         if (const Routine *r = FindRoutine(key)) {
             if (!r->isFunction) Error(callee, r->name + " is a Sub and gives no value");
-            else RoutineArity(callee, *r, args.size());
+            else RoutineCall(callee, *r, args);
             return r->isFunction ? FromRoutineResult(*r) : SType();
         }
         int minArgs, maxArgs;

@@ -174,7 +174,7 @@ private:
 public:
     ResolvedType ResolveType(const TypeRef &t) const;
     qzxhost::Value DefaultValue(const ResolvedType &t);
-    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t);
+    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t, const std::string &what = "");
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
     std::string HandleText(const qzxhost::Value &object);
