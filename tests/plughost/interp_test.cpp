@@ -553,6 +553,11 @@ TEST_F(Interp, MemberListingsGroupTheDeclarationsAsRegistered) {
               "    Fired(value as Integer)\n");
     ASSERT_TRUE(MemberListing(*host_, "Dictionary", &text));
     EXPECT_NE(text.find("  properties\n    Count As Integer    (read-only)\n  methods\n"), std::string::npos) << text;
+    // A getter and its setter function share one declaration; the setter is listed assigning.
+    ASSERT_TRUE(MemberListing(*host_, "MemoryBlock", &text));
+    EXPECT_NE(text.find("    Byte(offset As Integer) As Integer\n    Byte(offset As Integer, Assigns value As Int32)\n"),
+              std::string::npos)
+        << text;
     EXPECT_FALSE(MemberListing(*host_, "NoSuchClassQZT", &text));
     std::string classes = ClassListing(*host_);
     EXPECT_NE(classes.find("host classes:\n"), std::string::npos) << classes;

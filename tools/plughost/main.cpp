@@ -100,7 +100,11 @@ int ListMembers(qzxhost::Host &host, const std::string &cls) {
     }
     std::string text;
     if (!MemberListing(host, cls, &text)) {
-        std::fprintf(stderr, "plughost: the host has no class %s (plughost --members lists the classes)\n", cls.c_str());
+        std::vector<std::string> names = host.ClassNames();
+        names.push_back("Simulator");
+        std::string hint = Suggestion(names, cls);
+        std::fprintf(stderr, "plughost: the host has no class %s%s (plughost --members lists the classes)\n", cls.c_str(),
+                     hint.empty() ? "" : ("; " + hint).c_str());
         return kExitUsage;
     }
     std::fputs(text.c_str(), stdout);
