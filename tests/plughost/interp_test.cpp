@@ -11,6 +11,7 @@
 #include "check.h"
 #include "interp.h"
 #include "members.h"
+#include "misuse.h"
 #include "parser.h"
 
 using namespace plughost;
@@ -580,4 +581,17 @@ TEST_F(Interp, DeepRecursionStopsBeforeTheStackOverflows) {
     Outcome o = Run(src);
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("nested too deeply"), std::string::npos) << o.err;
+}
+
+TEST(Misuse, ARunFailsNamingTheFirstRecord) {
+    SimClearMisuse();
+    EXPECT_EQ(MisuseReport(), "");
+    int object = 0;
+    SimRecordMisuse("released below its owner's reference", "CFRelease", &object);
+    EXPECT_EQ(MisuseReport().rfind("the platform was misused: released below its owner's reference", 0), 0u)
+        << MisuseReport();
+    SimRecordMisuse("used after its last reference", "CFGetTypeID", &object);
+    std::string report = MisuseReport();
+    EXPECT_NE(report.find(" (and 1 more)"), std::string::npos) << report;
+    SimClearMisuse();
 }

@@ -16,6 +16,7 @@
 #include "check.h"
 #include "interp.h"
 #include "members.h"
+#include "misuse.h"
 #include "options.h"
 #include "parser.h"
 
@@ -120,16 +121,6 @@ bool Compiles(qzxhost::Host &host, const Program &program, const std::string &na
     return errors.empty();
 }
 
-// A run fails when the stand-ins recorded a call that the real platform would punish.
-bool MisuseFree() {
-    int count = SimMisuseCount();
-    if (count == 0) return true;
-    const char *first = SimMisuseRecord(0);
-    std::fprintf(stderr, "plughost: the platform was misused: %s%s\n", first ? first : "?",
-                 count > 1 ? (" (and " + std::to_string(count - 1) + " more)").c_str() : "");
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -183,6 +174,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "plughost: cannot write the layout %s: %s\n", opts.saveDisplays.c_str(), std::strerror(errno));
         return kExitUsage;
     }
-    if (!MisuseFree()) return kExitFailure;
+    std::string misuse = MisuseReport();
+    if (!misuse.empty()) {
+        std::fprintf(stderr, "plughost: %s\n", misuse.c_str());
+        return kExitFailure;
+    }
     return status == 0 ? 0 : kExitFailure;
 }
