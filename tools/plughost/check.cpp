@@ -632,6 +632,7 @@ private:
             if (IsClassName(*callee.left)) {
                 std::vector<SType> args = Values(e.args);
                 const std::string &cls = callee.left->text;
+                CheckFaultName(callee, e.args);
                 if (!args.empty() && IsHostClass(cls) && IndexesResult(cls, callee.text))
                     return Element(callee, SharedMember(callee, cls, nullptr), args);
                 return SharedMember(callee, cls, &args);
@@ -674,6 +675,20 @@ private:
         if (const GlobalFunction *g = FindGlobal(callee.text)) return GlobalCall(callee, *g, args);
         Error(callee, "unknown function " + callee.text + NameHint(callee.text));
         return SType();
+    }
+
+    // Simulator.FailNext("Name", code) and EmptyNext("Name") with the name written out: a name
+    // that no fault can be armed for on any release is a mistake like a misspelled variable (a
+    // function of a newer release is left to the line, which a branch on SystemVersion may skip).
+    void CheckFaultName(const Expr &callee, const std::vector<ExprPtr> &args) {
+        if (!SameName(callee.left->text, "simulator") || IsHostClass("simulator") || args.empty()) return;
+        if (!SameName(callee.text, "FailNext") && !SameName(callee.text, "EmptyNext")) return;
+        const Expr &name = *args[0];
+        std::string why;
+        bool surely = false;
+        if (name.kind == ExprKind::String && name.text.find('\0') == std::string::npos &&
+            !FaultTakes(name.text, &why, &surely) && surely)
+            Error(name, "Simulator." + callee.text + ": " + why);
     }
 
     // Element i of an array value.

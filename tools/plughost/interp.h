@@ -55,6 +55,12 @@ struct Options;
 // String) As Integer", ...), in the order of its table.
 std::vector<std::string> SimulatorSignatures();
 
+// Whether Simulator.FailNext and EmptyNext can arm a fault for `function` on the loaded release;
+// false with the reason (and the nearest name that can) in `why`, and in `surely` whether the
+// name is wrong on every release (a misspelling, a function without a result), not only absent
+// from this one.
+bool FaultTakes(const std::string &function, std::string *why, bool *surely = nullptr);
+
 // The number of arguments the built-in function `key` (folded) takes and its usage line; false
 // when there is no such built-in.
 bool BuiltinArity(const std::string &key, int *minArgs, int *maxArgs, std::string *usage);

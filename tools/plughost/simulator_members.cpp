@@ -93,10 +93,8 @@ std::string FunctionHint(const std::string &name) {
 
 // A name that no fault can be armed for is a mistake in the script: it would arm nothing.
 std::string FaultName(SimCall &c) {
-    std::string name = c.Text(0);
-    if (!CanFail(name))
-        c.interp.Fail(std::string("Simulator.") + c.signature + ": " + name + " is no system function of " +
-                      SimSystemVersion() + " that can fail" + FunctionHint(name));
+    std::string name = c.Text(0), why;
+    if (!FaultTakes(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
     return name;
 }
 
@@ -196,6 +194,16 @@ const SimMember kSimMembers[] = {
 };
 
 }  // namespace
+
+bool FaultTakes(const std::string &function, std::string *why, bool *surely) {
+    if (CanFail(function)) return true;
+    std::string hint = FunctionHint(function);
+    *why = function + " is no system function of " + SimSystemVersion() + " that can fail" + hint;
+    // A misspelling, or a function of this release that gives nothing back, is wrong on every
+    // release; a name this release lacks may be a newer release's function.
+    if (surely) *surely = !hint.empty() || dlsym(RTLD_DEFAULT, function.c_str()) != nullptr;
+    return false;
+}
 
 // The declarations of Simulator's members, for listings.
 std::vector<std::string> SimulatorSignatures() {
