@@ -5,6 +5,7 @@
 #include "sim_model.h"
 
 #include "cf/faults.h"
+#include "cf/ownership.h"
 #include "sim_log.h"
 
 #include <IOKit/graphics/IOGraphicsTypes.h>
@@ -264,10 +265,10 @@ void NormaliseOrigins(System &s) {
 void FreeSystem(System &s) {
   for (Display &d : s.displays) {
     FreeModeObjects(d);
-    if (d.context) CFRelease(d.context);
+    qzx_cf::ReleaseSystemOwned(d.context);
   }
   s.displays.clear();
-  if (s.emptyModeArray) CFRelease(s.emptyModeArray);
+  qzx_cf::ReleaseSystemOwned(s.emptyModeArray);
   s.emptyModeArray = nullptr;
 }
 
@@ -299,6 +300,7 @@ int LoadLayoutText(const std::string &text, std::string &error) {
   s.displays = std::move(list);
   for (Display &d : s.displays) BuildModeObjects(d);
   s.emptyModeArray = CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks);
+  qzx_cf::MarkSystemOwned(s.emptyModeArray);
   s.mainID = s.sessionMainID = s.permanentMainID = mainID;
   NormaliseOrigins(s);
   if (const Display *m = Find(mainID)) {
