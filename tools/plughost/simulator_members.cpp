@@ -51,14 +51,7 @@ Value LastArgs(SimCall &c) {
     return Value::Str(last ? last : "");
 }
 
-// Until the system library exports SimCanFail: a function of the loaded release, other than
-// one that gives nothing back (the ...Release family), takes a fault.
-extern "C" int SimCanFail(const char *function) __attribute__((weak));
-bool CanFail(const std::string &name) {
-    if (SimCanFail) return SimCanFail(name.c_str()) != 0;
-    bool release = name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0;
-    return !release && dlsym(RTLD_DEFAULT, name.c_str()) != nullptr;
-}
+bool CanFail(const std::string &name) { return SimCanFail(name.c_str()) != 0; }
 
 // "; did you mean CGDisplayBounds?" when one edit of `name` (a letter left out, added,
 // changed, or two swapped) is a function that takes a fault; the release's own table answers
