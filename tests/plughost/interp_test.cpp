@@ -507,6 +507,20 @@ TEST_F(Interp, PrintShowsAnArraysElements) {
               "[0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, ...] (Double(), UBound 24)\n");
 }
 
+TEST_F(Interp, AChainOfOperatorsRunsLeftToRight) {
+    // 501 terms and 100000: a chain is a loop, not nesting; And and Or still stop early.
+    for (int terms : {501, 100000}) {
+        std::string sum = "Print 1";
+        for (int i = 1; i < terms; ++i) sum += " + 1";
+        Outcome o = Run(sum + "\n");
+        EXPECT_EQ(o.status, 0) << terms << o.err;
+        EXPECT_EQ(o.out, std::to_string(terms) + "\n");
+    }
+    Outcome o = Run("Dim a() As Integer\nPrint 10 - 2 - 3 * 2 - 1, 2 = 2 And 3 = 3 Or UBound(a) = 5, False And a(7) = 1\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "1\tTrue\tFalse\n");
+}
+
 TEST_F(Interp, LenCountsCharactersAndLenBBytes) {
     Outcome o = Run(
         "Dim s As String = \"h\" + Chr(233) + \"llo\" + Chr(128512)\n"
