@@ -574,8 +574,12 @@ private:
     SType FromRoutineResult(const Routine &r) {
         SType t;
         if (r.result.name.empty()) return t;
-        if (const Primitive *p = FindPrimitive(r.result.name)) t.kind = p->kind;
-        else if (IsHostClass(r.result.name)) t.kind = SType::Object, t.cls = r.result.name;
+        if (const Primitive *p = FindPrimitive(r.result.name)) {
+            t.kind = p->kind;
+        } else if (IsHostClass(r.result.name)) {
+            t.kind = SType::Object;
+            t.cls = r.result.name;
+        }
         t.array = r.result.array;
         return t;
     }
