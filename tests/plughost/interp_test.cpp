@@ -457,6 +457,8 @@ TEST_F(Interp, MistakesStopTheScriptBeforeItsFirstLine) {
         {"Print Dictionary\n", "t.bas:1:7: the class Dictionary is not a value\n"},
         {"Try\nCatch e As NoSuchExceptionQZT\nEnd Try\n", "t.bas:2:12: unknown exception class NoSuchExceptionQZT\n"},
         {"Print 1 IsA Dictonary\n", "t.bas:1:9: unknown class Dictonary; did you mean Dictionary?\n"},
+        {"Dim r As New Nope(zzz)\nDim i As New Integer\n",
+         "t.bas:1:14: unknown class Nope\nt.bas:1:19: unknown name zzz\nt.bas:2:14: New needs a class, not Integer\n"},
     };
     for (const Case &c : cases) {
         Outcome o = Run(c.src);

@@ -340,6 +340,9 @@ private:
     void CheckDim(const Stmt &s) {
         SType t = Resolve(s.type);
         if (s.isNew && !t.cls.empty()) CheckNew(s.type.name, s.args, s.type.line, s.type.column);
+        else if (s.isNew) Values(s.args);
+        if (s.isNew && t.kind != SType::Object)
+            Error(s.type.line, s.type.column, "New needs a class, not " + s.type.name);
         if (s.value) Value(*s.value);
         Declare(s.name, s.line, s.nameColumn, t);
     }
