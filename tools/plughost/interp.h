@@ -51,6 +51,18 @@ enum class Flow { Normal, Return, ExitSub, ExitFor, ExitWhile };
 
 struct Options;
 
+// What a converted value is for, named in the message of a mismatch ("variable i", "parameter n
+// of Twice"); the text is made only when one is reported.
+struct Target {
+    const char *role = nullptr;           // "variable", "parameter", "the result of"; null: unnamed
+    const std::string *name = nullptr;
+    const std::string *owner = nullptr;   // the Sub or Function of a parameter
+    std::string Text() const {
+        if (!role) return "";
+        return std::string(role) + " " + *name + (owner ? " of " + *owner : "");
+    }
+};
+
 // The declarations of the script class Simulator's shared members ("CallCount(function As
 // String) As Integer", ...), in the order of its table.
 std::vector<std::string> SimulatorSignatures();
@@ -180,7 +192,7 @@ private:
 public:
     ResolvedType ResolveType(const TypeRef &t) const;
     qzxhost::Value DefaultValue(const ResolvedType &t);
-    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t, const std::string &what = "");
+    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t, const Target &target = {});
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
     std::string HandleText(const qzxhost::Value &object);
