@@ -140,6 +140,16 @@ private:
     const Routine *routine_ = nullptr;
     std::vector<CompileError> errors_;
 
+    std::unordered_map<std::string, std::vector<MemberInfo>> members_;  // by folded class name
+
+    // A class's members with its superclasses', asked of the host once.
+    const std::vector<MemberInfo> &MembersOf(const std::string &cls) {
+        std::string key = FoldName(cls);
+        auto it = members_.find(key);
+        if (it == members_.end()) it = members_.emplace(key, MembersWithInherited(host_, cls)).first;
+        return it->second;
+    }
+
     void Error(int line, int column, const std::string &message) { errors_.push_back({line, column, message}); }
     void Error(const Expr &at, const std::string &message) { Error(at.line, at.column, message); }
     static std::string Hint(const std::string &suggestion) { return suggestion.empty() ? "" : "; " + suggestion; }
@@ -468,7 +478,7 @@ private:
             return;
         }
         const MemberInfo *event = nullptr;
-        std::vector<MemberInfo> all = MembersWithInherited(host_, recv.cls);
+        std::vector<MemberInfo> all = MembersOf(recv.cls);
         std::vector<std::string> events;
         for (const MemberInfo &m : all) {
             if (m.kind != MemberKind::Event) continue;
@@ -708,9 +718,9 @@ private:
 
     // True when every overload of cls.name takes no arguments and gives an array, so that
     // cls.name(i) means element i of the result.
-    bool IndexesResult(const std::string &cls, const std::string &name) const {
+    bool IndexesResult(const std::string &cls, const std::string &name) {
         bool found = false;
-        for (const MemberInfo &m : MembersWithInherited(host_, cls)) {
+        for (const MemberInfo &m : MembersOf(cls)) {
             if (!SameName(m.name, name)) continue;
             if (m.kind != MemberKind::Method && m.kind != MemberKind::SharedMethod) continue;
             found = true;
@@ -739,7 +749,7 @@ private:
     // the declarations when none does. Gives the overload's result type.
     SType Overload(const Expr &at, const std::string &cls, const std::string &name, bool shared,
                    const std::vector<SType> &args, const std::string &shownName) {
-        for (const MemberInfo &m : MembersWithInherited(host_, cls)) {
+        for (const MemberInfo &m : MembersOf(cls)) {
             if (m.kind != (shared ? MemberKind::SharedMethod : MemberKind::Method) || !SameName(m.name, name)) continue;
             if (!m.params.empty() && m.params.back().assigns) continue;
             if (m.params.size() != args.size()) continue;
@@ -793,8 +803,8 @@ private:
         return SType();
     }
 
-    SType PropertyType(const std::string &cls, const std::string &name) const {
-        for (const MemberInfo &m : MembersWithInherited(host_, cls))
+    SType PropertyType(const std::string &cls, const std::string &name) {
+        for (const MemberInfo &m : MembersOf(cls))
             if (SameName(m.name, name)) return FromDeclared(m.returnType);
         return SType();
     }
