@@ -701,10 +701,12 @@ private:
         if (!SameName(callee.left->text, "simulator") || IsHostClass("simulator") || args.empty()) return;
         if (!SameName(callee.text, "FailNext") && !SameName(callee.text, "EmptyNext")) return;
         const Expr &name = *args[0];
+        if (name.kind != ExprKind::String || name.text.find('\0') != std::string::npos) return;
         std::string why;
         bool surely = false;
-        if (name.kind == ExprKind::String && name.text.find('\0') == std::string::npos &&
-            !FaultTakes(name.text, &why, &surely) && surely)
+        if (SameName(callee.text, "EmptyNext") && !ListTakesEmpty(name.text, &why))
+            Error(name, "Simulator." + callee.text + ": " + why);
+        else if (!FaultTakes(name.text, &why, &surely) && surely)
             Error(name, "Simulator." + callee.text + ": " + why);
     }
 

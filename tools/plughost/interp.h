@@ -73,6 +73,10 @@ std::vector<std::string> SimulatorSignatures();
 // from this one.
 bool FaultTakes(const std::string &function, std::string *why, bool *surely = nullptr);
 
+// Whether Simulator.EmptyNext takes `function`: one of the display and mode list functions;
+// false with the reason (and the nearest list function) in `why`.
+bool ListTakesEmpty(const std::string &function, std::string *why);
+
 // The number of arguments the built-in function `key` (folded) takes and its usage line; false
 // when there is no such built-in.
 bool BuiltinArity(const std::string &key, int *minArgs, int *maxArgs, std::string *usage);

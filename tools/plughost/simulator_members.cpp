@@ -116,6 +116,8 @@ Value Notify(SimCall &c) {
 }
 
 Value EmptyNext(SimCall &c) {
+    std::string name = c.Text(0), why;
+    if (!ListTakesEmpty(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
     SimEmptyNext(FaultName(c).c_str());
     return Value();
 }
@@ -187,6 +189,19 @@ const SimMember kSimMembers[] = {
 };
 
 }  // namespace
+
+bool ListTakesEmpty(const std::string &function, std::string *why) {
+    // The list functions whose next answer SimEmptyNext empties (simulator.h).
+    static const char *const kLists[] = {"CGGetActiveDisplayList",      "CGGetOnlineDisplayList",
+                                         "CGGetDisplaysWithPoint",      "CGGetDisplaysWithRect",
+                                         "CGGetDisplaysWithOpenGLDisplayMask", "CGDisplayAvailableModes",
+                                         "CGDisplayCopyAllDisplayModes"};
+    std::vector<std::string> names(std::begin(kLists), std::end(kLists));
+    if (std::find(names.begin(), names.end(), function) != names.end()) return true;
+    std::string hint = Suggestion(names, function);
+    *why = function + " is no list function that can answer empty" + (hint.empty() ? "" : "; " + hint);
+    return false;
+}
 
 bool FaultTakes(const std::string &function, std::string *why, bool *surely) {
     if (CanFail(function)) return true;
