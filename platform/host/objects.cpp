@@ -52,10 +52,13 @@ void Destroy(ObjectHeader* h) {
   ReleaseArrayContents(h);
   DropHandlersOf(o);
   size_t size = kObjectHeaderSize + InstanceSize(h->cls);
+  bool overReleased;
   {
     BookkeepingLock lock;
+    overReleased = h->refCount < kDyingCount;  // more unlocks than locks while it was destroyed
     live->objects.erase(h);
   }
+  if (overReleased) RecordMisuse("object unlocked after its last reference, in its destruction", "REALUnlockObject", o);
   std::memset(h, 0, sizeof(ObjectHeader));
   h->magic = kDeadMagic;
   QuarantineBlock(h, size);

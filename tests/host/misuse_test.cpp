@@ -28,13 +28,28 @@ REALclassDefinition BeepClass() {
   return def;
 }
 
+// A class whose destructor gives back a reference it never took.
+void (*gUnlock)(REALobject) = nullptr;
+void OverReleasingDestructor(REALobject self) { gUnlock(self); }
+
+REALclassDefinition OverReleasingClass() {
+  REALclassDefinition def = {};
+  def.version = 12;
+  def.name = "OverReleaseQZX";
+  def.dataSize = 4;
+  def.destructor = reinterpret_cast<REALproc>(&OverReleasingDestructor);
+  return def;
+}
+
 class MisuseTest : public HostFixture {
  protected:
   void SetUp() override {
     StartHost();
-    static REALclassDefinition def = BeepClass();
+    static REALclassDefinition def = BeepClass(), overReleasing = OverReleasingClass();
     std::string error;
     ASSERT_TRUE(host_->RegisterClass(&def, &error)) << error;
+    ASSERT_TRUE(host_->RegisterClass(&overReleasing, &error)) << error;
+    gUnlock = Entry<void (*)(REALobject)>("REALUnlockObject");
   }
   void TearDown() override {
     EXPECT_EQ(host_->LiveObjects(), startObjects_);
@@ -109,6 +124,18 @@ TEST_F(MisuseTest, AnExtraUnlockShowsAtTheOwnersRelease) {
   d = Value();
   EXPECT_EQ(qzxtest::TakeMisuse(),
             std::vector<std::string>{Record("object unlocked after its last reference in REALUnlockObject", raw)});
+}
+
+// A destructor that gives back a reference it never took: recorded when the destruction ends,
+// and the object is still destroyed once.
+TEST_F(MisuseTest, AnUnlockInsideTheDestruction) {
+  Value o = New("OverReleaseQZX");
+  REALobject raw = o.Object();
+  o = Value();
+  EXPECT_EQ(host_->LiveObjects(), startObjects_);
+  EXPECT_EQ(qzxtest::TakeMisuse(),
+            std::vector<std::string>{Record(
+                "object unlocked after its last reference, in its destruction in REALUnlockObject", raw)});
 }
 
 // String data given back twice, with another string's length, or never handed out: recorded,
