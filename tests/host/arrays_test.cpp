@@ -1,5 +1,6 @@
 // Host arrays of every element type, read and written through the host procedures and
 // through the element store in header word 2.
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -28,7 +29,7 @@ class ArraysTest : public HostFixture {
   static void* Store(REALarray a) { return reinterpret_cast<void**>(a)[2]; }
   static std::string Address(const void* p) {
     char text[32];
-    std::snprintf(text, sizeof text, "%p", p);
+    std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(p));
     return text;
   }
 

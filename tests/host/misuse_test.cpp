@@ -2,6 +2,7 @@
 // recorded in the misuse log (what, the entry point, the address), answered as documented, and
 // the freed object or string behind a stale pointer is never read (in the sanitizer build it
 // is poisoned, so a read by the host would end the run with a report).
+#include <cinttypes>
 #include <cstdio>
 
 #include "host_fixture.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::string Record(const std::string& what, const void* object) {
   char address[32];
-  std::snprintf(address, sizeof address, "%p", object);
+  std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
   return what + " (" + address + ")";
 }
 
