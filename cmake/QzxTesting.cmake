@@ -71,7 +71,7 @@ function(qzx_use_host_run target)
   target_sources(${target} PRIVATE
     ${support}/run_options.cpp ${support}/host_run.cpp ${support}/interpose.cpp)
   target_include_directories(${target} PRIVATE ${support} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE qzx_frame qzx_test_entry qzx_host qzx_system qzx_misuse_guard)
+  target_link_libraries(${target} PRIVATE qzx_frame qzx_test_entry qzx_host qzx_system qzx_misuse_guard GTest::gtest)
   set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
   if(U_SIBLINGS AND TARGET SiblingsQZX)
     add_dependencies(${target} SiblingsQZX)

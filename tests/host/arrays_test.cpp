@@ -27,6 +27,7 @@ class ArraysTest : public HostFixture {
     HostFixture::TearDown();
   }
   static void* Store(REALarray a) { return reinterpret_cast<void**>(a)[2]; }
+  // As the misuse log writes an address: 0x and hex digits, null as 0x0.
   static std::string Address(const void* p) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(p));

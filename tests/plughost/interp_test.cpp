@@ -32,13 +32,14 @@ void Twice(REALobject, int32_t *n) { *n *= 2; }
 
 int32_t Handle(REALobject) { return 7; }
 
-// Listen: each reconfiguration notification fires Fired(flags), on the delivering thread, until
-// Unlisten or the source's destruction.
+// Listen: each reconfiguration notification fires Fired(flags), on the delivering thread.
 void OnReconfiguration(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, void *self) {
     Fire(static_cast<REALobject>(self), (int32_t)flags);
 }
 void Listen(REALobject self) { CGDisplayRegisterReconfigurationCallback(OnReconfiguration, self); }
 void Unlisten(REALobject self) { CGDisplayRemoveReconfigurationCallback(OnReconfiguration, self); }
+// A source that is gone must not be notified: the system would hand the callback a freed object.
+void Destructor(REALobject self) { Unlisten(self); }
 
 REALmethodDefinition gMethods[] = {
     {reinterpret_cast<REALproc>(Fire), nullptr, "Fire(value as Integer)", 0, 0, nullptr},
@@ -56,8 +57,8 @@ REALclassDefinition MakeEventSourceClass() {
     def.methodCount = 5;
     def.events = gEvents;
     def.eventCount = 1;
-    def.destructor = reinterpret_cast<REALproc>(Unlisten);  // no notification for a gone source
     def.mFlags = REALconsoleSafe;
+    def.destructor = reinterpret_cast<REALproc>(Destructor);
     return def;
 }
 REALclassDefinition gEventSource = MakeEventSourceClass();
