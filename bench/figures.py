@@ -1,7 +1,7 @@
 """Runs the harness under callgrind, reads each figure's dump, prints every figure beside its
-goal and writes bench/RESULTS.md.
+goal and, with --write, writes them to bench/RESULTS.md.
 
-    python3 bench/figures.py BUILD_DIR
+    python3 bench/figures.py BUILD_DIR [--write]
 
 Each figure comes from one dump of one run: the instructions of the whole operation and,
 from callgrind's cost by ELF object, those of the plug-in's own object; everything else (the
@@ -296,14 +296,18 @@ def commit_of(root):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+    args = sys.argv[1:]
+    write = "--write" in args
+    args = [a for a in args if a != "--write"]
+    build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build"))
     out_dir = os.path.join(build, "bench", "callgrind")
     os.makedirs(out_dir, exist_ok=True)
     host = run_suite(build, "host", out_dir)
     convert = run_suite(build, "convert", out_dir)
     report, missed = build_report(host, convert, commit_of(ROOT))
-    with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w") as f:
-        f.write(report)
+    if write:
+        with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w") as f:
+            f.write(report)
     sys.stdout.write(report)
     return 0
 

@@ -17,6 +17,10 @@ int SimLoadDefaultLayout(void);              /* the embedded default layout; 0 *
 int SimLoadLayoutFile(const char *path);     /* JSON layout; 0 ok, -1 error (SimLastError) */
 int SimLoadLayoutJSON(const char *json);     /* same, from text */
 const char *SimLastError(void);              /* text of the last failed load, "" if none */
+/* Writes the system as it is now (running origins, current modes, mirroring, stereo, gamma,
+ * every mode and display field) as a layout file that SimLoadLayoutFile reads back. 0 ok, -1
+ * when the file cannot be written (errno tells why). */
+int SimSaveLayoutFile(const char *path);
 
 /* Hot plug, with the reconfiguration notifications the system gives. 0 ok, -1 unknown
  * display or nothing to do. */

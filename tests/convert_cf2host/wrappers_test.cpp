@@ -144,7 +144,7 @@ TEST_F(CFWrappers, OnlyFamilyMembersHoldAValue)
     std::string error;
     ASSERT_TRUE(host().New("Date", {}, &date, &error)) << error;
     Value fixture;
-    ASSERT_TRUE(host().New("Cf2HostEventQZX", {}, &fixture, &error)) << error;
+    ASSERT_TRUE(host().New("EmptyEventQZX", {}, &fixture, &error)) << error;
     EXPECT_EQ(GetCFTypeRef(nullptr), nullptr);
     EXPECT_EQ(GetCFTypeRef(dictionary.Object()), nullptr);
     EXPECT_EQ(GetCFTypeRef(date.Object()), nullptr);
