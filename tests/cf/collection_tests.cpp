@@ -212,8 +212,7 @@ TEST_F(CollectionTest, ArraysRetainAndKeepOrder) {
   EXPECT_EQ(CFArrayGetCount(array), 3);
   EXPECT_EQ(CFGetRetainCount(b), 3);
   EXPECT_EQ(CFArrayGetValueAtIndex(array, 0), b);
-  EXPECT_EQ(CFArrayGetValueAtIndex(array, 3), nullptr);
-  EXPECT_EQ(CFArrayGetValueAtIndex(array, -1), nullptr);
+  EXPECT_EQ(TakeMisuse(), Records{});
   CFStringRef other = MakeString("a");
   EXPECT_EQ(CFArrayGetFirstIndexOfValue(array, CFRangeMake(0, 3), other), 1);
   CFRelease(other);
@@ -229,6 +228,37 @@ TEST_F(CollectionTest, ArraysRetainAndKeepOrder) {
   EXPECT_EQ(CFGetRetainCount(b), 1);
   CFRelease(a);
   CFRelease(b);
+}
+
+// An index or a range past the end crashes the real CF: each such call is recorded and does
+// nothing, the array unchanged.
+TEST_F(CollectionTest, ArrayIndexesOutOfRangeAreMisuse) {
+  CFStringRef a = MakeString("a");
+  CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+  CFArrayAppendValue(array, a);
+  CFArrayInsertValueAtIndex(array, 1, a);  // at the end: fine
+  CFArraySetValueAtIndex(array, 2, a);     // at the end: appends
+  EXPECT_EQ(SimMisuseCount(), 0);
+  const void *values[4];
+  EXPECT_EQ(CFArrayGetValueAtIndex(array, 3), nullptr);
+  EXPECT_EQ(CFArrayGetValueAtIndex(array, -1), nullptr);
+  CFArrayInsertValueAtIndex(array, 4, a);
+  CFArraySetValueAtIndex(array, -1, a);
+  CFArrayRemoveValueAtIndex(array, 3);
+  CFArrayGetValues(array, CFRangeMake(1, 3), values);
+  EXPECT_EQ(CFArrayGetFirstIndexOfValue(array, CFRangeMake(-1, 2), a), kCFNotFound);
+  EXPECT_FALSE(CFArrayContainsValue(array, CFRangeMake(0, 4), a));
+  const char *const functions[] = {"CFArrayGetValueAtIndex", "CFArrayGetValueAtIndex", "CFArrayInsertValueAtIndex",
+                                   "CFArraySetValueAtIndex", "CFArrayRemoveValueAtIndex"};
+  Records expected;
+  for (const char *f : functions) expected.push_back(Misuse("index out of range", f, array));
+  for (const char *f : {"CFArrayGetValues", "CFArrayGetFirstIndexOfValue", "CFArrayContainsValue"})
+    expected.push_back(Misuse("range out of bounds", f, array));
+  EXPECT_EQ(TakeMisuse(), expected);
+  EXPECT_EQ(CFArrayGetCount(array), 3);
+  EXPECT_EQ(CFGetRetainCount(a), 4);
+  CFRelease(array);
+  CFRelease(a);
 }
 
 TEST_F(CollectionTest, SetsKeepOneBagsCount) {
