@@ -13,10 +13,10 @@
 static const double kCopyCFStringVersion = 2012.0;
 // CFStrings shorter than this many UTF-16 units are converted in a stack buffer.
 static const CFIndex kHeapUnits = 100;
-// The stack buffer's capacity; one more byte stays zero behind it.
-static const CFIndex kStackCapacity = 600;
 // UTF-8 never needs more than this many bytes for one UTF-16 unit.
 static const int64_t kBytesPerUnit = 6;
+// The stack buffer's capacity, the terminator included: enough for any string that uses it.
+static const CFIndex kStackCapacity = kHeapUnits * kBytesPerUnit;
 // Unaligned UTF-16 text of up to this many units is aligned on the stack.
 static const uint32_t kStackUnits = 128;
 
@@ -116,8 +116,9 @@ REALstring CFString2RBString(CFStringRef cf)
         return nullptr;
     if (units >= kHeapUnits)
         return CFString2RBStringOnHeap(cf, int64_t(units) * kBytesPerUnit);
-    char buffer[kStackCapacity + 1];
-    memset(buffer, 0, sizeof buffer);
+    // Not cleared: on success CFStringGetCString ends the text with a zero byte inside the
+    // buffer, and on failure nothing is read from it.
+    char buffer[kStackCapacity];
     if (!CFStringGetCString(cf, buffer, kStackCapacity, kCFStringEncodingUTF8))
         return nullptr;
     return BuildUTF8String(buffer, sizeof buffer);

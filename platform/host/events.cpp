@@ -13,16 +13,24 @@ namespace {
 
 using HandlerList = std::vector<std::unique_ptr<Handler>>;
 
-// Takes a handler out of the list: into `free` to be freed, or, while a call of it runs,
-// among the dying ones. Needs the bookkeeping lock.
-HandlerList::iterator Retire(Host::Impl* live, HandlerList::iterator it, HandlerList* free) {
+// Takes handler `it` out of `list`, the handlers of one object: into `free` to be freed, or,
+// while a call of it runs, among the dying ones. Needs the bookkeeping lock.
+HandlerList::iterator Retire(Host::Impl* live, HandlerList* list, HandlerList::iterator it,
+                             HandlerList* free) {
+  live->handlerObjects.erase((*it)->id);
   if ((*it)->inFlight > 0) {
     (*it)->dead = true;
     live->dyingHandlers.push_back(std::move(*it));
   } else {
     free->push_back(std::move(*it));
   }
-  return live->handlers.erase(it);
+  return list->erase(it);
+}
+
+// Forgets the entry of an object whose last handler went. Needs the bookkeeping lock.
+void ForgetIfEmpty(Host::Impl* live, REALobject o) {
+  auto it = live->handlers.find(o);
+  if (it != live->handlers.end() && it->second.empty()) live->handlers.erase(it);
 }
 
 // Frees retired handlers: their closures and what their functions captured (which may give
@@ -53,12 +61,14 @@ int AttachHandler(REALobject o, EventInfo* e, Host::EventFunction fn, std::strin
   {
     BookkeepingLock lock;
     id = h->id = live->nextHandlerId++;
-    for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
-      if ((*it)->object == o && (*it)->event == e) {  // one handler per event of an instance
-        Retire(live, it, &free);
+    HandlerList& list = live->handlers[o];
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if ((*it)->event == e) {  // one handler per event of an instance
+        Retire(live, &list, it, &free);
         break;
       }
-    live->handlers.push_back(std::move(h));
+    list.push_back(std::move(h));
+    live->handlerObjects[id] = o;
   }
   Free(&free);
   return id;
@@ -69,11 +79,17 @@ void DetachHandler(int id) {
   HandlerList free;
   {
     BookkeepingLock lock;
-    for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
-      if ((*it)->id == id) {
-        Retire(live, it, &free);
-        break;
-      }
+    auto owner = live->handlerObjects.find(id);
+    if (owner != live->handlerObjects.end()) {
+      REALobject o = owner->second;
+      HandlerList& list = live->handlers[o];
+      for (auto it = list.begin(); it != list.end(); ++it)
+        if ((*it)->id == id) {
+          Retire(live, &list, it, &free);
+          break;
+        }
+      ForgetIfEmpty(live, o);
+    }
   }
   Free(&free);
 }
@@ -83,8 +99,12 @@ void DropHandlersOf(REALobject o) {
   HandlerList free;
   {
     BookkeepingLock lock;
-    for (auto it = live->handlers.begin(); it != live->handlers.end();)
-      it = (*it)->object == o ? Retire(live, it, &free) : it + 1;
+    auto entry = live->handlers.find(o);
+    if (entry != live->handlers.end()) {
+      HandlerList& list = entry->second;
+      for (auto it = list.begin(); it != list.end();) it = Retire(live, &list, it, &free);
+      live->handlers.erase(entry);
+    }
   }
   Free(&free);
 }
@@ -95,9 +115,11 @@ void DropAllHandlers() {
   HandlerList free;
   {
     BookkeepingLock lock;
-    for (auto& h : live->handlers) free.push_back(std::move(h));
+    for (auto& entry : live->handlers)
+      for (auto& h : entry.second) free.push_back(std::move(h));
     for (auto& h : live->dyingHandlers) free.push_back(std::move(h));
     live->handlers.clear();
+    live->handlerObjects.clear();
     live->dyingHandlers.clear();
   }
   Free(&free);
@@ -110,8 +132,10 @@ void* EventInstance(REALobject o, uint32_t word) {
   if (!o || !live) return nullptr;
   BookkeepingLock lock;
   if (!HeaderOfLocked(o)) return nullptr;
-  for (auto& h : live->handlers)
-    if (h->object == o && h->event->token == word) return h->code;
+  auto entry = live->handlers.find(o);
+  if (entry == live->handlers.end()) return nullptr;
+  for (auto& h : entry->second)
+    if (h->event->token == word) return h->code;
   return nullptr;
 }
 

@@ -123,7 +123,10 @@ struct Host::Impl {
   std::vector<std::string> log;
   std::map<std::string, long> lookups;
   REALobject pendingException = nullptr;
-  std::vector<std::unique_ptr<Handler>> handlers;
+  // Attached handlers by their object (each object's in the order attached), and the object
+  // of each handler id: found without a walk over every handler of the process.
+  std::unordered_map<REALobject, std::vector<std::unique_ptr<Handler>>> handlers;
+  std::unordered_map<int, REALobject> handlerObjects;
   std::vector<std::unique_ptr<Handler>> dyingHandlers;  // detached while in flight
   int nextHandlerId = 1;
   uint32_t nextEventToken = 0x51450001;
