@@ -58,21 +58,20 @@ function(qzx_add_plugin_suite)
 endfunction()
 
 # qzx_use_host_run(target [SIBLINGS])
-# For a suite that links the plug-in's sources and runs one host configuration per process:
+# For a suite that links the plug-in's layers and runs one host configuration per process:
 # adds tests/support (the host options of the command line, the start of the run in the
 # stand-in host, the resolver's interposed entries, the fixture that checks every case for
-# live objects), the frame's and the display classes' headers and the suite's own folder,
-# and links the stand-in host and system. The system comes from the search path a run sets,
-# so the build path is left out. SIBLINGS: the runs load the sibling plug-in, which is built
-# with the suite.
+# live objects) and the suite's own folder, links the frame with the entry file (the suite
+# gives the class definitions and links the layers above the frame it tests), and links the
+# stand-in host and system. The system comes from the search path a run sets, so the build
+# path is left out. SIBLINGS: the runs load the sibling plug-in, which is built with the suite.
 function(qzx_use_host_run target)
   cmake_parse_arguments(U "SIBLINGS" "" "" ${ARGN})
   set(support ${CMAKE_SOURCE_DIR}/tests/support)
   target_sources(${target} PRIVATE
     ${support}/run_options.cpp ${support}/host_run.cpp ${support}/interpose.cpp)
-  target_include_directories(${target} PRIVATE ${support}
-    ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/display ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE qzx_host qzx_system GTest::gtest)
+  target_include_directories(${target} PRIVATE ${support} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE qzx_frame qzx_test_entry qzx_host qzx_system GTest::gtest)
   set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
   if(U_SIBLINGS AND TARGET SiblingsQZX)
     add_dependencies(${target} SiblingsQZX)

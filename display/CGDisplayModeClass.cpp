@@ -137,6 +137,9 @@ void CGDisplayModeDestructor(REALobject self)
 // Method flags: the accessors are console safe; the constructor carries the host's own set.
 enum { kAccessorFlags = REALconsoleSafe, kConstructorFlags = 132 };
 
+// Each member registered below has its line for users (what it does, the system function,
+// how it fails) in CGDisplayModeClass.members.md;
+// the member reference test fails for a member without one.
 // clang-format off
 // The mode handle, read by the host's standard getter.
 static REALproperty CGDisplayModeProperties[] = {

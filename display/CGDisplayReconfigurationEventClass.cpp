@@ -45,6 +45,9 @@ void CGDisplayReconfigurationCallBackeDestructor(REALobject self)
     CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
 }
 
+// Each member registered below has its line for users (what it does, the system function,
+// how it fails) in CGDisplayReconfigurationEventClass.members.md;
+// the member reference test fails for a member without one.
 // clang-format off
 // The change-summary flags. Each entry: declaration, two reserved words, attribute count and
 // list.

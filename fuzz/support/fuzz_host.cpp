@@ -120,7 +120,7 @@ std::string Input::Bytes(size_t max)
 
 }  // namespace fuzz
 
-// host_render.cpp (from the CF-to-host suite) renders through TheHost().
+// host_render.cpp (tests/support) renders through TheHost().
 qzxhost::Host &TheHost()
 {
     return fuzz::StartHost();

@@ -44,7 +44,7 @@ const WrapperCase kUnconvertedCases[] = {
     {"CFAttributedStringQZX",
      [] { return (CFTypeRef)CFAttributedStringCreate(kCFAllocatorDefault, CFSTR("x"), nullptr); }},
     {"CFErrorQZX",
-     [] { return (CFTypeRef)CFErrorCreate(kCFAllocatorDefault, CFSTR("Domain"), 7, nullptr); }},
+     [] { return CFErrorCreate ? (CFTypeRef)CFErrorCreate(kCFAllocatorDefault, CFSTR("Domain"), 7, nullptr) : nullptr; }},
 };
 
 // Values that GetCFTypeAsVariant converts, wrapped directly.
@@ -81,6 +81,7 @@ TEST_F(CFWrappers, UnconvertedValuesAreWrappedByType)
     for (const WrapperCase &c : kUnconvertedCases) {
         SCOPED_TRACE(c.className);
         CFHold cf(c.make());
+        if (!cf) continue;  // a type the release lacks (CFError before 10.5)
         Value wrapper = Value::AdoptObject(GetCFTypeAsVariant(cf));
         std::string expected = ExpectedWrapper(c.className);
         EXPECT_EQ(Render(wrapper), expected);
@@ -143,7 +144,7 @@ TEST_F(CFWrappers, OnlyFamilyMembersHoldAValue)
     std::string error;
     ASSERT_TRUE(host().New("Date", {}, &date, &error)) << error;
     Value fixture;
-    ASSERT_TRUE(host().New("Cf2HostEventQZX", {}, &fixture, &error)) << error;
+    ASSERT_TRUE(host().New("EmptyEventQZX", {}, &fixture, &error)) << error;
     EXPECT_EQ(GetCFTypeRef(nullptr), nullptr);
     EXPECT_EQ(GetCFTypeRef(dictionary.Object()), nullptr);
     EXPECT_EQ(GetCFTypeRef(date.Object()), nullptr);

@@ -1,10 +1,10 @@
-// Host values as text for the tests' expectations.
+// Host values as text, for the expectations of the tests and the checks of the fuzz targets.
 #include "host_render.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "cf2host_env.h"
+#include "host_run.h"
 
 using qzxhost::Value;
 
