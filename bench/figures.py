@@ -368,7 +368,7 @@ def build_report(host, convert, commit, bench_standins):
     results += boolean_array_row(convert, rows, notes)
 
     rows.append("")
-    rows.append("## Nested containers, a chain of one number and one child per level")
+    rows.append("## Nested containers, a chain of two entries a level (a number, and the next level or, at the last, kCFNull or nil)")
     rows.append("")
     results += chains_table(convert, rows, notes)
 

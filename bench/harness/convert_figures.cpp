@@ -200,15 +200,18 @@ void MeasureChains(Host &host, const Entries &e, int depth)
             Value::AdoptObject(result);
         CFRelease(cf);
     }
-    Value hosted = MakeHostChain(host, depth);
+    // Host chains are converted each once, so every level loads its Dictionary's methods
+    // once, as a new CF chain's levels do (each makes a new host Dictionary).
+    std::vector<Value> hosted;
+    for (int i = 0; i < repeats; i++)
+        hosted.push_back(MakeHostChain(host, depth));
     std::vector<CFDictionaryRef> toCF(repeats);
-    CFRelease(e.newCFDictionary(hosted.Object()));
+    CFRelease(e.newCFDictionary(MakeHostChain(host, depth).Object()));
     Measure("chain host Dictionaries" + suffix, repeats, levels, [&] {
         for (int i = 0; i < repeats; i++)
-            toCF[i] = e.newCFDictionary(hosted.Object());
+            toCF[i] = e.newCFDictionary(hosted[i].Object());
     });
-    Expect(toCF.back() != nullptr && CFDictionaryGetCount(toCF.back()) == (depth > 1 ? 2 : 1),
-           "chain: not converted");
+    Expect(toCF.back() != nullptr && CFDictionaryGetCount(toCF.back()) == 2, "chain: not converted");
     for (CFDictionaryRef result : toCF)
         CFRelease(result);
 }

@@ -199,24 +199,21 @@ CFTypeRef MakeCFChain(int depth, bool arrays)
 {
     int32_t one = 1;
     CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &one);
-    CFTypeRef child = depth > 1 ? MakeCFChain(depth - 1, arrays) : nullptr;
+    CFTypeRef child = depth > 1 ? MakeCFChain(depth - 1, arrays) : CFRetain(kCFNull);
     CFTypeRef level;
     if (arrays) {
         CFMutableArrayRef a = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
         CFArrayAppendValue(a, number);
-        if (child)
-            CFArrayAppendValue(a, child);
+        CFArrayAppendValue(a, child);
         level = a;
     } else {
         CFMutableDictionaryRef d = NewMutableCF();
         CFDictionarySetValue(d, CFSTR("number"), number);
-        if (child)
-            CFDictionarySetValue(d, CFSTR("child"), child);
+        CFDictionarySetValue(d, CFSTR("child"), child);
         level = d;
     }
     CFRelease(number);
-    if (child)
-        CFRelease(child);
+    CFRelease(child);
     return level;
 }
 
@@ -224,8 +221,7 @@ Value MakeHostChain(qzxhost::Host &host, int depth)
 {
     Value d = host.NewDictionary();
     PutHost(host, d, "number", Value::Int32(1));
-    if (depth > 1)
-        PutHost(host, d, "child", MakeHostChain(host, depth - 1));
+    PutHost(host, d, "child", depth > 1 ? MakeHostChain(host, depth - 1) : Value());
     return d;
 }
 

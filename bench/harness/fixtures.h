@@ -27,8 +27,8 @@ qzxhost::Value MakeNestedHostDictionary(qzxhost::Host &host, int depth, int fano
 CFTypeRef MakeCFValue(int index);
 qzxhost::Value MakeHostValue(qzxhost::Host &host, int index);
 
-// A chain of `depth` containers, each holding one number and, above the last level, the
-// container of the next level: CFDictionaries (under the keys "number" and "child") or
+// A chain of `depth` containers, each holding two entries: a number and, above the last
+// level, the container of the next level (at the last level kCFNull, or nil on the host): CFDictionaries (under the keys "number" and "child") or
 // CFArrays, and the same as host Dictionaries. (A host array holds no array: the host's
 // arrays are no objects, and an object array takes objects only.)
 CFTypeRef MakeCFChain(int depth, bool arrays);
