@@ -151,6 +151,30 @@ def mark(ok):
     return "yes" if ok else "**no**"
 
 
+# Functions of the frame's host interface (plugin/host_*.cpp, object_helpers) that carry
+# every host call, told by their names; the conversion library's own REAL-named functions
+# (the array readers and writer, the FSRef reader) are not among them.
+CONVERT_REAL_FUNCTIONS = ("REALGetArrayValue", "REALSetArrayValue", "REALFolderItemFromFSRef")
+
+
+def frame_share(f):
+    """The share of the plug-in's own instructions per item that the frame's host-entry
+    wrappers and the PIC thunks take."""
+    wrappers = thunks = 0
+    for (o, fn), v in f.by_function.items():
+        if o != f.plugin_object or not fn:
+            continue
+        name = short_name(fn)
+        if name.startswith("__x86.get_pc_thunk"):
+            thunks += v
+        elif (name.startswith("REAL") or name == "BindHostEntry") and \
+                not name.startswith(CONVERT_REAL_FUNCTIONS):
+            wrappers += v
+    return ("%.0f of them in the frame's host-entry wrappers (`REAL...`, `BindHostEntry`, "
+            "%.1f host calls) and %.0f in PIC thunks" % (
+                f.per_item(wrappers), f.host_calls_per_item(), f.per_item(thunks)))
+
+
 def calls_cells(f):
     """Host and system calls made from the plug-in, per entry, unit or call of the figure."""
     return "%.2f | %.2f" % (f.host_calls_per_item(), f.system_calls_per_item())
@@ -166,26 +190,32 @@ def dictionary_table(figures, function, rows, notes, sizes, extra=()):
     own_spread = max(own) / min(own) - 1
     whole_spread = max(whole) / min(whole) - 1
     nested = figures[function + " nested"]
-    rows.append("| dictionary | calls | plug-in instr/entry (goal <= %d) | met | host calls/entry | "
-                "system calls/entry | ratio (goal <= %.1f) | met | whole instr/entry |"
-                % (ENTRY_GOAL, RATIO_GOAL))
-    rows.append("|---|---:|---:|---|---:|---:|---:|---|---:|")
+    rows.append("| dictionary | calls | plug-in instr/entry | host calls/entry | system calls/entry "
+                "| ratio (goal <= %.1f) | met | whole instr/entry |" % RATIO_GOAL)
+    rows.append("|---|---:|---:|---:|---:|---:|---|---:|")
     results = []
     labelled = [("flat %d" % n, f) for n, f in zip(sizes, flat)]
     labelled.append(("nested (%d entries)" % (nested.items // nested.operations), nested))
     labelled += list(extra)
     for label, f in labelled:
-        own_ok = f.per_item(f.plugin) <= ENTRY_GOAL
         ratio_ok = f.ratio <= RATIO_GOAL
-        results += [own_ok, ratio_ok]
-        if not own_ok:
-            notes.append("`%s` %s, the plug-in's own instructions per entry: %s."
-                         % (function, label, where_it_goes(f, "item")))
+        results.append(ratio_ok)
         if not ratio_ok:
             notes.append("`%s` %s misses its ratio." % (function, label))
-        rows.append("| %s | %d | %.0f | %s | %s | %.3f | %s | %.0f |" % (
-            label, f.operations, f.per_item(f.plugin), mark(own_ok), calls_cells(f), f.ratio,
-            mark(ratio_ok), f.per_item(f.total)))
+        rows.append("| %s | %d | %.0f | %s | %.3f | %s | %.0f |" % (
+            label, f.operations, f.per_item(f.plugin), calls_cells(f), f.ratio, mark(ratio_ok),
+            f.per_item(f.total)))
+    label, worst = max(labelled, key=lambda lf: lf[1].per_item(lf[1].plugin))
+    own_ok = worst.per_item(worst.plugin) <= ENTRY_GOAL
+    results.append(own_ok)
+    if not own_ok:
+        notes.append("`%s`, the plug-in's own instructions per entry at most %.0f (%s), goal "
+                     "%d; %s. They go to: %s." % (
+                         function, worst.per_item(worst.plugin), label, ENTRY_GOAL,
+                         frame_share(worst), where_it_goes(worst, "item")))
+    rows.append("")
+    rows.append("The plug-in's own instructions per entry, at most: %.0f (%s; goal <= %d): %s."
+                % (worst.per_item(worst.plugin), label, ENTRY_GOAL, mark(own_ok)))
     ok = own_spread <= SPREAD_GOAL
     results.append(ok)
     if not ok:
@@ -261,7 +291,7 @@ def chains_table(convert, rows, notes):
     """Chains of nested containers: the plug-in's own instructions per level, flat within the
     spread goal from 1 to 256 levels."""
     kinds = (("CF dictionaries", "GetCFTypeAsVariant"), ("CF arrays", "GetCFTypeAsVariant"),
-             ("host Dictionaries", "NewCFDictionary"))
+             ("host Dictionaries", "CopyVariantAsCFType"))
     rows.append("| levels | " + " | ".join("%s (`%s`), plug-in instr/level" % k for k in kinds) + " |")
     rows.append("|---:|" + "---:|" * len(kinds))
     for depth in CHAIN_DEPTHS:

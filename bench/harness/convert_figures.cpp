@@ -205,14 +205,17 @@ void MeasureChains(Host &host, const Entries &e, int depth)
     std::vector<Value> hosted;
     for (int i = 0; i < repeats; i++)
         hosted.push_back(MakeHostChain(host, depth));
-    std::vector<CFDictionaryRef> toCF(repeats);
-    CFRelease(e.newCFDictionary(MakeHostChain(host, depth).Object()));
+    // The outermost level goes through the one entry for any value, as the inner ones do.
+    std::vector<CFTypeRef> toCF(repeats);
+    CFRelease(e.copyVariantAsCFType(MakeHostChain(host, depth).Object()));
     Measure("chain host Dictionaries" + suffix, repeats, levels, [&] {
         for (int i = 0; i < repeats; i++)
-            toCF[i] = e.newCFDictionary(hosted[i].Object());
+            toCF[i] = e.copyVariantAsCFType(hosted[i].Object());
     });
-    Expect(toCF.back() != nullptr && CFDictionaryGetCount(toCF.back()) == 2, "chain: not converted");
-    for (CFDictionaryRef result : toCF)
+    Expect(toCF.back() != nullptr && CFGetTypeID(toCF.back()) == CFDictionaryGetTypeID() &&
+               CFDictionaryGetCount(static_cast<CFDictionaryRef>(toCF.back())) == 2,
+           "chain: not converted");
+    for (CFTypeRef result : toCF)
         CFRelease(result);
 }
 
