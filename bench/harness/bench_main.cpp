@@ -4,7 +4,9 @@
 //   qzx_bench --suite=host --plugins=DIR        DIR/SiblingsQZX.so, DIR/DisplayServicesQZX.so
 //   qzx_bench --suite=host --plugins=DIR --plugin=PATH   the plug-in from PATH (the bundle:
 //                                               its mapped range is printed as "image START END")
-//   qzx_bench --suite=convert --library=FILE    the benchmark copy of the plug-in
+//   qzx_bench --suite=convert --library=FILE [--plugins=DIR]
+//                                               the benchmark copy of the plug-in, after
+//                                               DIR/SiblingsQZX.so when DIR is given
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -62,10 +64,11 @@ int main(int argc, char **argv)
     }
     if (suite == "convert") {
         std::string library = Option(argc, argv, "library");
-        if (!Load(host, library))
+        std::string dir = Option(argc, argv, "plugins");
+        if ((!dir.empty() && !Load(host, dir + "/SiblingsQZX.so")) || !Load(host, library))
             return 2;
         return RunConvertFigures(host, library);
     }
-    std::fprintf(stderr, "usage: qzx_bench --suite=host --plugins=DIR | --suite=convert --library=FILE\n");
+    std::fprintf(stderr, "usage: qzx_bench --suite=host --plugins=DIR | --suite=convert --library=FILE [--plugins=DIR]\n");
     return 2;
 }
