@@ -1,6 +1,7 @@
 #include "plugin_bundle.h"
 
 #include <CoreFoundation/CoreFoundation.h>
+#include <dlfcn.h>
 #include <loader.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -29,6 +30,15 @@ std::string FreshCopy(const std::string& path, std::string* folder) {
   return failed ? "" : copy;
 }
 
+// The path of the bundle's executable, or "" when it has none.
+std::string ExecutablePath(CFBundleRef bundle) {
+  CFURLRef url = CFBundleCopyExecutableURL(bundle);
+  UInt8 path[4096];
+  bool found = url && CFURLGetFileSystemRepresentation(url, true, path, sizeof path);
+  if (url) CFRelease(url);
+  return found ? reinterpret_cast<const char*>(path) : "";
+}
+
 void* LoadFromFolder(const std::string& folder, std::string* error) {
   CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(folder.c_str()),
                                                          CFIndex(folder.size()), true);
@@ -39,9 +49,12 @@ void* LoadFromFolder(const std::string& folder, std::string* error) {
     return nullptr;
   }
   void* main = nullptr;
-  if (!CFBundleLoadExecutable(bundle)) {
-    const char* why = QZXDyldError();
-    *error = why && *why ? why : "the bundle " + folder + " has no executable that loads";
+  std::string executable = ExecutablePath(bundle);
+  if (executable.empty()) {
+    *error = "the bundle " + folder + " has no executable";
+  } else if (!CFBundleLoadExecutable(bundle)) {
+    const char* why = qzxloader::IsMachO(executable) ? QZXDyldError() : dlerror();
+    *error = why && *why ? why : "cannot load " + executable;
   } else if (!(main = CFBundleGetFunctionPointerForName(bundle, CFSTR("REALPluginMain")))) {
     *error = folder + " has no REALPluginMain";
   }

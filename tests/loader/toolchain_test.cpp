@@ -1,6 +1,8 @@
 // The loader on bundles that clang's Darwin target and the Mach-O linker make (the compressed
 // form with lazy pointers, an export trie and an initialiser), as they make the plug-in.
 #include <CoreGraphics/CoreGraphics.h>
+#include <host.h>
+#include <sys/stat.h>
 
 #include "loader_fixture.h"
 
@@ -100,6 +102,30 @@ TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
   EXPECT_EQ(image, nullptr);
   EXPECT_EQ(error, "Symbol not found: _strnlen\n  Referenced from: " + path +
                        "\n  Expected in: /usr/lib/libSystem.B.dylib");
+}
+#endif
+
+#if defined(QZX_LOADER_CLASSIC_FIXTURES)
+// The host loads a bundle folder once per process, and a fresh copy of it as often as asked
+// (each copy its own image with its own data), as the suites load the plug-in.
+TEST(Toolchain, TheHostLoadsABundleFolderAndFreshCopiesOfIt) {
+  std::string folder = Fixture("LoaderFixture.bundle"), error;
+  for (int round = 0; round < 2; ++round) {
+    qzxhost::Host host;
+    ASSERT_TRUE(host.LoadPlugin(folder, &error, /*freshCopy*/ true)) << error;
+    qzxhost::Value x = qzxhost::Value::Int32(21), out;
+    std::vector<qzxhost::Value *> args = {&x};
+    ASSERT_TRUE(host.CallShared("LoaderFixtureQZX", "Twice", args, &out, &error)) << error;
+    EXPECT_EQ(out.AsInt32(), 42);
+  }
+  qzxhost::Host host;
+  ASSERT_TRUE(host.LoadPlugin(folder, &error)) << error;
+  EXPECT_FALSE(host.LoadPlugin(folder, &error));
+  EXPECT_EQ(error, folder + " is already loaded in this process (load a fresh copy)");
+  std::string empty = ScratchDir() + "/Empty.bundle";
+  mkdir(empty.c_str(), 0755);
+  EXPECT_FALSE(host.LoadPlugin(empty, &error));
+  EXPECT_EQ(error, "the bundle " + empty + " has no executable");
 }
 #endif
 
