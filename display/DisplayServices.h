@@ -49,7 +49,8 @@ typedef struct CGDisplayModeData {
 static_assert(sizeof(CGDisplayModeData) == 4, "mode instance data");
 
 /* CGDisplayReconfigurationEventQZX keeps no instance data (its class record declares 0
- * bytes): the host object's own address is all that its callback needs. */
+ * bytes): the host object's own address, found among the live instances, is all that its
+ * callback needs. */
 
 /* Display objects (CGDisplayObject.cpp). */
 REALobject NewCGDisplayQZX(CGDirectDisplayID display);
@@ -186,5 +187,20 @@ void MyCGDisplayReconfigurationCallBack(CGDirectDisplayID display,
                                         CGDisplayChangeSummaryFlags flags, void *userInfo);
 void CGDisplayReconfigurationCallBackeConstructor(REALobject self);
 void CGDisplayReconfigurationCallBackeDestructor(REALobject self);
+
+/* The live event instances that the callback may use (CGDisplayEventInstances.cpp). */
+struct EventInstanceEntry;
+/* Adds a new instance; false when there is no memory for it. */
+bool AddEventInstance(REALobject instance);
+/* The entry of `instance` held for one delivery while the instance is live, else null. */
+EventInstanceEntry *BeginEventDelivery(REALobject instance);
+/* Ends a delivery that BeginEventDelivery admitted. */
+void EndEventDelivery(EventInstanceEntry *entry);
+/* Takes `instance` out at the start of its destructor, so no new delivery reaches it; gives
+ * its entry (null when it was never added) for AwaitEventDeliveries. */
+EventInstanceEntry *WithdrawEventInstance(REALobject instance);
+/* Waits until no delivery on another thread still uses the withdrawn entry, then lets go
+ * of it; null does nothing. */
+void AwaitEventDeliveries(EventInstanceEntry *entry);
 
 #endif
