@@ -134,8 +134,14 @@ void CGDisplayModeDestructor(REALobject self)
     data->mode = nullptr;
 }
 
-// Method flags: the accessors are console safe; the constructor carries the host's own set.
-enum { kAccessorFlags = REALconsoleSafe, kConstructorFlags = 132 };
+// Method flags: the accessors are console safe; the constructor carries the host's own set
+// for constructors, bit 7 (0x80) with console safe: 132.
+enum {
+    kHostConstructorBit = 0x80,
+    kAccessorFlags = REALconsoleSafe,
+    kConstructorFlags = kHostConstructorBit | REALconsoleSafe
+};
+static_assert(kConstructorFlags == 132, "the constructor's flag word");
 
 // clang-format off
 // The mode handle, read by the host's standard getter.

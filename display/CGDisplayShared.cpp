@@ -6,8 +6,6 @@
 // The mouse movement since the last read; both outputs are 0 if Quartz writes nothing.
 void rbCGGetLastMouseDelta(int32_t *deltax, int32_t *deltay)
 {
-    *deltax = 0;
-    *deltay = 0;
     int32_t dx = 0, dy = 0;
     CGGetLastMouseDelta(&dx, &dy);
     *deltax = dx;
