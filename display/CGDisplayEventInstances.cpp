@@ -1,24 +1,26 @@
 // The live instances of CGDisplayReconfigurationEventQZX, which the reconfiguration callback
 // consults before it touches one. The system may hold the pair of an instance that is gone
 // (its removal failed) and hand the freed address to the callback; an address that is not
-// here is never used. A delivery holds its instance's entry while it raises the event, and
-// the destructor waits for the deliveries on other threads to leave before the host frees
-// the object; a delivery on the destructor's own thread (the handler dropped the last
-// reference) is let through, the entry lock being recursive.
+// live here is never used. Each delivery is recorded in its instance's entry for as long as
+// it runs, so that after a failed removal the destructor can wait for the deliveries on
+// other threads, as the system's removal does when it succeeds; one on the destructor's own
+// thread (the handler dropped the last reference) is not waited for. Deliveries never wait
+// for each other.
 #include "DisplayServices.h"
 
-#include <pthread.h>
 
 struct EventInstanceEntry {
     REALobject instance;
-    bool live;              // false from the start of the instance's destructor on
-    int holders;            // deliveries and the destructor that still use the entry
-    pthread_mutex_t inUse;  // held by each delivery while it uses the instance
+    bool live;                   // false from the start of the instance's destructor on
+    bool destructorHolds;        // the destructor still uses the entry
+    EventDelivery *deliveries;   // the deliveries under way
     EventInstanceEntry *next;
 };
 
-// The entries of live instances; the lock guards the list and every entry's live and holders.
+// The lock guards the list of live entries and every entry's fields; the condition is
+// signalled whenever a delivery ends.
 static pthread_mutex_t gEntriesLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t gDeliveryEnded = PTHREAD_COND_INITIALIZER;
 static EventInstanceEntry *gEntries = nullptr;
 
 // The live entry of `instance`, or null; needs gEntriesLock.
@@ -30,16 +32,19 @@ static EventInstanceEntry *FindLiveEntry(REALobject instance)
     return nullptr;
 }
 
-// Gives up one hold; the last holder of a withdrawn entry frees it.
-static void ReleaseEntry(EventInstanceEntry *entry)
+// Whether a delivery of `entry` runs on a thread other than this one; needs gEntriesLock.
+static bool DeliveredElsewhere(const EventInstanceEntry *entry)
 {
-    pthread_mutex_lock(&gEntriesLock);
-    bool last = --entry->holders == 0 && !entry->live;
-    pthread_mutex_unlock(&gEntriesLock);
-    if (!last)
-        return;
-    pthread_mutex_destroy(&entry->inUse);
-    FreeMemoryNow(entry);
+    for (const EventDelivery *d = entry->deliveries; d != nullptr; d = d->next)
+        if (!pthread_equal(d->thread, pthread_self()))
+            return true;
+    return false;
+}
+
+// Whether a withdrawn entry is no longer used by anyone; needs gEntriesLock.
+static bool Unused(const EventInstanceEntry *entry)
+{
+    return !entry->live && !entry->destructorHolds && entry->deliveries == nullptr;
 }
 
 bool AddEventInstance(REALobject instance)
@@ -48,15 +53,6 @@ bool AddEventInstance(REALobject instance)
         static_cast<EventInstanceEntry *>(AllocateClearMemory(sizeof(EventInstanceEntry)));
     if (entry == nullptr)
         return false;
-    pthread_mutexattr_t recursive;
-    pthread_mutexattr_init(&recursive);
-    pthread_mutexattr_settype(&recursive, PTHREAD_MUTEX_RECURSIVE);
-    int failed = pthread_mutex_init(&entry->inUse, &recursive);
-    pthread_mutexattr_destroy(&recursive);
-    if (failed) {
-        FreeMemoryNow(entry);
-        return false;
-    }
     entry->instance = instance;
     entry->live = true;
     pthread_mutex_lock(&gEntriesLock);
@@ -66,31 +62,31 @@ bool AddEventInstance(REALobject instance)
     return true;
 }
 
-EventInstanceEntry *BeginEventDelivery(REALobject instance)
+EventInstanceEntry *BeginEventDelivery(REALobject instance, EventDelivery *delivery)
 {
     pthread_mutex_lock(&gEntriesLock);
     EventInstanceEntry *entry = FindLiveEntry(instance);
-    if (entry != nullptr)
-        entry->holders++;
+    if (entry != nullptr) {
+        delivery->thread = pthread_self();
+        delivery->next = entry->deliveries;
+        entry->deliveries = delivery;
+    }
     pthread_mutex_unlock(&gEntriesLock);
-    if (entry == nullptr)
-        return nullptr;
-    pthread_mutex_lock(&entry->inUse);
-    // The destructor may have begun and left again while this delivery waited for the entry.
-    pthread_mutex_lock(&gEntriesLock);
-    bool live = entry->live;
-    pthread_mutex_unlock(&gEntriesLock);
-    if (live)
-        return entry;
-    pthread_mutex_unlock(&entry->inUse);
-    ReleaseEntry(entry);
-    return nullptr;
+    return entry;
 }
 
-void EndEventDelivery(EventInstanceEntry *entry)
+void EndEventDelivery(EventInstanceEntry *entry, EventDelivery *delivery)
 {
-    pthread_mutex_unlock(&entry->inUse);
-    ReleaseEntry(entry);
+    pthread_mutex_lock(&gEntriesLock);
+    EventDelivery **link = &entry->deliveries;
+    while (*link != delivery)
+        link = &(*link)->next;
+    *link = delivery->next;
+    bool unused = Unused(entry);
+    pthread_cond_broadcast(&gDeliveryEnded);
+    pthread_mutex_unlock(&gEntriesLock);
+    if (unused)
+        FreeMemoryNow(entry);
 }
 
 EventInstanceEntry *WithdrawEventInstance(REALobject instance)
@@ -103,17 +99,22 @@ EventInstanceEntry *WithdrawEventInstance(REALobject instance)
     if (entry != nullptr) {
         *link = entry->next;
         entry->live = false;
-        entry->holders++;
+        entry->destructorHolds = true;
     }
     pthread_mutex_unlock(&gEntriesLock);
     return entry;
 }
 
-void AwaitEventDeliveries(EventInstanceEntry *entry)
+void ReleaseEventInstance(EventInstanceEntry *entry, bool awaitDeliveries)
 {
     if (entry == nullptr)
         return;
-    pthread_mutex_lock(&entry->inUse);
-    pthread_mutex_unlock(&entry->inUse);
-    ReleaseEntry(entry);
+    pthread_mutex_lock(&gEntriesLock);
+    while (awaitDeliveries && DeliveredElsewhere(entry))
+        pthread_cond_wait(&gDeliveryEnded, &gEntriesLock);
+    entry->destructorHolds = false;
+    bool unused = Unused(entry);
+    pthread_mutex_unlock(&gEntriesLock);
+    if (unused)
+        FreeMemoryNow(entry);
 }

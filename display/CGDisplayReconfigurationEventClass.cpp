@@ -28,14 +28,15 @@ void MyCGDisplayReconfigurationCallBack(CGDirectDisplayID display,
                                         CGDisplayChangeSummaryFlags flags, void *userInfo)
 {
     REALobject instance = static_cast<REALobject>(userInfo);
-    EventInstanceEntry *delivery = BeginEventDelivery(instance);
-    if (delivery == nullptr)
+    EventDelivery delivery;
+    EventInstanceEntry *entry = BeginEventDelivery(instance, &delivery);
+    if (entry == nullptr)
         return;
     DisplayReconfigurationHandler handler = reinterpret_cast<DisplayReconfigurationHandler>(
         REALGetEventInstance(instance, &CGDisplayReconfigurationEvents[0]));
     if (handler != nullptr)
         handler(instance, static_cast<int32_t>(display), static_cast<int32_t>(flags));
-    EndEventDelivery(delivery);
+    EndEventDelivery(entry, &delivery);
 }
 
 // Registers the callback for a new instance; a refusal (or no memory to list the instance)
@@ -47,12 +48,14 @@ void CGDisplayReconfigurationCallBackeConstructor(REALobject self)
 }
 
 // Removes the instance's pair before the host frees it. A failed removal is not reported:
-// the instance is no longer live, so the pair the system keeps reaches nothing.
+// the instance is no longer live, so the pair the system keeps reaches nothing, and the
+// deliveries already under way on other threads, which the system then did not wait for,
+// are waited for here.
 void CGDisplayReconfigurationCallBackeDestructor(REALobject self)
 {
     EventInstanceEntry *entry = WithdrawEventInstance(self);
-    CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
-    AwaitEventDeliveries(entry);
+    CGError removed = CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
+    ReleaseEventInstance(entry, removed != kCGErrorSuccess);
 }
 
 // clang-format off

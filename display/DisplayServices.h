@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include <ApplicationServices/ApplicationServices.h>
+#include <pthread.h>
 
 #include "DisplayClasses.h"
 #include "DisplayServicesQZX.h"
@@ -190,17 +191,23 @@ void CGDisplayReconfigurationCallBackeDestructor(REALobject self);
 
 /* The live event instances that the callback may use (CGDisplayEventInstances.cpp). */
 struct EventInstanceEntry;
+/* One delivery under way, on the stack of the thread that runs it. */
+struct EventDelivery {
+    pthread_t thread;
+    EventDelivery *next;
+};
 /* Adds a new instance; false when there is no memory for it. */
 bool AddEventInstance(REALobject instance);
-/* The entry of `instance` held for one delivery while the instance is live, else null. */
-EventInstanceEntry *BeginEventDelivery(REALobject instance);
+/* Records `delivery` (the caller's, until EndEventDelivery) in the entry of `instance` and
+ * gives the entry while the instance is live; null otherwise. */
+EventInstanceEntry *BeginEventDelivery(REALobject instance, EventDelivery *delivery);
 /* Ends a delivery that BeginEventDelivery admitted. */
-void EndEventDelivery(EventInstanceEntry *entry);
+void EndEventDelivery(EventInstanceEntry *entry, EventDelivery *delivery);
 /* Takes `instance` out at the start of its destructor, so no new delivery reaches it; gives
- * its entry (null when it was never added) for AwaitEventDeliveries. */
+ * its entry (null when it was never added) for ReleaseEventInstance. */
 EventInstanceEntry *WithdrawEventInstance(REALobject instance);
-/* Waits until no delivery on another thread still uses the withdrawn entry, then lets go
- * of it; null does nothing. */
-void AwaitEventDeliveries(EventInstanceEntry *entry);
+/* Lets go of a withdrawn entry at the end of the destructor, first waiting, when asked,
+ * until no delivery on another thread still uses the instance; null does nothing. */
+void ReleaseEventInstance(EventInstanceEntry *entry, bool awaitDeliveries);
 
 #endif
