@@ -22,7 +22,7 @@ static int32_t ModeSize(CGDisplayModeRef mode, CGDisplayModeSizeFunction functio
 {
     if (mode == nullptr || function == nullptr)
         return 0;
-    return (int32_t)function(mode);
+    return static_cast<int32_t>(function(mode));
 }
 
 // A new CGDisplayModeQZX holding its own retain on `mode` (one reference for the caller), or

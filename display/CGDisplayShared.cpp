@@ -27,7 +27,7 @@ REALobject rbCGMainDisplayID(void)
 // Captures every display with the capture options given unchanged; the CGError.
 int32_t rbCGCaptureAllDisplaysWithOptions(int32_t options)
 {
-    return CGCaptureAllDisplaysWithOptions((CGCaptureOptions)options);
+    return CGCaptureAllDisplaysWithOptions(static_cast<CGCaptureOptions>(options));
 }
 
 // Captures every display; the CGError.

@@ -8,7 +8,7 @@
 // The formula fields of a non-nil CGDisplayTransferFormulaQZX object.
 CGDisplayTransferFormulaData *GetCGDisplayTransferFormulaData(REALobject formula)
 {
-    return (CGDisplayTransferFormulaData *)((char *)formula +
+    return reinterpret_cast<CGDisplayTransferFormulaData *>(reinterpret_cast<char *>(formula) +
                                             CGDisplayTransferFormularClass.forSystemUse);
 }
 

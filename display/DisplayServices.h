@@ -16,9 +16,9 @@
 #include "DisplayServicesQZX.h"
 
 /* A member function as a class table holds it. */
-#define RB(function) ((REALproc)(function))
+#define RB(function) reinterpret_cast<REALproc>(function)
 /* The number of entries of a static table. */
-#define COUNT(table) (uint32_t)(sizeof(table) / sizeof((table)[0]))
+#define COUNT(table) static_cast<uint32_t>(sizeof(table) / sizeof((table)[0]))
 
 /* Instance data of CGDisplayTransferFormulaQZX: the system's transfer formula per channel,
  * widened to doubles. Reached through the offset the host writes into the class record. */

@@ -13,7 +13,7 @@ void *AllocateClearMemory(int64_t size)
 {
     if (size < 1 || size > kMaxAllocation)
         return nullptr;
-    return calloc(1, size_t(size));
+    return calloc(1, static_cast<size_t>(size));
 }
 
 // Frees memory from AllocateClearMemory.

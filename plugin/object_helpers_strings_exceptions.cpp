@@ -14,7 +14,7 @@ REALstring REALBuildUnicodeString(const char *bytes, int64_t length, uint32_t en
 {
     if (bytes == nullptr || length < 1 || length > kMaxStringBytes)
         return nullptr;
-    REALstring string = REALBuildString(bytes, int32_t(length));
+    REALstring string = REALBuildString(bytes, static_cast<int32_t>(length));
     if (string == nullptr)
         return nullptr;
     REALSetStringEncoding(string, encoding);
@@ -27,7 +27,7 @@ void RaiseException(const char *className, const char *message)
 {
     REALstring text = nullptr;
     if (message)
-        text = REALBuildUnicodeString(message, int64_t(strlen(message)), kASCIIEncoding);
+        text = REALBuildUnicodeString(message, static_cast<int64_t>(strlen(message)), kASCIIEncoding);
     REALobject exception = REALnewInstance(className);
     if (exception == nullptr)
         exception = REALnewInstance("RuntimeException");
