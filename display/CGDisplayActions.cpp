@@ -44,13 +44,15 @@ int32_t rbCGDisplaySetStereoOperation(REALobject self, RBBoolean stereo, RBBoole
                                       int32_t option)
 {
     return CGDisplaySetStereoOperation(GetCGDirectDisplayID(self), static_cast<boolean_t>(stereo),
-                                       static_cast<boolean_t>(forceBlueLine), static_cast<uint32_t>(option));
+                                       static_cast<boolean_t>(forceBlueLine),
+                                       static_cast<uint32_t>(option));
 }
 
 // Captures the display with the capture options given unchanged.
 int32_t rbCGDisplayCaptureWithOptions(REALobject self, int32_t options)
 {
-    return CGDisplayCaptureWithOptions(GetCGDirectDisplayID(self), static_cast<CGCaptureOptions>(options));
+    return CGDisplayCaptureWithOptions(GetCGDirectDisplayID(self),
+                                       static_cast<CGCaptureOptions>(options));
 }
 
 // Captures the display, filling it with black.

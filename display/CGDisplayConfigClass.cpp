@@ -84,8 +84,8 @@ static void rbCGConfigureDisplayStereoOperation(REALobject self, REALobject disp
     CGDisplayConfigData *data = ConfigData(self);
     data->lastError = -1;
     CGDirectDisplayID id = GetCGDirectDisplayID(display);
-    data->lastError = CGConfigureDisplayStereoOperation(data->config, id, static_cast<boolean_t>(stereo),
-                                                        static_cast<boolean_t>(forceBlueLine));
+    data->lastError = CGConfigureDisplayStereoOperation(
+        data->config, id, static_cast<boolean_t>(stereo), static_cast<boolean_t>(forceBlueLine));
 }
 
 // Makes `display` a mirror of `master`; a nil master (display ID 0) ends its mirroring.
@@ -124,7 +124,8 @@ static void rbCGCompleteDisplayConfiguration(REALobject self, int32_t options)
     CGDisplayConfigData *data = ConfigData(self);
     data->lastError = -1;
     CGDisplayConfigRef config = TakeConfig(data);
-    data->lastError = CGCompleteDisplayConfiguration(config, static_cast<CGConfigureOption>(options));
+    data->lastError =
+        CGCompleteDisplayConfiguration(config, static_cast<CGConfigureOption>(options));
 }
 
 // Puts every display back to its permanent configuration.

@@ -46,7 +46,8 @@ REALobject rbCGDisplayBestModeForParameters(REALobject self, int32_t bitsPerPixe
 {
     boolean_t exact = ExactMatchWord(exactMatch);
     CFDictionaryRef mode = CGDisplayBestModeForParameters(
-        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width), static_cast<size_t>(height), &exact);
+        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width),
+        static_cast<size_t>(height), &exact);
     *exactMatch = static_cast<RBBoolean>(exact);
     return CFDictionaryRB(mode);
 }
@@ -59,8 +60,8 @@ REALobject rbCGDisplayBestModeForParametersAndRefreshRate(REALobject self, int32
 {
     boolean_t exact = ExactMatchWord(exactMatch);
     CFDictionaryRef mode = CGDisplayBestModeForParametersAndRefreshRate(
-        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width), static_cast<size_t>(height),
-        static_cast<CGRefreshRate>(refreshRate), &exact);
+        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width),
+        static_cast<size_t>(height), static_cast<CGRefreshRate>(refreshRate), &exact);
     *exactMatch = static_cast<RBBoolean>(exact);
     return CFDictionaryRB(mode);
 }
@@ -73,8 +74,8 @@ REALobject rbCGDisplayBestModeForParametersAndRefreshRateWithProperty(
     boolean_t exact = ExactMatchWord(exactMatch);
     CFStringRef property = RBString2CFString(propertyName);
     CFDictionaryRef mode = CGDisplayBestModeForParametersAndRefreshRateWithProperty(
-        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width), static_cast<size_t>(height),
-        static_cast<CGRefreshRate>(refreshRate), property, &exact);
+        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width),
+        static_cast<size_t>(height), static_cast<CGRefreshRate>(refreshRate), property, &exact);
     *exactMatch = static_cast<RBBoolean>(exact);
     if (property != nullptr)
         CFRelease(property);

@@ -8,12 +8,11 @@
 // for each other.
 #include "DisplayServices.h"
 
-
 struct EventInstanceEntry {
     REALobject instance;
-    bool live;                   // false from the start of the instance's destructor on
-    bool destructorHolds;        // the destructor still uses the entry
-    EventDelivery *deliveries;   // the deliveries under way
+    bool live;                 // false from the start of the instance's destructor on
+    bool destructorHolds;      // the destructor still uses the entry
+    EventDelivery *deliveries; // the deliveries under way
     EventInstanceEntry *next;
 };
 

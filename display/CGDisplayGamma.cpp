@@ -81,9 +81,11 @@ int32_t rbCGSetDisplayTransferByFormula(REALobject self, REALobject formula)
         return -1;
     const CGDisplayTransferFormulaData *f = GetCGDisplayTransferFormulaData(formula);
     return CGSetDisplayTransferByFormula(
-        display, static_cast<CGGammaValue>(f->redMin), static_cast<CGGammaValue>(f->redMax), static_cast<CGGammaValue>(f->redGamma),
-        static_cast<CGGammaValue>(f->greenMin), static_cast<CGGammaValue>(f->greenMax), static_cast<CGGammaValue>(f->greenGamma),
-        static_cast<CGGammaValue>(f->blueMin), static_cast<CGGammaValue>(f->blueMax), static_cast<CGGammaValue>(f->blueGamma));
+        display, static_cast<CGGammaValue>(f->redMin), static_cast<CGGammaValue>(f->redMax),
+        static_cast<CGGammaValue>(f->redGamma), static_cast<CGGammaValue>(f->greenMin),
+        static_cast<CGGammaValue>(f->greenMax), static_cast<CGGammaValue>(f->greenGamma),
+        static_cast<CGGammaValue>(f->blueMin), static_cast<CGGammaValue>(f->blueMax),
+        static_cast<CGGammaValue>(f->blueGamma));
 }
 
 // Reads the display's formula into a new object that replaces the one in `formula` (whose
@@ -127,9 +129,9 @@ int32_t rbCGSetDisplayTransferByTable(REALobject self, int32_t count, REALmemory
     int32_t result;
     if (!CheckTablesToSet(blocks, count, kFloatEntrySize, data, &result))
         return result;
-    return CGSetDisplayTransferByTable(display, static_cast<uint32_t>(count), static_cast<const CGGammaValue *>(data[0]),
-                                       static_cast<const CGGammaValue *>(data[1]),
-                                       static_cast<const CGGammaValue *>(data[2]));
+    return CGSetDisplayTransferByTable(
+        display, static_cast<uint32_t>(count), static_cast<const CGGammaValue *>(data[0]),
+        static_cast<const CGGammaValue *>(data[1]), static_cast<const CGGammaValue *>(data[2]));
 }
 
 // Sets the display's tables from `count` bytes in each block; 0 after an exception.
@@ -142,9 +144,9 @@ int32_t rbCGSetDisplayTransferByByteTable(REALobject self, int32_t count, REALme
     int32_t result;
     if (!CheckTablesToSet(blocks, count, kByteEntrySize, data, &result))
         return result;
-    return CGSetDisplayTransferByByteTable(display, static_cast<uint32_t>(count), static_cast<const CGByteValue *>(data[0]),
-                                           static_cast<const CGByteValue *>(data[1]),
-                                           static_cast<const CGByteValue *>(data[2]));
+    return CGSetDisplayTransferByByteTable(
+        display, static_cast<uint32_t>(count), static_cast<const CGByteValue *>(data[0]),
+        static_cast<const CGByteValue *>(data[1]), static_cast<const CGByteValue *>(data[2]));
 }
 
 // Reads up to `capacity` floats a channel into the blocks and the number read into
@@ -165,9 +167,9 @@ int32_t rbCGGetDisplayTransferByTable(REALobject self, int32_t capacity, REALmem
     if (!TablesHold(blocks, capacity, kFloatEntrySize))
         return kCGErrorRangeCheck;
     uint32_t written = 0;
-    CGError err =
-        CGGetDisplayTransferByTable(display, static_cast<uint32_t>(capacity), static_cast<CGGammaValue *>(data[0]),
-                                    static_cast<CGGammaValue *>(data[1]), static_cast<CGGammaValue *>(data[2]), &written);
+    CGError err = CGGetDisplayTransferByTable(
+        display, static_cast<uint32_t>(capacity), static_cast<CGGammaValue *>(data[0]),
+        static_cast<CGGammaValue *>(data[1]), static_cast<CGGammaValue *>(data[2]), &written);
     *samplecount = static_cast<int32_t>(written);
     return err;
 }

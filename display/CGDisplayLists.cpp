@@ -61,7 +61,8 @@ REALarray rbCGGetDisplaysWithPoint(double x, double y)
 // Displays that meet the rectangle (x, y, w, h), narrowed to floats.
 REALarray rbCGGetDisplaysWithRect(double x, double y, double w, double h)
 {
-    return DisplaysWithRect(CGRectMake(static_cast<CGFloat>(x), static_cast<CGFloat>(y), static_cast<CGFloat>(w), static_cast<CGFloat>(h)));
+    return DisplaysWithRect(CGRectMake(static_cast<CGFloat>(x), static_cast<CGFloat>(y),
+                                       static_cast<CGFloat>(w), static_cast<CGFloat>(h)));
 }
 
 // Displays that contain a CGPointQZX point; nil searches at the origin.

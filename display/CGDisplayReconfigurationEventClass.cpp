@@ -54,7 +54,8 @@ void CGDisplayReconfigurationCallBackeConstructor(REALobject self)
 void CGDisplayReconfigurationCallBackeDestructor(REALobject self)
 {
     EventInstanceEntry *entry = WithdrawEventInstance(self);
-    CGError removed = CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
+    CGError removed =
+        CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
     ReleaseEventInstance(entry, removed != kCGErrorSuccess);
 }
 

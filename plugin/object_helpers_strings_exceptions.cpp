@@ -27,7 +27,8 @@ void RaiseException(const char *className, const char *message)
 {
     REALstring text = nullptr;
     if (message)
-        text = REALBuildUnicodeString(message, static_cast<int64_t>(strlen(message)), kASCIIEncoding);
+        text =
+            REALBuildUnicodeString(message, static_cast<int64_t>(strlen(message)), kASCIIEncoding);
     REALobject exception = REALnewInstance(className);
     if (exception == nullptr)
         exception = REALnewInstance("RuntimeException");
