@@ -4,11 +4,10 @@
 
 #include <string.h>
 
+#include "TypeIDCache.h"
 #include "host_interface.h"
 #include "instance_data.h"
 #include "object_helpers.h"
-
-typedef CFTypeID (*TypeIDFunction)(void);
 
 // A CF type and the wrapper class that holds its values.
 typedef struct CFWrapperClass {
@@ -19,6 +18,9 @@ typedef struct CFWrapperClass {
 namespace {
 extern const CFWrapperClass kCFWrapperClasses[]; // at the end of the file
 }
+// The type IDs of kCFWrapperClasses, row by row, as TypeIDCache.h keeps them.
+enum { kWrapperClassCount = 16 };
+static CFTypeID gWrapperTypeIDs[kWrapperClassCount];
 static const char kCFObjectClassName[] = "CFObjectQZX";
 
 enum { kWrappedRefWord = 0, kKindTagWord = 2 };
@@ -27,7 +29,7 @@ enum { kWrappedRefWord = 0, kKindTagWord = 2 };
 static uint32_t InstanceWord(REALobject o, int index)
 {
     uint32_t word;
-    memcpy(&word, (char *)GetInstanceData(o) + index * sizeof(uint32_t), sizeof(word));
+    memcpy(&word, static_cast<char *>(GetInstanceData(o)) + index * sizeof(uint32_t), sizeof(word));
     return word;
 }
 
@@ -44,9 +46,11 @@ static bool IsCFObjectQZX(REALobject o)
 static const char *WrapperClassName(CFTypeRef v)
 {
     CFTypeID type = CFGetTypeID(v);
-    for (const CFWrapperClass *entry = kCFWrapperClasses; entry->className != nullptr; entry++)
-        if (entry->typeID != nullptr && entry->typeID() == type)
-            return entry->className;
+    for (int i = 0; kCFWrapperClasses[i].className != nullptr; i++) {
+        const CFWrapperClass &entry = kCFWrapperClasses[i];
+        if (entry.typeID != nullptr && CachedTypeID(entry.typeID, &gWrapperTypeIDs[i]) == type)
+            return entry.className;
+    }
     return kCFObjectClassName;
 }
 
@@ -66,8 +70,8 @@ REALobject NewCFObjectQZX(CFTypeRef v)
         return nullptr;
     }
     CFTypeRef retained = CFRetain(v);
-    memcpy((char *)GetInstanceData(object) + kWrappedRefWord * sizeof(uint32_t), &retained,
-           sizeof(retained));
+    memcpy(static_cast<char *>(GetInstanceData(object)) + kWrappedRefWord * sizeof(uint32_t),
+           &retained, sizeof(retained));
     return object;
 }
 
@@ -76,7 +80,7 @@ CFTypeRef GetCFTypeRef(REALobject o)
 {
     if (!IsCFObjectQZX(o))
         return nullptr;
-    return (CFTypeRef)(uintptr_t)InstanceWord(o, kWrappedRefWord);
+    return reinterpret_cast<CFTypeRef>(uintptr_t(InstanceWord(o, kWrappedRefWord)));
 }
 
 // clang-format off
@@ -100,5 +104,7 @@ extern const CFWrapperClass kCFWrapperClasses[] = {
     {CFErrorGetTypeID,            "CFErrorQZX"}, // linked weakly: null before 10.5
     {nullptr,                     nullptr},      // end: any other type is a CFObjectQZX
 };
+static_assert(sizeof kCFWrapperClasses / sizeof kCFWrapperClasses[0] == kWrapperClassCount + 1,
+              "one cached type ID per wrapper class");
 }
 // clang-format on

@@ -2,43 +2,32 @@
 // dictionaries.
 //
 // Arrays and dictionaries convert their elements through GetCFTypeAsVariant, so the
-// conversion recurses with the nesting of the value. The open containers are kept on a
-// stack: a container deeper than kConversionDepthLimit, or one met again inside itself,
-// converts as nil, so a value that contains itself ends, and its work stays bounded (a
-// dictionary holding itself under two keys would otherwise take 2^256 steps).
+// conversion recurses with the nesting of the value; the open containers bound it
+// (OpenContainers.h). A value's type is matched against a table of types in a fixed order
+// (at the end of the file), whose type IDs are asked once per process (TypeIDCache.h).
 #include "CFToHost.h"
 
 #include <ApplicationServices/ApplicationServices.h>
 
-#include "ConversionLimits.h"
 #include "HostArrayAccess.h"
+#include "OpenContainers.h"
 #include "TextBridge.h"
+#include "TypeIDCache.h"
 #include "VariantAccess.h"
 #include "host_interface.h"
 #include "object_helpers.h"
 
-// Containers being converted around the present call, outermost first; conversions run on
-// the host's thread only, and the stack is empty between calls.
-static CFTypeRef gOpenContainers[kConversionDepthLimit];
-static int gOpenCount;
+// Converts a value of the row's type into a new host value, or nil.
+typedef REALobject (*ValueConverter)(CFTypeRef v);
 
-// Opens `container`; false (nothing opened) past the depth limit or when it is open already.
-static bool EnterNesting(CFTypeRef container)
-{
-    if (gOpenCount >= kConversionDepthLimit)
-        return false;
-    for (int i = 0; i < gOpenCount; i++)
-        if (gOpenContainers[i] == container)
-            return false;
-    gOpenContainers[gOpenCount++] = container;
-    return true;
-}
+// One type of the table: its type-ID function and the converter of its values.
+typedef struct TypeRow {
+    TypeIDFunction typeID;
+    ValueConverter convert;
+} TypeRow;
 
-// Closes the container that the last successful EnterNesting opened.
-static void LeaveNesting(void)
-{
-    gOpenCount--;
-}
+// The first row whose type is `type`, or null (table at the end).
+static const TypeRow *TypeRowFor(CFTypeID type);
 
 // A String Variant of `s`, giving up the caller's reference to `s`; nil for nil.
 static REALobject AdoptAsStringVariant(REALstring s)
@@ -53,57 +42,24 @@ static REALobject AdoptAsStringVariant(REALstring s)
 // A new host Dictionary filled with the converted entries of `d`, or nil.
 static REALobject ConvertCFDictionary(CFDictionaryRef d)
 {
-    if (!EnterNesting(d))
+    if (!EnterOpenContainer(d))
         return nullptr;
     REALobject dictionary = NewDictionary();
     if (dictionary)
         CFDictionaryApplyFunction(d, MyCFDictionaryApplierFunction, dictionary);
-    LeaveNesting();
+    LeaveOpenContainer();
     return dictionary;
 }
 
-// A FolderItem for a file URL, else a String Variant of the URL's absolute text.
-static REALobject ConvertCFURL(CFURLRef u)
-{
-    REALobject file = CFURL2RBFile(u);
-    if (file)
-        return file;
-    return AdoptAsStringVariant(CFURL2RBString(u));
-}
-
-// Any CF or Quartz value as a new host value; the first matching type decides.
+// Any CF or Quartz value as a new host value; the first row of its type decides.
 REALobject GetCFTypeAsVariant(CFTypeRef v)
 {
     if (v == nullptr || v == kCFNull)
         return nullptr;
-    CFTypeID type = CFGetTypeID(v);
-    if (type == CFNullGetTypeID())
-        return nullptr;
-    if (type == CFDictionaryGetTypeID())
-        return ConvertCFDictionary((CFDictionaryRef)v);
-    if (type == CFStringGetTypeID())
-        return AdoptAsStringVariant(CFString2RBString((CFStringRef)v));
-    if (type == CFDataGetTypeID())
-        return AdoptAsStringVariant(CFData2RBString((CFDataRef)v));
-    if (type == CFDateGetTypeID())
-        return CFDate2RBDate((CFDateRef)v);
-    if (type == CGColorSpaceGetTypeID())
-        return NewCGColorSpaceQZX((CGColorSpaceRef)v);
-    if (type == CGColorGetTypeID())
-        return NewCGColorQZX((CGColorRef)v);
-    if (type == CGImageGetTypeID())
-        return NewCGImageQZX((CGImageRef)v);
-    if (type == CGLayerGetTypeID())
-        return NewCGLayerQZX((CGLayerRef)v);
-    if (type == CFURLGetTypeID())
-        return ConvertCFURL((CFURLRef)v);
-    if (type == CFBooleanGetTypeID())
-        return REALNewVariantBoolean(CFBooleanGetValue((CFBooleanRef)v));
-    if (type == CFNumberGetTypeID())
-        return ConvertCFNumber((CFNumberRef)v);
-    if (type == CFArrayGetTypeID())
-        return (REALobject)ConvertCFArray((CFArrayRef)v);
-    return NewCFObjectQZX(v);
+    const TypeRow *row = TypeRowFor(CFGetTypeID(v));
+    if (row == nullptr)
+        return NewCFObjectQZX(v);
+    return row->convert(v);
 }
 
 // A new host Dictionary holding every entry of `d` converted, or nil.
@@ -120,9 +76,9 @@ void MyCFDictionaryApplierFunction(const void *key, const void *value, void *con
 {
     if (key == nullptr)
         return;
-    REALobject dictionary = (REALobject)context;
-    REALobject hostValue = GetCFTypeAsVariant((CFTypeRef)value);
-    REALobject hostKey = GetCFTypeAsVariant((CFTypeRef)key);
+    REALobject dictionary = static_cast<REALobject>(context);
+    REALobject hostValue = GetCFTypeAsVariant(value);
+    REALobject hostKey = GetCFTypeAsVariant(key);
     SetDictionaryValue(dictionary, hostKey, hostValue);
     REALUnlockObject(hostKey);
     REALUnlockObject(hostValue);
@@ -154,15 +110,122 @@ REALobject ConvertCFNumber(CFNumberRef n)
 // converts to nil stays nil at its index.
 REALarray ConvertCFArray(CFArrayRef a)
 {
-    if (a == nullptr || !EnterNesting(a))
+    if (a == nullptr || !EnterOpenContainer(a))
         return nullptr;
     CFIndex count = CFArrayGetCount(a);
-    REALarray array = REALCreateArrayObject((int32_t)count - 1);
+    REALarray array = REALCreateArrayObject(int32_t(count) - 1);
     for (CFIndex i = 0; array != nullptr && i < count; i++) {
         REALobject element = GetCFTypeAsVariant(CFArrayGetValueAtIndex(a, i));
-        REALSetArrayValue(array, (int32_t)i, element);
+        REALSetArrayValue(array, int32_t(i), element);
         REALUnlockObject(element);
     }
-    LeaveNesting();
+    LeaveOpenContainer();
     return array;
+}
+
+// Row converters, one per type of the table.
+
+// CFNull: nil.
+static REALobject ConvertNull(CFTypeRef)
+{
+    return nullptr;
+}
+
+static REALobject ConvertDictionaryValue(CFTypeRef v)
+{
+    return ConvertCFDictionary(static_cast<CFDictionaryRef>(v));
+}
+
+// A String Variant of the text, nil for the empty string.
+static REALobject ConvertString(CFTypeRef v)
+{
+    return AdoptAsStringVariant(CFString2RBString(static_cast<CFStringRef>(v)));
+}
+
+// A String Variant of the bytes, without text encoding; nil for empty data.
+static REALobject ConvertData(CFTypeRef v)
+{
+    return AdoptAsStringVariant(CFData2RBString(static_cast<CFDataRef>(v)));
+}
+
+static REALobject ConvertDate(CFTypeRef v)
+{
+    return CFDate2RBDate(static_cast<CFDateRef>(v));
+}
+
+static REALobject ConvertColorSpace(CFTypeRef v)
+{
+    return NewCGColorSpaceQZX(static_cast<CGColorSpaceRef>(const_cast<void *>(v)));
+}
+
+static REALobject ConvertColor(CFTypeRef v)
+{
+    return NewCGColorQZX(static_cast<CGColorRef>(const_cast<void *>(v)));
+}
+
+static REALobject ConvertImage(CFTypeRef v)
+{
+    return NewCGImageQZX(static_cast<CGImageRef>(const_cast<void *>(v)));
+}
+
+static REALobject ConvertLayer(CFTypeRef v)
+{
+    return NewCGLayerQZX(static_cast<CGLayerRef>(const_cast<void *>(v)));
+}
+
+// A FolderItem for a file URL, else a String Variant of the URL's absolute text.
+static REALobject ConvertURL(CFTypeRef v)
+{
+    CFURLRef u = static_cast<CFURLRef>(v);
+    REALobject file = CFURL2RBFile(u);
+    if (file)
+        return file;
+    return AdoptAsStringVariant(CFURL2RBString(u));
+}
+
+static REALobject ConvertBoolean(CFTypeRef v)
+{
+    return REALNewVariantBoolean(CFBooleanGetValue(static_cast<CFBooleanRef>(v)));
+}
+
+static REALobject ConvertNumber(CFTypeRef v)
+{
+    return ConvertCFNumber(static_cast<CFNumberRef>(v));
+}
+
+static REALobject ConvertArray(CFTypeRef v)
+{
+    return reinterpret_cast<REALobject>(ConvertCFArray(static_cast<CFArrayRef>(v)));
+}
+
+// The types in the order they are matched; a value of any other type is wrapped by
+// NewCFObjectQZX. The Quartz type-ID functions are linked weakly and called without a
+// presence test.
+// clang-format off
+static const TypeRow kTypeRows[] = {
+    {CFNullGetTypeID,       ConvertNull},
+    {CFDictionaryGetTypeID, ConvertDictionaryValue},
+    {CFStringGetTypeID,     ConvertString},
+    {CFDataGetTypeID,       ConvertData},
+    {CFDateGetTypeID,       ConvertDate},
+    {CGColorSpaceGetTypeID, ConvertColorSpace},
+    {CGColorGetTypeID,      ConvertColor},
+    {CGImageGetTypeID,      ConvertImage},
+    {CGLayerGetTypeID,      ConvertLayer},
+    {CFURLGetTypeID,        ConvertURL},
+    {CFBooleanGetTypeID,    ConvertBoolean},
+    {CFNumberGetTypeID,     ConvertNumber},
+    {CFArrayGetTypeID,      ConvertArray},
+};
+// clang-format on
+enum { kTypeRowCount = sizeof kTypeRows / sizeof kTypeRows[0] };
+static CFTypeID gTypeRowIDs[kTypeRowCount];
+
+// The first row of `type`, or null.
+static const TypeRow *TypeRowFor(CFTypeID type)
+{
+    for (int i = 0; i < kTypeRowCount; i++)
+        if (CachedTypeID(kTypeRows[i].typeID, &gTypeRowIDs[i]) == type)
+            return &kTypeRows[i];
+    return nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include "DecomposedName.h"
 #include "host_interface.h"
 
 // Node ID of the root folder of a volume.
@@ -18,12 +19,9 @@ static CFStringRef CopyDecomposedLastComponent(CFURLRef u)
     CFStringRef component = CFURLCopyLastPathComponent(u);
     if (component == nullptr)
         return nullptr;
-    CFMutableStringRef copy = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, component);
-    if (copy == nullptr)
-        return component;
-    CFStringNormalize(copy, kCFStringNormalizationFormD);
+    CFStringRef name = CopyDecomposedName(component);
     CFRelease(component);
-    return copy;
+    return name;
 }
 
 // Fills `name` with the first (at most 255) UTF-16 units of `text`.
@@ -34,7 +32,7 @@ static void FillHFSName(CFStringRef text, HFSUniStr255 *name)
         length = 0;
     if (length > 255)
         length = 255;
-    name->length = (UInt16)length;
+    name->length = UInt16(length);
     CFStringGetCharacters(text, CFRangeMake(0, length), name->unicode);
 }
 
@@ -48,7 +46,7 @@ static REALobject FolderItemInParent(CFURLRef u, const FSRef *parent)
     memset(&name, 0, sizeof(name));
     FillHFSName(component, &name);
     CFRelease(component);
-    return (REALobject)REALFolderItemFromParentFSRef(parent, &name);
+    return reinterpret_cast<REALobject>(REALFolderItemFromParentFSRef(parent, &name));
 }
 
 // A new FolderItem for a URL of an existing item, or of a missing item in an existing
@@ -89,10 +87,10 @@ REALobject REALFolderItemFromFSRef(const FSRef *ref)
         bool parentExists =
             FSGetCatalogInfo(&parent, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr) == noErr;
         if (named && parentExists)
-            return (REALobject)REALFolderItemFromParentFSRef(&parent, &name);
+            return reinterpret_cast<REALobject>(REALFolderItemFromParentFSRef(&parent, &name));
     }
     FSSpec spec;
     if (FSGetCatalogInfo(ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) != noErr)
         return nullptr;
-    return (REALobject)REALFolderItemFromFSSpec(&spec);
+    return reinterpret_cast<REALobject>(REALFolderItemFromFSSpec(&spec));
 }

@@ -8,33 +8,42 @@
 
 #include "plugin_state.h"
 
+// The last host version whose array records the plug-in may read and write directly.
+static const double kLastDirectArrayVersion = 2013.9;
+
 enum { kArrayStoreWord = 2 };
+
+// An upper bound not yet read: the direct route asks the host for it.
+static const int32_t kBoundUnread = INT32_MIN;
 
 // The element store to use directly for `a`, or null when the host's procedures must serve
 // it (newer host, or no store in the record).
 static void *DirectElementStore(REALarray a)
 {
-    if (rbversion_rbversion > 2013.9)
-        return NULL;
+    if (rbversion_rbversion > kLastDirectArrayVersion)
+        return nullptr;
     return reinterpret_cast<void **>(a)[kArrayStoreWord];
 }
 
-// The address of element `index` in `store` of `size`-byte elements, or null outside `a`.
-static void *DirectElement(REALarray a, void *store, int32_t index, size_t size)
+// The address of element `index` in `store` of `size`-byte elements, or null outside `a`
+// (whose upper bound is `ubound`, or read now when kBoundUnread).
+static void *DirectElement(REALarray a, int32_t ubound, void *store, int32_t index, size_t size)
 {
-    if (index < 0 || index > REALGetArrayUBound(a))
-        return NULL;
-    return static_cast<char *>(store) + (size_t)index * size;
+    if (ubound == kBoundUnread)
+        ubound = REALGetArrayUBound(a);
+    if (index < 0 || index > ubound)
+        return nullptr;
+    return static_cast<char *>(store) + size_t(index) * size;
 }
 
 // Copies element `index` of a plain-value array into `place`; false when the host must be
 // asked instead. An index outside the array writes nothing.
-static bool ReadDirect(REALarray a, int32_t index, void *place, size_t size)
+static bool ReadDirect(REALarray a, int32_t ubound, int32_t index, void *place, size_t size)
 {
     void *store = DirectElementStore(a);
-    if (store == NULL)
+    if (store == nullptr)
         return false;
-    void *element = DirectElement(a, store, index, size);
+    void *element = DirectElement(a, ubound, store, index, size);
     if (element)
         memcpy(place, element, size);
     return true;
@@ -43,9 +52,9 @@ static bool ReadDirect(REALarray a, int32_t index, void *place, size_t size)
 // Reads an object element; the caller unlocks what it receives.
 void REALGetArrayValue(REALarray a, int32_t index, REALobject *place)
 {
-    if (a == NULL || place == NULL)
+    if (a == nullptr || place == nullptr)
         return;
-    if (!ReadDirect(a, index, place, sizeof(REALobject))) {
+    if (!ReadDirect(a, kBoundUnread, index, place, sizeof(REALobject))) {
         REALGetArrayValueObject(a, index, place);
         return;
     }
@@ -56,9 +65,9 @@ void REALGetArrayValue(REALarray a, int32_t index, REALobject *place)
 // Reads a string element; the caller unlocks what it receives.
 void REALGetArrayValue(REALarray a, int32_t index, REALstring *place)
 {
-    if (a == NULL || place == NULL)
+    if (a == nullptr || place == nullptr)
         return;
-    if (!ReadDirect(a, index, place, sizeof(REALstring))) {
+    if (!ReadDirect(a, kBoundUnread, index, place, sizeof(REALstring))) {
         REALGetArrayValueString(a, index, place);
         return;
     }
@@ -68,9 +77,9 @@ void REALGetArrayValue(REALarray a, int32_t index, REALstring *place)
 
 // Reads an Integer element. The host writes into a temporary holding the present value, so
 // the place keeps it when the host writes nothing.
-void REALGetArrayValue(REALarray a, int32_t index, int32_t *place)
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, int32_t *place)
 {
-    if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(int32_t)))
+    if (a == nullptr || place == nullptr || ReadDirect(a, ubound, index, place, sizeof(int32_t)))
         return;
     int32_t value = *place;
     REALGetArrayValueInt32(a, index, &value);
@@ -78,53 +87,79 @@ void REALGetArrayValue(REALarray a, int32_t index, int32_t *place)
 }
 
 // Reads a Boolean element (one byte), through a temporary as for Integer.
-void REALGetArrayValue(REALarray a, int32_t index, RBBoolean *place)
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, RBBoolean *place)
 {
-    if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(RBBoolean)))
+    if (a == nullptr || place == nullptr || ReadDirect(a, ubound, index, place, sizeof(RBBoolean)))
         return;
-    uint8_t value = (uint8_t)*place;
+    uint8_t value = uint8_t(*place);
     REALGetArrayValueUInt8(a, index, &value);
-    *place = (RBBoolean)value;
+    *place = RBBoolean(value);
 }
 
 // Reads a Double element.
-void REALGetArrayValue(REALarray a, int32_t index, double *place)
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, double *place)
 {
-    if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(double)))
+    if (a == nullptr || place == nullptr || ReadDirect(a, ubound, index, place, sizeof(double)))
         return;
     REALGetArrayValueDouble(a, index, place);
 }
 
 // Reads a Single element.
-void REALGetArrayValue(REALarray a, int32_t index, float *place)
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, float *place)
 {
-    if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(float)))
+    if (a == nullptr || place == nullptr || ReadDirect(a, ubound, index, place, sizeof(float)))
         return;
     REALGetArrayValueSingle(a, index, place);
 }
 
 // Reads an Int64 element.
-void REALGetArrayValue(REALarray a, int32_t index, int64_t *place)
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, int64_t *place)
 {
-    if (a == NULL || place == NULL || ReadDirect(a, index, place, sizeof(int64_t)))
+    if (a == nullptr || place == nullptr || ReadDirect(a, ubound, index, place, sizeof(int64_t)))
         return;
     REALGetArrayValueInt64(a, index, place);
+}
+
+// The plain-value readers of one element, the bound read for it.
+void REALGetArrayValue(REALarray a, int32_t index, int32_t *place)
+{
+    ReadPlainArrayElement(a, kBoundUnread, index, place);
+}
+
+void REALGetArrayValue(REALarray a, int32_t index, RBBoolean *place)
+{
+    ReadPlainArrayElement(a, kBoundUnread, index, place);
+}
+
+void REALGetArrayValue(REALarray a, int32_t index, double *place)
+{
+    ReadPlainArrayElement(a, kBoundUnread, index, place);
+}
+
+void REALGetArrayValue(REALarray a, int32_t index, float *place)
+{
+    ReadPlainArrayElement(a, kBoundUnread, index, place);
+}
+
+void REALGetArrayValue(REALarray a, int32_t index, int64_t *place)
+{
+    ReadPlainArrayElement(a, kBoundUnread, index, place);
 }
 
 // Stores `value` at `index` of an object array: the array holds its own reference, the old
 // element's reference is given back.
 void REALSetArrayValue(REALarray a, int32_t index, REALobject value)
 {
-    if (a == NULL)
+    if (a == nullptr)
         return;
     void *store = DirectElementStore(a);
-    if (store == NULL) {
+    if (store == nullptr) {
         REALSetArrayValueObject(a, value, index);
         return;
     }
     REALobject *slot =
-        static_cast<REALobject *>(DirectElement(a, store, index, sizeof(REALobject)));
-    if (slot == NULL)
+        static_cast<REALobject *>(DirectElement(a, kBoundUnread, store, index, sizeof(REALobject)));
+    if (slot == nullptr)
         return;
     if (value)
         REALLockObject(value);

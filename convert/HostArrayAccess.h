@@ -28,6 +28,16 @@ void REALGetArrayValue(REALarray a, int32_t index, double *place);
 void REALGetArrayValue(REALarray a, int32_t index, float *place);
 void REALGetArrayValue(REALarray a, int32_t index, int64_t *place);
 
+/* Readers of plain-value elements during a walk over an array whose upper bound `ubound`
+ * the caller has just read, when nothing that runs between the elements can change the
+ * array (no host code): the direct route checks the index against `ubound` instead of asking
+ * the host again for every element. Otherwise as REALGetArrayValue. */
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, int32_t *place);
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, RBBoolean *place);
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, double *place);
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, float *place);
+void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, int64_t *place);
+
 /* Stores `value` (nil allowed) at `index` of an object array; the array takes its own
  * reference and the caller keeps its one. A nil array, or an index outside it on the direct
  * route, does nothing. */

@@ -4,7 +4,7 @@
 // values fall on one entry, the later index winning.
 #include "HostToCF.h"
 
-#include "HostToCFNesting.h"
+#include "OpenContainers.h"
 #include "VariantAccess.h"
 #include "host_interface.h"
 
@@ -14,7 +14,7 @@
 static void SetConvertedEntry(CFMutableDictionaryRef result, REALobject d, int32_t index)
 {
     REALobject key = GetDictionaryKey(d, index);
-    if (key == NULL)
+    if (key == nullptr)
         return;
     REALobject value = GetDictionaryValue(d, key);
     CFTypeRef cfKey = CopyVariantAsCFType(key);
@@ -34,10 +34,10 @@ static CFMutableDictionaryRef CopyEntries(REALobject d)
 {
     int32_t count = GetDictionaryCount(d);
     CFMutableDictionaryRef result =
-        CFDictionaryCreateMutable(NULL, count > 0 ? count : 0, &kCFTypeDictionaryKeyCallBacks,
+        CFDictionaryCreateMutable(nullptr, count > 0 ? count : 0, &kCFTypeDictionaryKeyCallBacks,
                                   &kCFTypeDictionaryValueCallBacks);
-    if (result == NULL)
-        return NULL;
+    if (result == nullptr)
+        return nullptr;
     for (int32_t i = 0; i < count; i++)
         SetConvertedEntry(result, d, i);
     return result;
@@ -47,9 +47,9 @@ static CFMutableDictionaryRef CopyEntries(REALobject d)
 // when the Dictionary is nested too deep or inside itself).
 CFDictionaryRef NewCFDictionary(REALobject d)
 {
-    if (d == NULL || !EnterHostContainer(d))
-        return NULL;
+    if (d == nullptr || !EnterOpenContainer(d))
+        return nullptr;
     CFMutableDictionaryRef result = CopyEntries(d);
-    LeaveHostContainer();
+    LeaveOpenContainer();
     return result;
 }

@@ -7,37 +7,34 @@
 
 #include <CoreServices/CoreServices.h>
 
+#include "DecomposedName.h"
 #include "host_interface.h"
 
-// A new CFString of `name`, normalised to decomposed form where a mutable copy can be made;
-// NULL for an empty name.
-static CFStringRef CopyDecomposedName(const HFSUniStr255 *name)
+// A new CFString of `name` in decomposed form; null for an empty name.
+static CFStringRef CopyDecomposedItemName(const HFSUniStr255 *name)
 {
     CFIndex length = name->length < 255 ? name->length : 255;
     if (length == 0)
-        return NULL;
-    CFStringRef string = CFStringCreateWithCharacters(NULL, name->unicode, length);
-    if (string == NULL)
-        return NULL;
-    CFMutableStringRef decomposed = CFStringCreateMutableCopy(NULL, 0, string);
-    if (decomposed == NULL)
-        return string;
-    CFStringNormalize(decomposed, kCFStringNormalizationFormD);
+        return nullptr;
+    CFStringRef string = CFStringCreateWithCharacters(nullptr, name->unicode, length);
+    if (string == nullptr)
+        return nullptr;
+    CFStringRef decomposed = CopyDecomposedName(string);
     CFRelease(string);
     return decomposed;
 }
 
-// The URL of the item itself, which must exist; NULL otherwise.
+// The URL of the item itself, which must exist; null otherwise.
 static CFURLRef CopyURLOfItem(REALfolderItem item)
 {
     FSRef ref;
     memset(&ref, 0, sizeof ref);
-    if (!REALFSRefFromFolderItem(item, &ref, NULL))
-        return NULL;
-    return CFURLCreateFromFSRef(NULL, &ref);
+    if (!REALFSRefFromFolderItem(item, &ref, nullptr))
+        return nullptr;
+    return CFURLCreateFromFSRef(nullptr, &ref);
 }
 
-// The URL of the item's folder with its name appended, into `result` (NULL included); false
+// The URL of the item's folder with its name appended, into `result` (null included); false
 // when the folder or the name cannot be had, so the caller tries the next route.
 static bool CopyURLInFolder(REALfolderItem item, CFURLRef *result)
 {
@@ -47,21 +44,21 @@ static bool CopyURLInFolder(REALfolderItem item, CFURLRef *result)
     memset(&name, 0, sizeof name);
     if (!REALFSRefFromFolderItem(item, &folder, &name))
         return false;
-    CFURLRef folderURL = CFURLCreateFromFSRef(NULL, &folder);
-    if (folderURL == NULL)
+    CFURLRef folderURL = CFURLCreateFromFSRef(nullptr, &folder);
+    if (folderURL == nullptr)
         return false;
-    CFStringRef itemName = CopyDecomposedName(&name);
-    if (itemName == NULL) {
+    CFStringRef itemName = CopyDecomposedItemName(&name);
+    if (itemName == nullptr) {
         CFRelease(folderURL);
         return false;
     }
-    *result = CFURLCreateCopyAppendingPathComponent(NULL, folderURL, itemName, false);
+    *result = CFURLCreateCopyAppendingPathComponent(nullptr, folderURL, itemName, false);
     CFRelease(folderURL);
     CFRelease(itemName);
     return true;
 }
 
-// The URL of the item's FSSpec, or NULL.
+// The URL of the item's FSSpec, or null.
 static CFURLRef CopyURLOfFSSpec(REALfolderItem item)
 {
     FSSpec spec;
@@ -69,15 +66,15 @@ static CFURLRef CopyURLOfFSSpec(REALfolderItem item)
     memset(&spec, 0, sizeof spec);
     memset(&ref, 0, sizeof ref);
     if (!REALFSSpecFromFolderItem(&spec, item) || FSpMakeFSRef(&spec, &ref) != noErr)
-        return NULL;
-    return CFURLCreateFromFSRef(NULL, &ref);
+        return nullptr;
+    return CFURLCreateFromFSRef(nullptr, &ref);
 }
 
-// A new file CFURL of a host FolderItem, or NULL.
+// A new file CFURL of a host FolderItem, or null.
 CFURLRef MakeCFURLfromFolderItem(REALobject folderItem)
 {
-    if (folderItem == NULL)
-        return NULL;
+    if (folderItem == nullptr)
+        return nullptr;
     REALfolderItem item = reinterpret_cast<REALfolderItem>(folderItem);
     CFURLRef url = CopyURLOfItem(item);
     if (url)

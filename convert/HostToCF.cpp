@@ -10,8 +10,9 @@
 #include <ApplicationServices/ApplicationServices.h>
 
 #include "CFToHost.h"
-#include "HostToCFNesting.h"
+#include "HostArraysToCF.h"
 #include "TextBridge.h"
+#include "VariantTypeCodes.h"
 #include "VariantAccess.h"
 #include "geometry.h"
 #include "host_interface.h"
@@ -31,13 +32,13 @@ typedef struct ObjectRow {
     ObjectConverter convert;
 } ObjectRow;
 
-// The first object row whose test holds for `object`, or null (table at the end).
+// The first object row whose test holds for the non-nil `object`, or null (table at the end).
 static const ObjectRow *MatchingObjectRow(REALobject object);
 
 // A new CFNumber of `type` from the value at `value`.
 static CFTypeRef NewNumber(CFNumberType type, const void *value)
 {
-    return CFNumberCreate(NULL, type, value);
+    return CFNumberCreate(nullptr, type, value);
 }
 
 // A retained kCFBooleanTrue or kCFBooleanFalse.
@@ -49,9 +50,9 @@ static CFTypeRef CopyBoolean(bool value)
 // The generic RGB colour of a host Color (&hAARRGGBB; the top byte is ignored), opaque.
 static CFTypeRef CopyColor(int32_t rgb)
 {
-    CGFloat red = (CGFloat)(((uint32_t)rgb >> 16 & 0xFF) / 255.0);
-    CGFloat green = (CGFloat)(((uint32_t)rgb >> 8 & 0xFF) / 255.0);
-    CGFloat blue = (CGFloat)(((uint32_t)rgb & 0xFF) / 255.0);
+    CGFloat red = CGFloat((uint32_t(rgb) >> 16 & 0xFF) / 255.0);
+    CGFloat green = CGFloat((uint32_t(rgb) >> 8 & 0xFF) / 255.0);
+    CGFloat blue = CGFloat((uint32_t(rgb) & 0xFF) / 255.0);
     return CGColorCreateGenericRGB(red, green, blue, 1.0f);
 }
 
@@ -62,7 +63,7 @@ static CFTypeRef CopyVariantText(REALobject v)
     CFStringRef string = RBString2CFString(text);
     if (text)
         REALUnlockString(text);
-    return string ? (CFTypeRef)string : CFRetain(CFSTR(""));
+    return string ? static_cast<CFTypeRef>(string) : CFRetain(CFSTR(""));
 }
 
 // A new CF value of a scalar Variant (Integer, Int64, Single, Double, Boolean, Colour).
@@ -90,7 +91,7 @@ static CFTypeRef CopyScalar(REALobject v, int32_t typeCode)
     case kVariantColor:
         return CopyColor(GetVariantInteger(v));
     }
-    return NULL;
+    return nullptr;
 }
 
 // A new CF value of a host object, by the first object row whose test holds.
@@ -100,18 +101,18 @@ static CFTypeRef CopyObject(REALobject object)
     if (row)
         return row->convert(object);
     CFTypeRef wrapped = GetCFTypeRef(object);
-    return wrapped ? CFRetain(wrapped) : NULL;
+    return wrapped ? CFRetain(wrapped) : nullptr;
 }
 
 // Any host Variant (or nil) as a new CF value, or NULL.
 CFTypeRef CopyVariantAsCFType(REALobject v)
 {
-    if (v == NULL)
-        return NULL;
+    if (v == nullptr)
+        return nullptr;
     int32_t typeCode = GetVariantType(v);
     switch (typeCode) {
     case kVariantNil:
-        return NULL;
+        return nullptr;
     case kVariantInteger:
     case kVariantInt64:
     case kVariantSingle:
@@ -136,7 +137,7 @@ static CFTypeRef CopyRectData(REALobject object)
 {
     CGRect rect;
     GetRect(object, &rect);
-    return CFDataCreate(NULL, (const UInt8 *)&rect, sizeof rect);
+    return CFDataCreate(nullptr, reinterpret_cast<const UInt8 *>(&rect), sizeof rect);
 }
 
 // 8 bytes: width, height as 32-bit floats.
@@ -144,7 +145,7 @@ static CFTypeRef CopySizeData(REALobject object)
 {
     CGSize size;
     GetSize(object, &size);
-    return CFDataCreate(NULL, (const UInt8 *)&size, sizeof size);
+    return CFDataCreate(nullptr, reinterpret_cast<const UInt8 *>(&size), sizeof size);
 }
 
 // 8 bytes: x, y as 32-bit floats.
@@ -152,7 +153,7 @@ static CFTypeRef CopyPointData(REALobject object)
 {
     CGPoint point;
     GetPoint(object, &point);
-    return CFDataCreate(NULL, (const UInt8 *)&point, sizeof point);
+    return CFDataCreate(nullptr, reinterpret_cast<const UInt8 *>(&point), sizeof point);
 }
 
 // A memory block as a CFData of its bytes.
@@ -206,8 +207,8 @@ static CFTypeRef CopyDataConsumer(REALobject object)
 // The keychain classes keep their reference in the first word of their instance data.
 static CFTypeRef CopyKeychainRef(REALobject object)
 {
-    CFTypeRef wrapped = *(CFTypeRef *)GetInstanceData(object);
-    return wrapped ? CFRetain(wrapped) : NULL;
+    CFTypeRef wrapped = *static_cast<CFTypeRef *>(GetInstanceData(object));
+    return wrapped ? CFRetain(wrapped) : nullptr;
 }
 
 // Object rows in the order they are tested; an object that none fits is tried as a member of
@@ -217,29 +218,45 @@ static CFTypeRef CopyKeychainRef(REALobject object)
 // constructor), so they come after the rows that test a class by name.
 // clang-format off
 static const ObjectRow kObjectRows[] = {
-    {NULL,                IsDictionary,  CopyDictionary},
-    {"CGRectQZX",         NULL,          CopyRectData},
-    {"CGSizeQZX",         NULL,          CopySizeData},
-    {"CGPointQZX",        NULL,          CopyPointData},
-    {"CGImageQZX",        NULL,          CopyImage},
-    {"CGColorSpaceQZX",   NULL,          CopyColorSpace},
-    {"CGColorQZX",        NULL,          CopyWrappedColor},
-    {"CGDataProviderQZX", NULL,          CopyDataProvider},
-    {"CGDataConsumerQZX", NULL,          CopyDataConsumer},
-    {"KeychainQZX",       NULL,          CopyKeychainRef},
-    {"KeychainItemQZX",   NULL,          CopyKeychainRef},
-    {NULL,                IsMemoryBlock, CopyMemoryBlock},
-    {NULL,                IsFolderItem,  CopyFolderItem},
+    {nullptr,             IsDictionary,  CopyDictionary},
+    {"CGRectQZX",         nullptr,       CopyRectData},
+    {"CGSizeQZX",         nullptr,       CopySizeData},
+    {"CGPointQZX",        nullptr,       CopyPointData},
+    {"CGImageQZX",        nullptr,       CopyImage},
+    {"CGColorSpaceQZX",   nullptr,       CopyColorSpace},
+    {"CGColorQZX",        nullptr,       CopyWrappedColor},
+    {"CGDataProviderQZX", nullptr,       CopyDataProvider},
+    {"CGDataConsumerQZX", nullptr,       CopyDataConsumer},
+    {"KeychainQZX",       nullptr,       CopyKeychainRef},
+    {"KeychainItemQZX",   nullptr,       CopyKeychainRef},
+    {nullptr,             IsMemoryBlock, CopyMemoryBlock},
+    {nullptr,             IsFolderItem,  CopyFolderItem},
 };
 // clang-format on
+
+enum { kObjectRowCount = sizeof kObjectRows / sizeof kObjectRows[0] };
+
+// The host's class of each row that names one, once the host has found it; a class not yet
+// found is asked for again, since another plug-in may register it later.
+static REALclassRef gObjectRowClasses[kObjectRowCount];
+
+// True when row `index` holds for the non-nil `object`.
+static bool ObjectRowHolds(int index, REALobject object)
+{
+    const ObjectRow &row = kObjectRows[index];
+    if (row.className == nullptr)
+        return row.test(object);
+    REALclassRef &cls = gObjectRowClasses[index];
+    if (cls == nullptr)
+        cls = REALGetClassRef(row.className);
+    return cls != nullptr && REALObjectIsA(object, cls);
+}
 
 // The first row whose test holds for `object`, or null.
 static const ObjectRow *MatchingObjectRow(REALobject object)
 {
-    for (const ObjectRow &row : kObjectRows) {
-        bool holds = row.className ? REALObjectIsA(object, row.className) : row.test(object);
-        if (holds)
-            return &row;
-    }
-    return NULL;
+    for (int i = 0; i < kObjectRowCount; i++)
+        if (ObjectRowHolds(i, object))
+            return &kObjectRows[i];
+    return nullptr;
 }

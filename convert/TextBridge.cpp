@@ -13,10 +13,10 @@
 static const double kCopyCFStringVersion = 2012.0;
 // CFStrings shorter than this many UTF-16 units are converted in a stack buffer.
 static const CFIndex kHeapUnits = 100;
-// The stack buffer's capacity; one more byte stays zero behind it.
-static const CFIndex kStackCapacity = 600;
 // UTF-8 never needs more than this many bytes for one UTF-16 unit.
 static const int64_t kBytesPerUnit = 6;
+// The stack buffer's capacity, the terminator included: enough for any string that uses it.
+static const CFIndex kStackCapacity = kHeapUnits * kBytesPerUnit;
 
 // A CFString that the host makes for `s` (the caller releases it), or null.
 static CFStringRef CopyHostCFString(REALstring s)
@@ -55,11 +55,13 @@ CFStringRef RBString2CFString(REALstring s)
     return CreateCFStringFromBytes(s);
 }
 
-// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
+// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil. The
+// length comes from memchr: strnlen is missing from the Mac's C library before 10.7.
 static REALstring BuildUTF8String(const char *buffer, size_t capacity)
 {
-    return REALBuildUnicodeString(buffer, int64_t(strnlen(buffer, capacity)),
-                                  kCFStringEncodingUTF8);
+    const void *end = memchr(buffer, 0, capacity);
+    size_t length = end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
+    return REALBuildUnicodeString(buffer, int64_t(length), kCFStringEncodingUTF8);
 }
 
 // A new UTF-8 host string of `cf` through a zero-filled buffer of `size` bytes on the heap;
@@ -86,8 +88,9 @@ REALstring CFString2RBString(CFStringRef cf)
         return nullptr;
     if (units >= kHeapUnits)
         return CFString2RBStringOnHeap(cf, int64_t(units) * kBytesPerUnit);
-    char buffer[kStackCapacity + 1];
-    memset(buffer, 0, sizeof buffer);
+    // Not cleared: on success CFStringGetCString ends the text with a zero byte inside the
+    // buffer, and on failure nothing is read from it.
+    char buffer[kStackCapacity];
     if (!CFStringGetCString(cf, buffer, kStackCapacity, kCFStringEncodingUTF8))
         return nullptr;
     return BuildUTF8String(buffer, sizeof buffer);

@@ -11,6 +11,8 @@
 #include "object_helpers.h"
 #include "plugin_state.h"
 
+static const char kDictionaryClassName[] = "Dictionary";
+
 // Declarations the host knows its Variant type function and Dictionary methods by.
 static const char kVarTypeDeclaration[] = "VarType(value As Variant) As Int32";
 static const char kDictionarySetterDeclaration[] =
@@ -52,9 +54,9 @@ static void *ResolverSlot(void **slot, const char *name)
 int32_t GetVariantType(REALobject v)
 {
     if (gVariantTypeSlot == nullptr)
-        gVariantTypeSlot = (void *)REALLoadFrameworkMethod(kVarTypeDeclaration);
+        gVariantTypeSlot = reinterpret_cast<void *>(REALLoadFrameworkMethod(kVarTypeDeclaration));
     if (gVariantTypeSlot)
-        return ((VariantInt32Fn)gVariantTypeSlot)(v);
+        return reinterpret_cast<VariantInt32Fn>(gVariantTypeSlot)(v);
     int32_t result = 0;
     REALGetPropValueInt32(v, "Type", &result);
     return result;
@@ -67,7 +69,7 @@ REALstring GetVariantString(REALobject v)
         return nullptr;
     void *fn = ResolverSlot(&gVariantStringSlot, "VariantToString");
     if (fn)
-        return ((VariantStringFn)fn)(v);
+        return reinterpret_cast<VariantStringFn>(fn)(v);
     REALstring result = nullptr;
     REALGetPropValueString(v, "StringValue", &result);
     return result;
@@ -78,7 +80,7 @@ int32_t GetVariantInteger(REALobject v)
 {
     void *fn = ResolverSlot(&gVariantIntegerSlot, "VariantToInt32");
     if (fn)
-        return ((VariantInt32Fn)fn)(v);
+        return reinterpret_cast<VariantInt32Fn>(fn)(v);
     int32_t result = 0;
     REALGetPropValueInt32(v, "Int32Value", &result);
     return result;
@@ -89,7 +91,7 @@ int64_t GetVariantLong(REALobject v)
 {
     void *fn = ResolverSlot(&gVariantLongSlot, "VariantToInt64");
     if (fn)
-        return ((VariantInt64Fn)fn)(v);
+        return reinterpret_cast<VariantInt64Fn>(fn)(v);
     int64_t result = 0;
     REALGetPropValueInt64(v, "LongValue", &result);
     return result;
@@ -100,7 +102,7 @@ float GetVariantSingle(REALobject v)
 {
     void *fn = ResolverSlot(&gVariantSingleSlot, "VariantToSingle");
     if (fn)
-        return ((VariantSingleFn)fn)(v);
+        return reinterpret_cast<VariantSingleFn>(fn)(v);
     float result = 0.0f;
     REALGetPropValueSingle(v, "SingleValue", &result);
     return result;
@@ -111,22 +113,28 @@ double GetVariantDouble(REALobject v)
 {
     void *fn = ResolverSlot(&gVariantDoubleSlot, "VariantToDouble");
     if (fn)
-        return ((VariantDoubleFn)fn)(v);
+        return reinterpret_cast<VariantDoubleFn>(fn)(v);
     double result = 0.0;
     REALGetPropValueDouble(v, "DoubleValue", &result);
     return result;
 }
 
-// True when `o` is a host Dictionary.
+// True when `o` is a host Dictionary. The class is asked for by name until the host has
+// found it, then kept for the process.
 bool IsDictionary(REALobject o)
 {
-    return REALObjectIsA(o, "Dictionary");
+    static REALclassRef dictionaryClass;
+    if (o == nullptr)
+        return false;
+    if (dictionaryClass == nullptr)
+        dictionaryClass = REALGetClassRef(kDictionaryClassName);
+    return REALObjectIsA(o, dictionaryClass);
 }
 
 // A new empty host Dictionary (one reference for the caller), or nil.
 REALobject NewDictionary(void)
 {
-    return REALnewInstance("Dictionary");
+    return REALnewInstance(kDictionaryClassName);
 }
 
 // The number of entries of `d`, 0 when the host cannot tell.
@@ -145,11 +153,11 @@ static void UseDictionary(REALobject d)
         return;
     LastDictionary = d;
     LastDictionarySetter =
-        (DictionarySetterFn)REALLoadObjectMethod(d, kDictionarySetterDeclaration);
+        reinterpret_cast<DictionarySetterFn>(REALLoadObjectMethod(d, kDictionarySetterDeclaration));
     LastDictionaryGetter =
-        (DictionaryGetterFn)REALLoadObjectMethod(d, kDictionaryGetterDeclaration);
-    LastDictionaryKeyGetter =
-        (DictionaryKeyGetterFn)REALLoadObjectMethod(d, kDictionaryKeyGetterDeclaration);
+        reinterpret_cast<DictionaryGetterFn>(REALLoadObjectMethod(d, kDictionaryGetterDeclaration));
+    LastDictionaryKeyGetter = reinterpret_cast<DictionaryKeyGetterFn>(
+        REALLoadObjectMethod(d, kDictionaryKeyGetterDeclaration));
 }
 
 // Stores `value` under `key` in `d`; nothing when the host has no setter.

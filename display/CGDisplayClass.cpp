@@ -4,6 +4,9 @@
 // to the function that implements it, in the order the host receives them.
 #include "DisplayServices.h"
 
+// Each member registered below has its line for users (what it does, the system function,
+// how it fails) in CGDisplayClass.members.md;
+// the member reference test fails for a member without one.
 // clang-format off
 // Instance data: the display ID, read by the host's standard getter as Handle.
 static REALproperty CGDisplayProperties[] = {

@@ -134,6 +134,9 @@ static void rbCGRestorePermanentDisplayConfiguration(void)
     CGRestorePermanentDisplayConfiguration();
 }
 
+// Each member registered below has its line for users (what it does, the system function,
+// how it fails) in CGDisplayConfigClass.members.md;
+// the member reference test fails for a member without one.
 // clang-format off
 // Instance data: the last error, then the configuration handle; both read-only.
 static REALproperty CGDisplayConfigProperties[] = {

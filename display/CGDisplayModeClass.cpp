@@ -143,6 +143,9 @@ enum {
 };
 static_assert(kConstructorFlags == 132, "the constructor's flag word");
 
+// Each member registered below has its line for users (what it does, the system function,
+// how it fails) in CGDisplayModeClass.members.md;
+// the member reference test fails for a member without one.
 // clang-format off
 // The mode handle, read by the host's standard getter.
 static REALproperty CGDisplayModeProperties[] = {

@@ -5,10 +5,12 @@
 // has no instance data.
 //
 // The destructor relies on the system's removal waiting for a delivery of the same pair that
-// runs on another thread (and returning at once inside the callback itself). A removal can
-// fail, unreported, and leave the system holding the pair of a freed object; so the callback
-// also checks the user info against the live instances (CGDisplayEventInstances.cpp), and
-// the destructor waits there for deliveries that the system did not wait for.
+// runs on another thread (and returning at once inside the callback itself), so that once it
+// returns no callback is still using the instance. A removal can fail, unreported, and leave
+// the system holding the pair of a freed object; so the callback also checks the user info
+// against the live instances (CGDisplayEventInstances.cpp), which the destructor leaves first:
+// the deliveries after it reach nothing. One already under way on another thread when the
+// removal fails is not waited for.
 #include "DisplayServices.h"
 
 // The host's function for an instance's DisplayReconfiguration event.
@@ -28,15 +30,14 @@ void MyCGDisplayReconfigurationCallBack(CGDirectDisplayID display,
                                         CGDisplayChangeSummaryFlags flags, void *userInfo)
 {
     REALobject instance = static_cast<REALobject>(userInfo);
-    EventDelivery delivery;
-    EventInstanceEntry *entry = BeginEventDelivery(instance, &delivery);
+    EventInstanceEntry *entry = BeginEventDelivery(instance);
     if (entry == nullptr)
         return;
     DisplayReconfigurationHandler handler = reinterpret_cast<DisplayReconfigurationHandler>(
         REALGetEventInstance(instance, &CGDisplayReconfigurationEvents[0]));
     if (handler != nullptr)
         handler(instance, static_cast<int32_t>(display), static_cast<int32_t>(flags));
-    EndEventDelivery(entry, &delivery);
+    EndEventDelivery(entry);
 }
 
 // Registers the callback for a new instance; a refusal (or no memory to list the instance)
@@ -48,15 +49,11 @@ void CGDisplayReconfigurationCallBackeConstructor(REALobject self)
 }
 
 // Removes the instance's pair before the host frees it. A failed removal is not reported:
-// the instance is no longer live, so the pair the system keeps reaches nothing, and the
-// deliveries already under way on other threads, which the system then did not wait for,
-// are waited for here.
+// the instance is no longer live, so the pair the system keeps reaches nothing.
 void CGDisplayReconfigurationCallBackeDestructor(REALobject self)
 {
-    EventInstanceEntry *entry = WithdrawEventInstance(self);
-    CGError removed =
-        CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
-    ReleaseEventInstance(entry, removed != kCGErrorSuccess);
+    WithdrawEventInstance(self);
+    CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
 }
 
 // clang-format off

@@ -35,6 +35,9 @@ FORMULA_ACCESSORS(blueMin)
 FORMULA_ACCESSORS(blueMax)
 FORMULA_ACCESSORS(blueGamma)
 
+// Each member registered below has its line for users (what it does, the system function,
+// how it fails) in CGDisplayTransferFormulaClass.members.md;
+// the member reference test fails for a member without one.
 // clang-format off
 // Each entry: group, name, type, flags, getter, setter, parameter, editor, enumeration count
 // and entries, attribute count and list.

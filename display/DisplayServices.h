@@ -10,7 +10,6 @@
 #include <stdint.h>
 
 #include <ApplicationServices/ApplicationServices.h>
-#include <pthread.h>
 
 #include "DisplayClasses.h"
 #include "DisplayServicesQZX.h"
@@ -191,23 +190,14 @@ void CGDisplayReconfigurationCallBackeDestructor(REALobject self);
 
 /* The live event instances that the callback may use (CGDisplayEventInstances.cpp). */
 struct EventInstanceEntry;
-/* One delivery under way, on the stack of the thread that runs it. */
-struct EventDelivery {
-    pthread_t thread;
-    EventDelivery *next;
-};
 /* Adds a new instance; false when there is no memory for it. */
 bool AddEventInstance(REALobject instance);
-/* Records `delivery` (the caller's, until EndEventDelivery) in the entry of `instance` and
- * gives the entry while the instance is live; null otherwise. */
-EventInstanceEntry *BeginEventDelivery(REALobject instance, EventDelivery *delivery);
+/* The entry of `instance`, held for one delivery, while the instance is live; else null. */
+EventInstanceEntry *BeginEventDelivery(REALobject instance);
 /* Ends a delivery that BeginEventDelivery admitted. */
-void EndEventDelivery(EventInstanceEntry *entry, EventDelivery *delivery);
-/* Takes `instance` out at the start of its destructor, so no new delivery reaches it; gives
- * its entry (null when it was never added) for ReleaseEventInstance. */
-EventInstanceEntry *WithdrawEventInstance(REALobject instance);
-/* Lets go of a withdrawn entry at the end of the destructor, first waiting, when asked,
- * until no delivery on another thread still uses the instance; null does nothing. */
-void ReleaseEventInstance(EventInstanceEntry *entry, bool awaitDeliveries);
+void EndEventDelivery(EventInstanceEntry *entry);
+/* Takes `instance` out at the start of its destructor, so that no later delivery reaches it;
+ * an instance that was never added is ignored. */
+void WithdrawEventInstance(REALobject instance);
 
 #endif

@@ -13,22 +13,50 @@ namespace {
 
 using HandlerList = std::vector<std::unique_ptr<Handler>>;
 
-// Takes a handler out of the list: into `free` to be freed, or, while a call of it runs,
-// among the dying ones. Needs the bookkeeping lock.
-HandlerList::iterator Retire(Host::Impl* live, HandlerList::iterator it, HandlerList* free) {
+// Takes handler `it` out of `list`, the handlers of one object: into `free` to be freed, or,
+// while a call of it runs, among the dying ones. Needs the bookkeeping lock.
+HandlerList::iterator Retire(Host::Impl* live, HandlerList* list, HandlerList::iterator it,
+                             HandlerList* free) {
+  live->handlerObjects.erase((*it)->id);
   if ((*it)->inFlight > 0) {
     (*it)->dead = true;
     live->dyingHandlers.push_back(std::move(*it));
   } else {
     free->push_back(std::move(*it));
   }
-  return live->handlers.erase(it);
+  return list->erase(it);
 }
 
-// Frees retired handlers: their closures and what their functions captured (which may give
-// references back, so never under the lock).
+// Forgets the entry of an object whose last handler went. Needs the bookkeeping lock.
+void ForgetIfEmpty(Host::Impl* live, REALobject o) {
+  auto it = live->handlers.find(o);
+  if (it != live->handlers.end() && it->second.empty()) live->handlers.erase(it);
+}
+
+// How many retired handlers keep their closures.
+constexpr size_t kRetiredClosures = 1024;
+
+// Retires detached handlers: what their functions captured is freed (it may give references
+// back, so never under the lock), while their closures stay a while, so that a late call
+// through one (for a destroyed instance, say) is recorded instead of running freed code.
 void Free(HandlerList* list) {
-  for (auto& h : *list) FreeEventClosure(h.get());
+  Host::Impl* live = Live();
+  if (list->empty()) return;
+  {
+    BookkeepingLock lock;
+    for (auto& h : *list) h->retired = true;
+  }
+  for (auto& h : *list) h->function = nullptr;
+  HandlerList leaving;
+  {
+    BookkeepingLock lock;
+    for (auto& h : *list) live->retiredHandlers.push_back(std::move(h));
+    while (live->retiredHandlers.size() > kRetiredClosures) {
+      leaving.push_back(std::move(live->retiredHandlers.front()));
+      live->retiredHandlers.pop_front();
+    }
+  }
+  for (auto& h : leaving) FreeEventClosure(h.get());
   list->clear();
 }
 
@@ -53,12 +81,14 @@ int AttachHandler(REALobject o, EventInfo* e, Host::EventFunction fn, std::strin
   {
     BookkeepingLock lock;
     id = h->id = live->nextHandlerId++;
-    for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
-      if ((*it)->object == o && (*it)->event == e) {  // one handler per event of an instance
-        Retire(live, it, &free);
+    HandlerList& list = live->handlers[o];
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if ((*it)->event == e) {  // one handler per event of an instance
+        Retire(live, &list, it, &free);
         break;
       }
-    live->handlers.push_back(std::move(h));
+    list.push_back(std::move(h));
+    live->handlerObjects[id] = o;
   }
   Free(&free);
   return id;
@@ -69,11 +99,17 @@ void DetachHandler(int id) {
   HandlerList free;
   {
     BookkeepingLock lock;
-    for (auto it = live->handlers.begin(); it != live->handlers.end(); ++it)
-      if ((*it)->id == id) {
-        Retire(live, it, &free);
-        break;
-      }
+    auto owner = live->handlerObjects.find(id);
+    if (owner != live->handlerObjects.end()) {
+      REALobject o = owner->second;
+      HandlerList& list = live->handlers[o];
+      for (auto it = list.begin(); it != list.end(); ++it)
+        if ((*it)->id == id) {
+          Retire(live, &list, it, &free);
+          break;
+        }
+      ForgetIfEmpty(live, o);
+    }
   }
   Free(&free);
 }
@@ -83,8 +119,15 @@ void DropHandlersOf(REALobject o) {
   HandlerList free;
   {
     BookkeepingLock lock;
-    for (auto it = live->handlers.begin(); it != live->handlers.end();)
-      it = (*it)->object == o ? Retire(live, it, &free) : it + 1;
+    auto entry = live->handlers.find(o);
+    if (entry != live->handlers.end()) {
+      HandlerList& list = entry->second;
+      for (auto it = list.begin(); it != list.end();) {
+        (*it)->instanceGone = true;
+        it = Retire(live, &list, it, &free);
+      }
+      live->handlers.erase(entry);
+    }
   }
   Free(&free);
 }
@@ -95,12 +138,16 @@ void DropAllHandlers() {
   HandlerList free;
   {
     BookkeepingLock lock;
-    for (auto& h : live->handlers) free.push_back(std::move(h));
+    for (auto& entry : live->handlers)
+      for (auto& h : entry.second) free.push_back(std::move(h));
     for (auto& h : live->dyingHandlers) free.push_back(std::move(h));
+    for (auto& h : live->retiredHandlers) free.push_back(std::move(h));
     live->handlers.clear();
+    live->handlerObjects.clear();
     live->dyingHandlers.clear();
+    live->retiredHandlers.clear();
   }
-  Free(&free);
+  for (auto& h : free) FreeEventClosure(h.get());
 }
 
 // The handler of the event that the host's word names (the word it wrote into the event
@@ -110,14 +157,18 @@ void* EventInstance(REALobject o, uint32_t word) {
   if (!o || !live) return nullptr;
   BookkeepingLock lock;
   if (!HeaderOfLocked(o)) return nullptr;
-  for (auto& h : live->handlers)
-    if (h->object == o && h->event->token == word) return h->code;
+  auto entry = live->handlers.find(o);
+  if (entry == live->handlers.end()) return nullptr;
+  for (auto& h : entry->second)
+    if (h->event->token == word) return h->code;
   return nullptr;
 }
 
-void EnterHandler(Handler* h) {
+bool EnterHandler(Handler* h) {
   BookkeepingLock lock;
+  if (h->retired) return false;
   ++h->inFlight;
+  return true;
 }
 
 void LeaveHandler(Handler* h) {

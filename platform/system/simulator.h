@@ -17,6 +17,10 @@ int SimLoadDefaultLayout(void);              /* the embedded default layout; 0 *
 int SimLoadLayoutFile(const char *path);     /* JSON layout; 0 ok, -1 error (SimLastError) */
 int SimLoadLayoutJSON(const char *json);     /* same, from text */
 const char *SimLastError(void);              /* text of the last failed load, "" if none */
+/* Writes the system as it is now (running origins, current modes, mirroring, stereo, gamma,
+ * every mode and display field) as a layout file that SimLoadLayoutFile reads back. 0 ok, -1
+ * when the file cannot be written (errno tells why). */
+int SimSaveLayoutFile(const char *path);
 
 /* Hot plug, with the reconfiguration notifications the system gives. 0 ok, -1 unknown
  * display or nothing to do. */
@@ -28,8 +32,9 @@ void SimMoveMouse(int32_t dx, int32_t dy);
 
 /* Fault injection: the next call of the named function fails with code (CGError, IOReturn or
  * OSErr) or, for a function that gives a reference or a value, gives null / 0 / false. One
- * fault a name. Every Quartz and IOKit function takes one, and these CoreFoundation and File
- * Manager functions:
+ * fault a name. Every Quartz and IOKit function with a result takes one (the CG object type
+ * functions do not: GetTypeID, Retain, Release, the image, colour, colour space and layer
+ * accessors), and these CoreFoundation and File Manager functions:
  *   null:  CFArrayCreate, CFArrayCreateMutable, CFDictionaryCreate, CFDictionaryCreateMutable,
  *          CFStringCreateWithCString, CFStringCreateWithBytes, CFStringCreateWithCharacters,
  *          CFStringCreateMutableCopy, CFDataCreate, CFNumberCreate, CFDateCreate,
@@ -41,8 +46,13 @@ void SimMoveMouse(int32_t dx, int32_t dy);
  *   code:  FSGetCatalogInfo, FSpMakeFSRef, FSFindFolder
  * Only a call from outside the system takes a fault: the calls the system makes to its own
  * functions never do (a Quartz call building a dictionary, a URL call making a string), while
- * the calls of a reconfiguration callback count as the program's. */
+ * the calls of a reconfiguration callback count as the program's. A function without a result
+ * (the ...Release family, CGRestorePermanentDisplayConfiguration,
+ * CGDisplayRestoreColorSyncSettings) takes none; CGGetLastMouseDelta takes one by leaving its
+ * outputs unwritten. SimFailNext ignores a name that SimCanFail refuses. */
 void SimFailNext(const char *function, int32_t code);
+/* 1 when the function is a system function of the loaded release that takes a fault, else 0. */
+int SimCanFail(const char *function);
 /* Calls the calling thread makes between these two are the platform's own, as the system's
  * calls to itself: they take no armed fault (for the stand-in host's own bookkeeping). Nest. */
 void SimBeginPlatformCalls(void);

@@ -30,6 +30,7 @@ TEST_F(BundleTest, LoadsTheExecutableAndFindsSymbols) {
   EXPECT_EQ(*value, 7);
   EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle, CFSTR("NoSuchFunction")), nullptr);
   EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle, nullptr), nullptr);
+  EXPECT_EQ(TakeMisuse(), Records{NullGiven("CFBundleGetFunctionPointerForName")});
   CFURLRef exe = CFBundleCopyExecutableURL(bundle);
   EXPECT_EQ(TakeText(CFURLCopyLastPathComponent(exe)), "TestBundle");
   CFRelease(exe);
@@ -41,6 +42,7 @@ TEST_F(BundleTest, FolderThatIsMissingOrNotAFolderGivesNull) {
   EXPECT_EQ(MakeBundle(QZX_TEST_BUNDLE_DIR "/TestBundle"), nullptr);
   EXPECT_EQ(CFBundleCreate(nullptr, nullptr), nullptr);
   EXPECT_FALSE(CFBundleLoadExecutable(nullptr));
+  EXPECT_EQ(TakeMisuse(), (Records{NullGiven("CFBundleCreate"), NullGiven("CFBundleLoadExecutable")}));
 }
 
 TEST_F(BundleTest, FindsTheSystemFrameworkThroughFSFindFolder) {

@@ -1,19 +1,30 @@
 // Shared helpers of the CoreFoundation tests: a fixture that checks every test leaves no CF
-// object behind, and small conversions.
+// object behind and no misuse in the log, and small conversions.
 #pragma once
 
 #include <CoreFoundation/CFRuntimeQZX.h>
 #include <CoreServices/CoreServices.h>
 #include <gtest/gtest.h>
 
+#include "simulator.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 class CFTest : public ::testing::Test {
  protected:
-  void SetUp() override { liveBefore_ = QZXCFLiveObjectCount(); }
+  void SetUp() override {
+    SimClearMisuse();
+    liveBefore_ = QZXCFLiveObjectCount();
+  }
   void TearDown() override {
     EXPECT_EQ(QZXCFLiveObjectCount(), liveBefore_) << "a CF object leaked";
     if (QZXCFLiveObjectCount() != liveBefore_) QZXCFPrintLiveObjects(stderr);
+    EXPECT_EQ(0, SimMisuseCount()) << "first misuse: " << (SimMisuseCount() ? SimMisuseRecord(0) : "");
+    SimClearMisuse();
   }
 
  private:
@@ -37,4 +48,22 @@ inline std::string TakeText(CFStringRef str) {
 // A CFString from UTF-8; the caller releases it.
 inline CFStringRef MakeString(const char *utf8) {
   return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);
+}
+
+using Records = std::vector<std::string>;
+
+// One misuse record as the log writes it.
+inline std::string Misuse(const char *what, const char *function, const void *object) {
+  char address[32];
+  snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
+  return std::string(what) + " in " + function + " (" + address + ")";
+}
+inline std::string NullGiven(const char *function) { return Misuse("NULL for a CF object", function, nullptr); }
+
+// The misuse records since the last call, cleared: for the tests of CF's reaction to misuse.
+inline Records TakeMisuse() {
+  std::vector<std::string> records;
+  for (int i = 0; i < SimMisuseCount(); ++i) records.push_back(SimMisuseRecord(i));
+  SimClearMisuse();
+  return records;
 }

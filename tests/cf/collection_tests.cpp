@@ -57,7 +57,9 @@ TEST_F(CollectionTest, DictionaryReleasesEverythingWithItself) {
   CFRelease(dict);
   EXPECT_EQ(CFGetRetainCount(key), 1);
   EXPECT_EQ(CFGetRetainCount(value), 1);
-  CFDictionarySetValue(nullptr, key, value);  // ignored
+  CFDictionarySetValue(nullptr, key, value);  // recorded, and nothing retained
+  EXPECT_EQ(TakeMisuse(), Records{NullGiven("CFDictionarySetValue")});
+  EXPECT_EQ(CFGetRetainCount(value), 1);
   CFRelease(key);
   CFRelease(value);
 }

@@ -71,6 +71,7 @@ TEST_F(DateTest, DatesHoldTheirTime) {
   EXPECT_EQ(CFDateGetAbsoluteTime(a), 12.5);
   EXPECT_TRUE(CFEqual(a, b));
   EXPECT_EQ(CFDateGetAbsoluteTime(nullptr), 0.0);
+  EXPECT_EQ(TakeMisuse(), Records{NullGiven("CFDateGetAbsoluteTime")});
   double now = CFAbsoluteTimeGetCurrent();
   EXPECT_GT(now, 7e8);  // after 2023
   CFRelease(a);

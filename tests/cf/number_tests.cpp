@@ -120,6 +120,7 @@ TEST_F(NumberTest, TypesSizesAndFloatness) {
   EXPECT_EQ(CFNumberCreate(nullptr, 17, &one), nullptr);
   EXPECT_EQ(CFNumberCreate(nullptr, kCFNumberSInt32Type, nullptr), nullptr);
   EXPECT_FALSE(CFNumberGetValue(nullptr, kCFNumberSInt32Type, &one));
+  EXPECT_EQ(TakeMisuse(), Records{NullGiven("CFNumberGetValue")});
 }
 
 TEST_F(NumberTest, CompareAndEqualAcrossTypes) {

@@ -144,19 +144,26 @@ TEST_F(RuntimeTest, LeakReportNamesTheType) {
   CFRelease(leak);
 }
 
-TEST_F(RuntimeTest, BadInputIsHarmless) {
+// The real CF crashes on NULL and on an object of the wrong type; the stand-in records each
+// such call in the misuse log and answers the empty result, doing nothing.
+TEST_F(RuntimeTest, NullAndWrongTypesAreRecordedAsMisuse) {
   EXPECT_EQ(CFRetain(nullptr), nullptr);
   CFRelease(nullptr);
   EXPECT_EQ(CFGetRetainCount(nullptr), 0);
   EXPECT_EQ(CFGetTypeID(nullptr), 0u);
-  EXPECT_FALSE(CFEqual(nullptr, nullptr));
+  EXPECT_FALSE(CFEqual(nullptr, CFSTR("a")));
   EXPECT_EQ(CFHash(nullptr), 0u);
   EXPECT_EQ(CFCopyDescription(nullptr), nullptr);
+  EXPECT_EQ(QZXCFInstanceData(nullptr), nullptr);
+  EXPECT_EQ(TakeMisuse(), (Records{NullGiven("CFRetain"), NullGiven("CFRelease"), NullGiven("CFGetRetainCount"),
+                                   NullGiven("CFGetTypeID"), NullGiven("CFEqual"), NullGiven("CFHash"),
+                                   NullGiven("CFCopyDescription"), NullGiven("QZXCFInstanceData")}));
+  // No CF object is involved in these: nothing to record.
   EXPECT_EQ(CFCopyTypeIDDescription(0), nullptr);
   EXPECT_EQ(CFCopyTypeIDDescription(100000), nullptr);
   EXPECT_EQ(QZXCFRegisterClass(nullptr), 0u);
-  EXPECT_EQ(QZXCFInstanceData(nullptr), nullptr);
-  // Wrong types give the documented empty answers.
+  EXPECT_EQ(SimMisuseCount(), 0);
+
   int32_t three = 3;
   CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &three);
   EXPECT_EQ(CFStringGetLength((CFStringRef)number), 0);
@@ -164,8 +171,73 @@ TEST_F(RuntimeTest, BadInputIsHarmless) {
   EXPECT_EQ(CFDictionaryGetValue((CFDictionaryRef)number, CFSTR("k")), nullptr);
   EXPECT_FALSE(CFBooleanGetValue((CFBooleanRef)number));
   EXPECT_EQ(CFURLGetString((CFURLRef)number), nullptr);
+  EXPECT_EQ(TakeMisuse(), (Records{Misuse("a CFNumber for a CFString", "CFStringGetLength", number),
+                                   Misuse("a CFNumber for a CFArray", "CFArrayGetCount", number),
+                                   Misuse("a CFNumber for a CFDictionary", "CFDictionaryGetValue", number),
+                                   Misuse("a CFNumber for a CFBoolean", "CFBooleanGetValue", number),
+                                   Misuse("a CFNumber for a CFURL", "CFURLGetString", number)}));
+  EXPECT_EQ(CFGetRetainCount(number), 1) << "left alone";
   CFRelease(number);
 }
+
+// Optional arguments may be NULL: only a CF object a function needs is checked.
+TEST_F(RuntimeTest, OptionalArgumentsMayBeNull) {
+  CFStringRef escaped =
+      CFURLCreateStringByAddingPercentEscapes(nullptr, CFSTR("a b"), nullptr, nullptr, kCFStringEncodingUTF8);
+  EXPECT_EQ(TakeText(escaped), "a%20b");
+  CFStringRef kept = CFURLCreateStringByReplacingPercentEscapes(nullptr, CFSTR("a%20b"), nullptr);
+  EXPECT_EQ(TakeText(kept), "a%20b");
+  CFGregorianDate date = CFAbsoluteTimeGetGregorianDate(0, nullptr);
+  EXPECT_EQ(date.year, 2001);
+  CFURLRef url = CFURLCreateWithString(nullptr, CFSTR("http://x/y"), nullptr);
+  EXPECT_EQ(CFURLGetBaseURL(url), nullptr);
+  EXPECT_EQ(TakeText(CFCopyDescription(url)), "http://x/y");
+  CFRelease(url);
+}
+
+#ifndef QZX_SANITIZE
+// A released object is recognised without reading freed memory (it waits in a quarantine), and
+// every later call with it is recorded: another release, a retain, any use. The sanitizer build
+// frees at once and reports the access itself, so this runs in the normal build only.
+TEST_F(RuntimeTest, UseAfterTheLastReleaseIsRecorded) {
+  int32_t three = 3;
+  CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &three);
+  CFStringRef text = CFStringCreateWithCString(nullptr, "gone", kCFStringEncodingUTF8);
+  CFIndex live = QZXCFLiveObjectCount();
+  CFRelease(number);
+  CFRelease(text);
+  EXPECT_EQ(QZXCFLiveObjectCount(), live - 2) << "the last release ends the object at once";
+  EXPECT_EQ(SimMisuseCount(), 0);
+
+  CFRelease(number);
+  EXPECT_EQ(CFRetain(number), number);
+  EXPECT_EQ(CFGetTypeID(number), 0u);
+  int32_t out = 0;
+  EXPECT_FALSE(CFNumberGetValue(number, kCFNumberSInt32Type, &out));
+  EXPECT_EQ(CFStringGetLength(text), 0);
+  EXPECT_FALSE(CFEqual(text, CFSTR("gone")));
+  EXPECT_EQ(TakeMisuse(), (Records{Misuse("release after the last release", "CFRelease", number),
+                                   Misuse("use after the last release", "CFRetain", number),
+                                   Misuse("use after the last release", "CFGetTypeID", number),
+                                   Misuse("use after the last release", "CFNumberGetValue", number),
+                                   Misuse("use after the last release", "CFStringGetLength", text),
+                                   Misuse("use after the last release", "CFEqual", text)}));
+  EXPECT_EQ(QZXCFLiveObjectCount(), live - 2);
+}
+
+// An object released inside a collection's release is as dead as one released directly.
+TEST_F(RuntimeTest, ReleasingAValueTheArrayStillHoldsIsCaughtWhenTheArrayGoes) {
+  int32_t seven = 7;
+  CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &seven);
+  const void *values[] = {number};
+  CFArrayRef array = CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks);
+  CFRelease(number);
+  CFRelease(number);  // one too many: the array's reference is gone
+  EXPECT_EQ(SimMisuseCount(), 0) << "the count reached 0 only now";
+  CFRelease(array);
+  EXPECT_EQ(TakeMisuse(), Records{Misuse("release after the last release", "CFRelease", number)});
+}
+#endif
 
 TEST_F(RuntimeTest, UUIDsRoundTripThroughText) {
   CFUUIDRef uuid = CFUUIDCreate(nullptr);

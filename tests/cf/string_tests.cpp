@@ -106,6 +106,7 @@ TEST_F(StringTest, CStringsUTF16AndConstants) {
   EXPECT_EQ(CFStringCreateWithCString(nullptr, nullptr, kCFStringEncodingUTF8), nullptr);
   char buffer[4];
   EXPECT_FALSE(CFStringGetCString(nullptr, buffer, 4, kCFStringEncodingUTF8));
+  EXPECT_EQ(TakeMisuse(), Records{NullGiven("CFStringGetCString")});
   EXPECT_FALSE(CFStringGetCString(CFSTR("a"), buffer, 0, kCFStringEncodingUTF8));
 }
 

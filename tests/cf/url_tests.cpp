@@ -43,6 +43,7 @@ TEST_F(URLTest, MalformedStringsGiveNull) {
   }
   EXPECT_EQ(CFURLCreateWithString(nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(CFURLCopyAbsoluteURL(nullptr), nullptr);
+  EXPECT_EQ(TakeMisuse(), (Records{NullGiven("CFURLCreateWithString"), NullGiven("CFURLCopyAbsoluteURL")}));
 }
 
 TEST_F(URLTest, FileURLsEscapeWhatPathsHold) {

@@ -44,7 +44,7 @@ const WrapperCase kUnconvertedCases[] = {
     {"CFAttributedStringQZX",
      [] { return (CFTypeRef)CFAttributedStringCreate(kCFAllocatorDefault, CFSTR("x"), nullptr); }},
     {"CFErrorQZX",
-     [] { return (CFTypeRef)CFErrorCreate(kCFAllocatorDefault, CFSTR("Domain"), 7, nullptr); }},
+     [] { return CFErrorCreate ? (CFTypeRef)CFErrorCreate(kCFAllocatorDefault, CFSTR("Domain"), 7, nullptr) : nullptr; }},
 };
 
 // Values that GetCFTypeAsVariant converts, wrapped directly.
@@ -81,6 +81,7 @@ TEST_F(CFWrappers, UnconvertedValuesAreWrappedByType)
     for (const WrapperCase &c : kUnconvertedCases) {
         SCOPED_TRACE(c.className);
         CFHold cf(c.make());
+        if (!cf) continue;  // a type the release lacks (CFError before 10.5)
         Value wrapper = Value::AdoptObject(GetCFTypeAsVariant(cf));
         std::string expected = ExpectedWrapper(c.className);
         EXPECT_EQ(Render(wrapper), expected);

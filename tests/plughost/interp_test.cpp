@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <simulator.h>
 
+#include <pthread.h>
+
 #include <memory>
 
+#include "check.h"
 #include "interp.h"
 #include "members.h"
 #include "parser.h"
@@ -14,7 +17,7 @@ using namespace plughost;
 
 namespace {
 
-// EventSourceQZT: Fire(value) raises Fired(value); Twice(byref n) doubles n.
+// EventSourceQZT: Fire(value) raises Fired(value); Twice(byref n) doubles n; Handle gives 7.
 REALevent gEvents[] = {{"Fired(value as Integer)", 0, 0, nullptr}};
 REALresolver gResolver = nullptr;
 
@@ -27,18 +30,23 @@ void Fire(REALobject self, int32_t value) {
 
 void Twice(REALobject, int32_t *n) { *n *= 2; }
 
+int32_t Handle(REALobject) { return 7; }
+
 // Listen: each reconfiguration notification fires Fired(flags), on the delivering thread.
 void OnReconfiguration(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, void *self) {
     Fire(static_cast<REALobject>(self), (int32_t)flags);
 }
 void Listen(REALobject self) { CGDisplayRegisterReconfigurationCallback(OnReconfiguration, self); }
 void Unlisten(REALobject self) { CGDisplayRemoveReconfigurationCallback(OnReconfiguration, self); }
+// A source that is gone must not be notified: the system would hand the callback a freed object.
+void Destructor(REALobject self) { Unlisten(self); }
 
 REALmethodDefinition gMethods[] = {
     {reinterpret_cast<REALproc>(Fire), nullptr, "Fire(value as Integer)", 0, 0, nullptr},
     {reinterpret_cast<REALproc>(Twice), nullptr, "Twice(byref n as Integer)", 0, 0, nullptr},
     {reinterpret_cast<REALproc>(Listen), nullptr, "Listen()", 0, 0, nullptr},
     {reinterpret_cast<REALproc>(Unlisten), nullptr, "Unlisten()", 0, 0, nullptr},
+    {reinterpret_cast<REALproc>(Handle), nullptr, "Handle() As Integer", 0, 0, nullptr},
 };
 
 REALclassDefinition MakeEventSourceClass() {
@@ -46,10 +54,11 @@ REALclassDefinition MakeEventSourceClass() {
     def.version = 12;
     def.name = "EventSourceQZT";
     def.methods = gMethods;
-    def.methodCount = 4;
+    def.methodCount = 5;
     def.events = gEvents;
     def.eventCount = 1;
     def.mFlags = REALconsoleSafe;
+    def.destructor = reinterpret_cast<REALproc>(Destructor);
     return def;
 }
 REALclassDefinition gEventSource = MakeEventSourceClass();
@@ -72,6 +81,14 @@ protected:
     Outcome Run(const std::string &src) {
         Program program = ParseProgram(src);
         Outcome o;
+        std::vector<CompileError> errors = CheckProgram(*host_, program);
+        if (!errors.empty()) {
+            // As plughost reports them: each fault with its line and column, status 2.
+            o.status = 2;
+            for (const CompileError &e : errors)
+                o.err += "t.bas:" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message + "\n";
+            return o;
+        }
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         {
@@ -162,6 +179,43 @@ TEST_F(Interp, AHandlerRunsOnTheDeliveringThreadAndItsFailureWaitsForTheScript) 
     EXPECT_EQ(o.err, "t.bas:9: Assert failed: sixty-four (called from line 16)\n");
 }
 
+// Threads made while it lives get a stack of `bytes` by default (as std::thread makes them).
+struct DefaultThreadStack {
+    pthread_attr_t saved;
+    explicit DefaultThreadStack(size_t bytes) {
+        pthread_getattr_default_np(&saved);
+        pthread_attr_t attr;
+        pthread_getattr_default_np(&attr);
+        pthread_attr_setstacksize(&attr, bytes);
+        pthread_setattr_default_np(&attr);
+        pthread_attr_destroy(&attr);
+    }
+    ~DefaultThreadStack() {
+        pthread_setattr_default_np(&saved);
+        pthread_attr_destroy(&saved);
+    }
+};
+
+TEST_F(Interp, AHandlerRecursionStopsCleanlyOnEitherThread) {
+    // Each nested entry on the delivering thread goes on from the stack its first entry began
+    // with, so the recursion is stopped with room left to unwind, as on the script's thread.
+    // The delivering thread's stack is small here, so that it fills before the call limit.
+    const char *handler =
+        "Dim src As New EventSourceQZT\n"
+        "Sub OnFired(sender As EventSourceQZT, value As Integer)\n"
+        "  sender.Fire(value + 1)\n"
+        "End Sub\n"
+        "AddHandler src.Fired, AddressOf OnFired\n";
+    DefaultThreadStack small(512 * 1024);
+    for (const char *start : {"src.Fire(1)\n", "src.Listen\nSimulator.Notify(69733382, 4)\n"}) {
+        Outcome o = Run(std::string(handler) + start + "Print \"not reached\"\n");
+        EXPECT_EQ(o.status, 1) << start;
+        EXPECT_EQ(o.out, "") << start;
+        EXPECT_NE(o.err.find("nested too deeply"), std::string::npos) << start << o.err;
+    }
+    Run("Dim src As EventSourceQZT\n");  // the source is gone: nothing left to notify
+}
+
 TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
     struct Case {
         const char *src;
@@ -173,12 +227,12 @@ TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
         {"Dim id As Double = 41137\nPrint Simulator.GammaTableSize(id)\n", 0, "256\n", ""},
         {"Print Simulator.GammaTableSize(5)\n", 1, "",
          "t.bas:1: Simulator.GammaTableSize(displayID As UInt32) As Integer: no display 5\n"},
-        {"Print Simulator.CallCount()\n", 1, "",
-         "t.bas:1: Simulator.CallCount(function As String) As Integer takes 1 argument(s), not 0\n"},
+        {"Print Simulator.CallCount()\n", 2, "",
+         "t.bas:1:17: Simulator.CallCount(function As String) As Integer takes 1 argument(s), not 0\n"},
         {"Simulator.MoveMouse(\"a\", 1)\n", 1, "",
          "t.bas:1: uncaught TypeMismatchException: Simulator.MoveMouse(dx As Integer, dy As Integer): argument 1 must be "
          "Integer, not String\n"},
-        {"Print Simulator.Frobnicate\n", 1, "", "t.bas:1: unknown member Simulator.Frobnicate\n"},
+        {"Print Simulator.Frobnicate\n", 2, "", "t.bas:1:17: unknown member Simulator.Frobnicate\n"},
         // A NUL would cut the function's name short at the C boundary: refused.
         {"Simulator.FailNext(\"CGMainDisplayID\" + Chr(0) + \"x\", 1000)\n", 1, "",
          "t.bas:1: Simulator.FailNext(function As String, code As Integer): the text holds a NUL character at position 16\n"},
@@ -257,8 +311,10 @@ TEST_F(Interp, ScriptByrefNeedsAVariableOfTheSameType) {
         // A host byref parameter takes the same: a variable or an element, of its type.
         {"Dim src As New EventSourceQZT\nsrc.Twice(4)\n", 1, "",
          "t.bas:5: the argument for byref n of Twice must be a variable or an array element\n"},
-        {"Dim src As New EventSourceQZT\nDim s As String\nsrc.Twice(s)\n", 1, "",
-         "t.bas:6: the argument for byref n of Twice must be a variable of type Int32, not String\n"},
+        {"Dim src As New EventSourceQZT\nDim s As String\nsrc.Twice(s)\n", 2, "",
+         "t.bas:6:5: no overload of Twice takes (String); declared: Twice(byref n as Integer)\n"},
+        {"Dim src As New EventSourceQZT\nDim s As Variant = \"a\"\nDim d As Double\nsrc.Twice(d)\n", 1, "",
+         "t.bas:7: the argument for byref n of Twice must be a variable of type Int32, not Double\n"},
         {"Dim src As New EventSourceQZT\nDim v As Variant = 3\nsrc.Twice(v)\nPrint v\n", 0, "6\n", ""},
     };
     for (const Case &c : cases) {
@@ -278,8 +334,8 @@ TEST_F(Interp, BlockVariablesEndWithTheirBlockAndAreReleased) {
         "End If\n"
         "Assert Simulator.LiveHostObjects = before\n"
         "Print inner\n");
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "t.bas:7: unknown name inner\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "t.bas:7:7: unknown name inner\n");
 }
 
 TEST_F(Interp, PrintFormats) {
@@ -305,13 +361,9 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
          "t.bas:2: Assert failed: zero (called from line 3, from line 3, from line 7, from line 11)\n"},
         {"Sub S()\n  Try\n    Dim a() As Integer\n    Print a(1)\n  Catch e As NilObjectException\n  End Try\nEnd Sub\nS\n",
          "t.bas:4: uncaught OutOfBoundsException: index 1 is outside the array (UBound -1) (called from line 8)\n"},
-        // A call that no overload takes shows the declarations; a constructor is named by its class.
-        {"Dim src As New EventSourceQZT\nsrc.Fire(\"a\")\n",
+        // A Variant receiver's call is chosen when the line runs: the declarations are shown then.
+        {"Dim src As Variant = New EventSourceQZT\nsrc.Fire(\"a\")\n",
          "t.bas:2: no overload of Fire takes (String); declared: Fire(value as Integer)\n"},
-        {"Dim d As New Dictionary(3)\n", "t.bas:1: New Dictionary takes no arguments\n"},
-        {"Dim d As New Dictionary\nPrint d.Value(1, 2)\n",
-         "t.bas:2: no overload of Value takes (Integer, Integer); declared: Value(key As Variant, Assigns _value As "
-         "Variant); Value(key As Variant) As Variant\n"},
         {"Dim x As Integer\nx = \"a\" + 1\n",
          "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer (Str(number) gives its text)\n"},
         {"Print True - 1\n", "t.bas:1: uncaught TypeMismatchException: cannot apply - to Boolean and Integer\n"},
@@ -319,26 +371,14 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Dim d As New Dictionary\nd.Count = 3\n",
          "t.bas:2: cannot assign Integer to Dictionary.Count (property Count is read-only); declared: Count As Integer\n"},
         {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
-        {"y = 1\n", "t.bas:1: unknown variable y (declare it with Dim)\n"},
-        {"Dim x As Integer\nDim x As Integer\n", "t.bas:2: x is already declared\n"},
-        {"Print Len(1, 2)\n", "t.bas:1: Len(s As String) As Integer takes 1 argument(s), not 2\n"},
         {"Print Len(3)\n", "t.bas:1: uncaught TypeMismatchException: Len needs a String, not Integer\n"},
-        {"Function Twice(n As Integer, byref out() As String) As Integer\nEnd Function\nPrint Twice(1)\n",
-         "t.bas:3: Twice takes 2 argument(s), not 1; declared at line 1: Function Twice(n As Integer, byref out As "
-         "String()) As Integer\n"},
-        {"Dim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf Nope\n", "t.bas:2: no Sub named Nope\n"},
-        {"Dim x As Integer\nDim r As NoSuchClassQZT\n", "t.bas:2: unknown class NoSuchClassQZT\n"},
-        {"Sub S(p As NoSuchClassQZT)\nEnd Sub\nS(Nil)\n", "t.bas:3: unknown class NoSuchClassQZT\n"},
-        {"Dim s As Simulator\n", "t.bas:1: unknown class Simulator\n"},
-        {"Sub H(v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Fired, AddressOf H\n",
-         "t.bas:4: H cannot handle EventSourceQZT.Fired: a handler takes 2 parameter(s), the sender first; H takes 1\n"},
+        {"Dim v As Variant = New EventSourceQZT\nAddHandler v.Nothing, AddressOf H\nSub H(s As EventSourceQZT, v As Integer)\nEnd Sub\n",
+         "t.bas:2: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
         {"Dim a() As Integer\na.Append(7)\nPrint a(4294967296)\n",
          "t.bas:3: uncaught OutOfBoundsException: index 4294967296 is outside the array (UBound 0)\n"},
         {"Dim a() As Integer\na.Append(7)\na(-4294967296) = 1\n",
          "t.bas:3: uncaught OutOfBoundsException: index -4294967296 is outside the array (UBound 0)\n"},
         {"Print Chr(55296)\n", "t.bas:1: uncaught OutOfBoundsException: Chr of 55296 is no Unicode character\n"},
-        {"Sub H(s As EventSourceQZT, v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf H\n",
-         "t.bas:4: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
         // A Catch that does not match passes the exception on from the line that raised it.
         {"Try\n  Dim a() As Integer\n  Print a(1)\nCatch e As NilObjectException\nEnd Try\n",
          "t.bas:3: uncaught OutOfBoundsException: index 1 is outside the array (UBound -1)\n"},
@@ -353,28 +393,87 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
     }
 }
 
+TEST_F(Interp, MistakesStopTheScriptBeforeItsFirstLine) {
+    struct Case {
+        const char *src;
+        const char *err;
+    } cases[] = {
+        // A call that no overload takes shows the declarations; a constructor is named by its class.
+        {"Dim src As New EventSourceQZT\nsrc.Fire(\"a\")\n",
+         "t.bas:2:5: no overload of Fire takes (String); declared: Fire(value as Integer)\n"},
+        {"Dim d As New Dictionary(3)\n", "t.bas:1:14: New Dictionary takes no arguments\n"},
+        {"Dim d As New Dictionary\nPrint d.Value(1, 2)\n",
+         "t.bas:2:9: no overload of Value takes (Integer, Integer); declared: Value(key As Variant, Assigns _value As "
+         "Variant); Value(key As Variant) As Variant\n"},
+        {"y = 1\n", "t.bas:1:1: unknown variable y (declare it with Dim)\n"},
+        {"Dim x As Integer\nDim x As Integer\n", "t.bas:2:5: x is already declared\n"},
+        {"Print Len(1, 2)\n", "t.bas:1:7: Len(s As String) As Integer takes 1 argument(s), not 2\n"},
+        {"Function Twice(n As Integer, byref out() As String) As Integer\nEnd Function\nPrint Twice(1)\n",
+         "t.bas:3:7: Twice takes 2 argument(s), not 1; declared at line 1: Function Twice(n As Integer, byref out As "
+         "String()) As Integer\n"},
+        {"Dim x As Integer\nDim r As NoSuchClassQZT\n", "t.bas:2:10: unknown class NoSuchClassQZT\n"},
+        {"Sub S(p As NoSuchClassQZT)\nEnd Sub\nS(Nil)\n", "t.bas:1:12: unknown class NoSuchClassQZT\n"},
+        {"Dim s As Simulator\n", "t.bas:1:10: unknown class Simulator\n"},
+        {"Sub H(v As Integer)\nEnd Sub\nDim src As New EventSourceQZT\nAddHandler src.Fired, AddressOf H\n",
+         "t.bas:4:33: H cannot handle EventSourceQZT.Fired: a handler takes 2 parameter(s), the sender first; H takes 1\n"},
+        // Every fault is shown, in the order of the lines.
+        {"Dim src As New EventSourceQZT\nAddHandler src.Nothing, AddressOf Nope\n",
+         "t.bas:2:16: EventSourceQZT has no event Nothing\nt.bas:2:35: no Sub named Nope\n"},
+        {"Sub S()\n  Print nope\nEnd Sub\nPrint 1\nPrint alsoNot\n",
+         "t.bas:2:9: unknown name nope\nt.bas:5:7: unknown name alsoNot\n"},
+        // Branches that never run are compiled too.
+        {"If False Then Foo(1)\n", "t.bas:1:15: unknown function Foo\n"},
+        {"While False\n  Dim d As CGDisplayQZT\nWend\n", "t.bas:2:12: unknown class CGDisplayQZT\n"},
+        {"Sub Never()\n  Dim src As New EventSourceQZT\n  src.Fire(1, 2)\nEnd Sub\n",
+         "t.bas:3:7: no overload of Fire takes (Integer, Integer); declared: Fire(value as Integer)\n"},
+        // A member of a value of a known class, however it was reached.
+        {"Dim l() As EventSourceQZT\nl.Append(New EventSourceQZT)\nl(0).Fyre(1)\n",
+         "t.bas:3:6: unknown member EventSourceQZT.Fyre; did you mean Fire?\n"},
+        {"Function Make() As EventSourceQZT\n  Return New EventSourceQZT\nEnd Function\nMake.Listen(3)\n",
+         "t.bas:4:6: no overload of Listen takes (Integer); declared: Listen()\n"},
+        {"Dim s As String\nPrint s.Length\n", "t.bas:2:9: String has no member Length\n"},
+        {"Dim a() As Integer\na.Add(1)\n",
+         "t.bas:2:3: Integer() has no member Add; an array has Append, Insert, UBound and Count, its elements the "
+         "members of their class\n"},
+        {"Sub S()\nEnd Sub\nDim x As Integer = S\n", "t.bas:3:20: S is a Sub and gives no value\n"},
+        {"Sub S()\n  Return 1\nEnd Sub\n", "t.bas:2:3: a Sub returns no value\n"},
+        {"Print Dictionary\n", "t.bas:1:7: the class Dictionary is not a value\n"},
+        {"Try\nCatch e As NoSuchExceptionQZT\nEnd Try\n", "t.bas:2:12: unknown exception class NoSuchExceptionQZT\n"},
+        {"Print 1 IsA Dictonary\n", "t.bas:1:9: unknown class Dictonary; did you mean Dictionary?\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, 2) << c.src;
+        EXPECT_EQ(o.out, "") << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+}
+
 TEST_F(Interp, AnUnknownNameSuggestsTheNearestDeclaredOne) {
     struct Case {
         const char *src;
         const char *err;
     } cases[] = {
         {"Dim src As New EventSourceQZT\nsrc.Fier(1)\n",
-         "t.bas:2: uncaught RuntimeException: unknown member EventSourceQZT.Fier; did you mean Fire?\n"},
-        {"Dim d As New Dictionary\nd.Valeu(1) = 2\n",
-         "t.bas:2: uncaught RuntimeException: unknown member Dictionary.Valeu; did you mean Value?\n"},
-        {"Dim total As Integer\nPrint totla\n", "t.bas:2: unknown name totla; did you mean total?\n"},
-        {"Dim total As Integer\ntotl = 1\n", "t.bas:2: unknown variable totl (declare it with Dim); did you mean total?\n"},
+         "t.bas:2:5: unknown member EventSourceQZT.Fier; did you mean Fire?\n"},
+        {"Dim d As New Dictionary\nd.Valeu(1) = 2\n", "t.bas:2:3: unknown member Dictionary.Valeu; did you mean Value?\n"},
+        {"Dim total As Integer\nPrint totla\n", "t.bas:2:7: unknown name totla; did you mean total?\n"},
+        {"Dim total As Integer\ntotl = 1\n", "t.bas:2:1: unknown variable totl (declare it with Dim); did you mean total?\n"},
         {"Function Twice(n As Integer) As Integer\n  Return n * 2\nEnd Function\nPrint Twcie(1)\n",
-         "t.bas:4: unknown function Twcie; did you mean Twice?\n"},
-        {"Dim d As Dictonary\n", "t.bas:1: unknown class Dictonary; did you mean Dictionary?\n"},
-        {"Print Simulator.LiveHostObject\n", "t.bas:1: unknown member Simulator.LiveHostObject; did you mean LiveHostObjects?\n"},
+         "t.bas:4:7: unknown function Twcie; did you mean Twice?\n"},
+        {"Dim d As Dictonary\n", "t.bas:1:10: unknown class Dictonary; did you mean Dictionary?\n"},
+        {"Print Simulator.LiveHostObject\n", "t.bas:1:17: unknown member Simulator.LiveHostObject; did you mean LiveHostObjects?\n"},
+        // A part of the name is enough when one name holds it; the fewest edits win.
+        {"Dim src As New EventSourceQZT\nAddHandler src.Fire, AddressOf H\nSub H(s As EventSourceQZT, v As Integer)\nEnd Sub\n",
+         "t.bas:2:16: EventSourceQZT has no event Fire; did you mean Fired?\n"},
+        {"Dim e As EventSource\n", "t.bas:1:10: unknown class EventSource; did you mean EventSourceQZT?\n"},
         // Nothing close, or a name too short to guess from: no suggestion.
-        {"Dim src As New EventSourceQZT\nsrc.Explode\n", "t.bas:2: uncaught RuntimeException: unknown member EventSourceQZT.Explode\n"},
-        {"Dim ab As Integer\nPrint ac\n", "t.bas:2: unknown name ac\n"},
+        {"Dim src As New EventSourceQZT\nsrc.Explode\n", "t.bas:2:5: unknown member EventSourceQZT.Explode\n"},
+        {"Dim ab As Integer\nPrint ac\n", "t.bas:2:7: unknown name ac\n"},
     };
     for (const Case &c : cases) {
         Outcome o = Run(c.src);
-        EXPECT_EQ(o.status, 1) << c.src;
+        EXPECT_EQ(o.status, 2) << c.src;
         EXPECT_EQ(o.err, c.err) << c.src;
     }
 }
@@ -384,11 +483,46 @@ TEST_F(Interp, PrintShowsAnArraysElements) {
         "Dim none() As Integer\nDim s() As String\ns.Append(\"a, b\")\ns.Append(\"\")\n"
         "Dim m() As Dictionary\nm.Append(New Dictionary)\nm.Append(Nil)\n"
         "Dim long() As Double\nFor i As Integer = 0 To 24\n  long.Append(i / 2)\nNext\n"
-        "Print none\nPrint s\nPrint m\nPrint long\n");
+        "Dim e() As EventSourceQZT\ne.Append(New EventSourceQZT)\n"
+        "Dim v() As Variant\nv.Append(5)\nv.Append(\"five\")\nv.Append(e(0))\n"
+        "Print none\nPrint s\nPrint m\nPrint e\nPrint v\nPrint long\n");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out,
-              "[]\n[\"a, b\", \"\"]\n[Dictionary, Nil]\n"
+              "[]\n[\"a, b\", \"\"]\n[Dictionary, Nil]\n[EventSourceQZT (Handle 7)]\n"
+              "[5, \"five\", EventSourceQZT (Handle 7)]\n"
               "[0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, ...] (Double(), UBound 24)\n");
+}
+
+TEST_F(Interp, LenCountsCharactersAndLenBBytes) {
+    Outcome o = Run(
+        "Dim s As String = \"h\" + Chr(233) + \"llo\" + Chr(128512)\n"
+        "Dim v As Variant = s\n"
+        "Print Len(s), LenB(s), Len(v), LenB(\"\"), Len(\"\")\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "6\t10\t6\t0\t0\n");
+}
+
+TEST_F(Interp, AVariantArrayTakesAnyValueBoxed) {
+    struct Case {
+        const char *src;
+        int status;
+        const char *out;
+    } cases[] = {
+        {"Dim v() As Variant\nv.Append(5)\nv(0) = \"text\"\nv.Insert(0, 2.5)\nv.Append(Nil)\nPrint v, UBound(v)\n", 0,
+         "[2.5, \"text\", Nil]\t2\n"},
+        {"Dim v() As Variant\nv.Append(True)\nDim d As New Dictionary\nv.Append(d)\nFor Each x As Variant In v\n"
+         "  Print VarType(x)\nNext\n", 0, "11\n9\n"},
+        // An element passed byref is written back boxed.
+        {"Sub Bump(byref n As Variant)\n  n = n + 1\nEnd Sub\nDim v() As Variant\nv.Append(1)\nBump(v(0))\nPrint v\n", 0,
+         "[2]\n"},
+        // An array of a class still takes only that class.
+        {"Dim l() As Dictionary\nl.Append(5)\n", 1, ""},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, c.status) << c.src << o.err;
+        EXPECT_EQ(o.out, c.out) << c.src;
+    }
 }
 
 TEST_F(Interp, MemberListingsGroupTheDeclarationsAsRegistered) {
@@ -401,6 +535,7 @@ TEST_F(Interp, MemberListingsGroupTheDeclarationsAsRegistered) {
               "    Twice(byref n as Integer)\n"
               "    Listen()\n"
               "    Unlisten()\n"
+              "    Handle() As Integer\n"
               "  events\n"
               "    Fired(value as Integer)\n");
     ASSERT_TRUE(MemberListing(*host_, "Dictionary", &text));

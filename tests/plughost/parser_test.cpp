@@ -134,7 +134,7 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
         "x = " + repeat("(", n) + "1" + repeat(")", n) + "\n",
         "x = " + repeat("-", n) + "1\n",
         "x = " + repeat("Not ", n) + "True\n",
-        "x = 1" + repeat(" + 1", n) + "\n",
+        "x = " + repeat("(1 + ", n) + "1" + repeat(")", n) + "\n",
         "x = a" + repeat(".b", n) + "\n",
         repeat("If True Then\n", n) + repeat("End If\n", n),
         repeat("If True Then ", n) + "x = 1\n",
@@ -145,4 +145,23 @@ TEST(Parser, DeepNestingIsAnErrorNotACrash) {
     }
     // Nesting within the limits parses.
     EXPECT_NO_THROW(ParseProgram("x = " + repeat("(", 100) + "1" + repeat(")", 100) + repeat(" + 1", 400) + "\n"));
+}
+
+TEST(Parser, AChainOfOperatorsIsNotNesting) {
+    // Evaluated left to right: any length parses, and the tree is taken apart without recursing
+    // once per term.
+    for (int terms : {501, 100000}) {
+        std::string sum = "x = 1", mixed = "x = 1";
+        for (int i = 1; i < terms; ++i) {
+            sum += " + 1";
+            mixed += i % 3 == 0 ? " * 2" : i % 3 == 1 ? " - 1" : " = 1 Or True";
+        }
+        EXPECT_NO_THROW(ParseProgram(sum + "\n")) << terms;
+        EXPECT_NO_THROW(ParseProgram(mixed + "\n")) << terms;
+    }
+    // An operand nested inside the chain still counts: each parenthesis is a level.
+    std::string deep = "x = 1";
+    for (int i = 0; i < 600; ++i) deep += " + (1";
+    deep += std::string(600, ')') + "\n";
+    EXPECT_THROW(ParseProgram(deep), SyntaxError);
 }

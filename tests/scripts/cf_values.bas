@@ -16,6 +16,9 @@ Sub ReadValues()
   Assert VarType(info.Value("DisplaySerialString")) = 8
   Assert VarType(info.Value("IODisplayHasBacklight")) = 11
   Assert VarType(info.Value("IODisplayEDID")) = 8, "EDID bytes"
+  ' Bytes without an encoding: Len counts them as LenB does.
+  Dim edid As String = info.Value("IODisplayEDID")
+  Assert Len(edid) = 128 And LenB(edid) = 128, Str(Len(edid)) + " " + Str(LenB(edid))
   Dim names As Dictionary = info.Value("DisplayProductName")
   Assert names IsA Dictionary
   Assert names.Value("en_US") = "Color LCD", names.Value("en_US")
@@ -31,6 +34,11 @@ Sub ReadValues()
   For Each m As Dictionary In modes
     Assert VarType(m.Value("Width")) = 2 And VarType(m.Value("BitsPerPixel")) = 2
   Next
+
+  ' A nil string the plug-in gives back reads as "".
+  Dim encoding As String = (New CGDisplayModeQZX).PixelEncoding
+  Assert encoding = "" And Len(encoding) = 0
+  Assert (New CGDisplayModeQZX).PixelEncoding = ""
 
   ' ---- Back to the system ----
   Assert main.SwitchToMode(mode) = 0

@@ -22,7 +22,11 @@ Function Classify(which As Integer) As String
     If which = 4 Then
       Dim n As Integer = "text"
     End If
-    If which = 5 Then Call CGDisplayQZX.MainDisplay.NoSuchMember
+    If which = 5 Then
+      ' A Variant's members are looked up when the line runs.
+      Dim v As Variant = CGDisplayQZX.MainDisplay
+      Call v.NoSuchMember
+    End If
     Return "nothing"
   Catch e As OutOfBoundsException
     Return "OutOfBounds"

@@ -36,7 +36,7 @@ std::vector<FamilyCase> FamilyCases() {
       {"CFTimeZoneQZX", [] { return (CFTypeRef)CFTimeZoneCreateWithTimeIntervalFromGMT(kCFAllocatorDefault, 3600); }, CFTimeZoneGetTypeID},
       {"CFDateQZX", [] { return (CFTypeRef)CFDateCreate(kCFAllocatorDefault, 30.0); }, CFDateGetTypeID},
       {"CFAttributedStringQZX", [] { CFStringRef s = Text("a"); CFTypeRef a = CFAttributedStringCreate(kCFAllocatorDefault, s, nullptr); CFRelease(s); return a; }, CFAttributedStringGetTypeID},
-      {"CFErrorQZX", [] { CFStringRef d = Text("domain"); CFTypeRef e = CFErrorCreate(kCFAllocatorDefault, d, 5, nullptr); CFRelease(d); return e; }, CFErrorGetTypeID},
+      {"CFErrorQZX", CFErrorCreate ? std::function<CFTypeRef()>([] { CFStringRef d = Text("domain"); CFTypeRef e = CFErrorCreate(kCFAllocatorDefault, d, 5, nullptr); CFRelease(d); return e; }) : nullptr, CFErrorGetTypeID},  // CFError from 10.5
   };
 }
 

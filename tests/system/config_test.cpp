@@ -242,7 +242,7 @@ TEST_F(SimTest, ConfigurationLevelIsTheLastCompletedOption) {
   EXPECT_EQ(-1, SimConfigurationLevel());
 }
 
-TEST_F(SimTest, BadAndFinishedConfigurations) {
+TEST_F(SimTest, BadConfigurationsAndDisplays) {
   long live = SimLiveCFObjects();
   EXPECT_EQ(kCGErrorIllegalArgument, CGBeginDisplayConfiguration(nullptr));
   EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayOrigin(nullptr, kStudio, 0, 0));
@@ -257,10 +257,75 @@ TEST_F(SimTest, BadAndFinishedConfigurations) {
   EXPECT_EQ(kCGErrorSuccess, CGConfigureDisplayOrigin(config, kStudio, -2560, 0));
   EXPECT_EQ(kCGErrorSuccess, CGCancelDisplayConfiguration(config));
   EXPECT_EQ(1440, CGDisplayBounds(kStudio).origin.x) << "cancelled changes never apply";
-  EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, 0)) << "finished";
-  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayOrigin(config, kStudio, 0, 0));
   ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
   EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, 7));
-  EXPECT_EQ(kCGErrorIllegalArgument, CGCancelDisplayConfiguration(config)) << "gone after Complete, even a failed one";
+  EXPECT_EQ(live, SimLiveCFObjects()) << "a refused Complete still ends and frees the transaction";
+  EXPECT_EQ(0, SimMisuseCount()) << "a null configuration is an error, not misuse";
+}
+
+// A configuration is finished after Complete or Cancel. One the program retained is still
+// allocated and knows it is finished; one that is freed is caught without reading its memory.
+// Either is misuse: recorded, and answered kCGErrorIllegalArgument.
+TEST_F(SimTest, FinishedConfigurationsAreMisuse) {
+  long live = SimLiveCFObjects();
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  CFRetain(config);
+  EXPECT_EQ(kCGErrorSuccess, CGCancelDisplayConfiguration(config));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayOrigin(config, kStudio, 0, 900));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, 0));
+  EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{
+                              Misuse("a finished configuration", "CGConfigureDisplayOrigin", config),
+                              Misuse("a finished configuration", "CGCompleteDisplayConfiguration", config)}));
+  EXPECT_EQ(1440, CGDisplayBounds(kStudio).origin.x);
+  CFRelease(config);
   EXPECT_EQ(live, SimLiveCFObjects());
+#ifndef QZX_SANITIZE  // the sanitizer build reports the freed memory itself
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kLCD));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGCancelDisplayConfiguration(config));
+  EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{
+                              Misuse("use after the last release", "CGConfigureDisplayMirrorOfDisplay", config),
+                              Misuse("use after the last release", "CGCancelDisplayConfiguration", config)}));
+  EXPECT_EQ(0u, CGDisplayMirrorsDisplay(kStudio));
+#endif
+  EXPECT_EQ(live, SimLiveCFObjects());
+}
+
+// An injected fault in Complete or Cancel gives its code, and still ends the transaction and
+// frees the configuration, applying nothing.
+TEST_F(SimTest, AFailedCompleteOrCancelStillEndsTheTransaction) {
+  long live = SimLiveCFObjects();
+  for (const char *function : {"CGCompleteDisplayConfiguration", "CGCancelDisplayConfiguration"}) {
+    CGDisplayConfigRef config;
+    ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+    ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayOrigin(config, kStudio, -2560, 0));
+    SimFailNext(function, kCGErrorCannotComplete);
+    CGError err = std::string(function) == "CGCancelDisplayConfiguration"
+                      ? CGCancelDisplayConfiguration(config)
+                      : CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly);
+    EXPECT_EQ(kCGErrorCannotComplete, err) << function;
+    EXPECT_EQ(live, SimLiveCFObjects()) << function << " freed the configuration";
+    EXPECT_EQ(1440, CGDisplayBounds(kStudio).origin.x) << function << " applied nothing";
+    EXPECT_EQ(-1, SimConfigurationLevel()) << function;
+  }
+}
+
+// Within one transaction the later of an origin and a mirror setting for a display wins.
+TEST_F(SimTest, TheLaterOfOriginAndMirrorWins) {
+  CGDisplayConfigRef config;
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayOrigin(config, kStudio, -2560, 0));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kLCD));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_EQ(kLCD, CGDisplayMirrorsDisplay(kStudio)) << "the mirror came last";
+
+  ASSERT_EQ(kCGErrorSuccess, CGBeginDisplayConfiguration(&config));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kLCD));
+  ASSERT_EQ(kCGErrorSuccess, CGConfigureDisplayOrigin(config, kStudio, -2560, 0));
+  ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
+  EXPECT_EQ(0u, CGDisplayMirrorsDisplay(kStudio)) << "the origin came last";
+  EXPECT_EQ(-2560, CGDisplayBounds(kStudio).origin.x);
+  EXPECT_TRUE(NoGapsOrOverlaps());
 }

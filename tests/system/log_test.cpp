@@ -84,6 +84,50 @@ TEST_F(SimTest, FailNextFailsOnlyTheNextCall) {
   CGReleaseAllDisplays();
 }
 
+// Only a function whose failure the caller can see takes a fault, and only one the loaded
+// release has; a refused name arms nothing (a Release that skipped its release would leak).
+TEST_F(SimTest, FailNextRefusesFunctionsThatCannotFail) {
+  const bool has106 = std::string(SimSystemVersion()) >= "10.6";
+  const struct {
+    const char *function;
+    int canFail;
+  } cases[] = {
+      {"CGDisplayCapture", 1},
+      {"CGGetActiveDisplayList", 1},
+      {"CFArrayCreate", 1},
+      {"FSGetCatalogInfo", 1},
+      {"CGGetLastMouseDelta", 1},
+      {"CGDisplayCopyDisplayMode", has106 ? 1 : 0},
+      {"CGDisplayModeRelease", 0},
+      {"CGColorSpaceRelease", 0},
+      {"CGImageRelease", 0},
+      {"CGRestorePermanentDisplayConfiguration", 0},
+      {"CGDisplayRestoreColorSyncSettings", 0},
+      {"CFRelease", 0},
+      {"CFArrayGetCount", 0},
+      {"CGDisplayBoundz", 0},
+      {"SimFailNext", 0},
+      {"", 0},
+      {nullptr, 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.canFail, SimCanFail(c.function)) << (c.function ? c.function : "null");
+
+  SimFailNext("CGDisplayModeRelease", 1000);
+  SimFailNext("CGDisplayBoundz", 1000);
+  SimFailNext("CGRestorePermanentDisplayConfiguration", 1000);
+  CGRestorePermanentDisplayConfiguration();
+  EXPECT_EQ(2, SimDisplayConfigurationLevel(kLCD));
+  if (has106) {
+    long before = SimLiveCFObjects();
+    CGDisplayModeRef mode = CGDisplayCopyDisplayMode(kLCD);
+    ASSERT_NE(nullptr, mode);
+    CGDisplayModeRelease(mode);
+    EXPECT_EQ(before, SimLiveCFObjects()) << "the release was skipped";
+  }
+  EXPECT_EQ(kCGErrorSuccess, CGDisplayCapture(kLCD)) << "nothing else was armed";
+  CGReleaseAllDisplays();
+}
+
 TEST_F(SimTest, SystemVersionIsTheLoadedRelease) {
   const char *want = getenv("QZX_SYSTEM_RELEASE");
   if (want) {
@@ -204,7 +248,11 @@ TEST_F(SimTest, CFArgumentsAreWrittenAsTypedText) {
       {CFDateCreate(nullptr, -978307200), "1970-01-01T00:00:00Z"},
       {Array({Number(kCFNumberSInt32Type, 1), Str("x"), Array({}), Dict({})}), "[1 (SInt32), \"x\", [], {}]"},
       {CFUUIDCreate(nullptr), "CFUUID"},
-      {CGColorCreateGenericRGB(1, 0, 0, 1), "CGColor"},
+      {CGColorCreateGenericRGB(1, 0, 0.5f, 0.25f), "color(1, 0, 0.5, 0.25)"},
+      {CFURLCreateWithString(nullptr, CFSTR("file:///tmp/a%20b"), nullptr), "url(\"file:///tmp/a%20b\")"},
+      // A U+0000 would end the text at the C boundary.
+      {CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8 *>("a\0b"), 3, kCFStringEncodingUTF8, false),
+       "\"a\\u0000b\""},
   };
   for (const auto &c : cases) {
     CGDisplaySwitchToMode(kUnknown, (CFDictionaryRef)c.value);

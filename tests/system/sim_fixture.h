@@ -1,4 +1,5 @@
-// A fresh default layout, call log and fault table for each test, and the default layout's IDs.
+// A fresh default layout, call log and fault table for each test, a misuse log that must stay
+// empty, and the default layout's IDs.
 #ifndef QZX_TESTS_SIM_FIXTURE_H_
 #define QZX_TESTS_SIM_FIXTURE_H_
 
@@ -7,6 +8,9 @@
 #include <IOKit/graphics/IOGraphicsLib.h>
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,8 +28,28 @@ class SimTest : public ::testing::Test {
     ASSERT_EQ(0, SimLoadDefaultLayout());
     SimResetCallLog();
     SimClearFaults();
+    SimClearMisuse();
+  }
+  void TearDown() override {
+    EXPECT_EQ(0, SimMisuseCount()) << "first misuse: " << (SimMisuseCount() ? SimMisuseRecord(0) : "");
+    SimClearMisuse();
   }
 };
+
+// The misuse records so far, cleared: for the tests of the system's reaction to misuse.
+inline std::vector<std::string> TakeMisuse() {
+  std::vector<std::string> records;
+  for (int i = 0; i < SimMisuseCount(); ++i) records.push_back(SimMisuseRecord(i));
+  SimClearMisuse();
+  return records;
+}
+
+// One misuse record as the log writes it.
+inline std::string Misuse(const char *what, const char *function, const void *object) {
+  char address[32];
+  snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
+  return std::string(what) + " in " + function + " (" + address + ")";
+}
 
 // The IDs a list function gives, through a buffer of the given capacity.
 template <class F> std::vector<CGDirectDisplayID> List(F call, uint32_t capacity = 32) {

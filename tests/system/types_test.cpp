@@ -80,3 +80,15 @@ TEST_F(SimTest, ModeQueriesAndCopiesGiveEverythingBack) {
   }
   EXPECT_EQ(live, SimLiveCFObjects());
 }
+
+// CFError arrives with 10.5: before it the family is missing, so weak references stay null.
+TEST_F(SimTest, CFErrorArrivesWith105) {
+  const bool has = std::string(SimSystemVersion()) >= "10.5";
+  EXPECT_EQ(has, CFErrorGetTypeID != nullptr);
+  EXPECT_EQ(has, CFErrorCreate != nullptr);
+  EXPECT_EQ(has, &kCFErrorDomainPOSIX != nullptr);
+  if (!has) return;
+  CFErrorRef error = CFErrorCreate(nullptr, kCFErrorDomainPOSIX, 2, nullptr);
+  EXPECT_EQ(CFErrorGetTypeID(), CFGetTypeID(error));
+  CFRelease(error);
+}

@@ -41,13 +41,26 @@ struct Expr {
     std::vector<ExprPtr> args;
     bool parens = false;        // a Call written with parentheses
     mutable std::string key;    // text folded to lower case, filled on first use
-    int depth = 1;              // height of the tree below this node, itself included
+    int depth = 1;              // nesting below this node, itself included (a left-to-right chain counts once)
+
+    Expr() = default;
+    Expr(const Expr &) = delete;
+    Expr &operator=(const Expr &) = delete;
+    // A long chain (1 + 2 + ... or a.b.c...) hangs off `left`: it is taken apart link by link,
+    // so that its length never becomes the depth of a recursion.
+    ~Expr() {
+        while (left && left->left) {
+            ExprPtr next = std::move(left->left);
+            left = std::move(next);
+        }
+    }
 };
 
 // A declared type: a class or built-in type name, optionally an array.
 struct TypeRef {
     std::string name;           // empty: no type given (Variant)
     bool array = false;
+    int line = 0, column = 0;   // where the name is written (0: not written)
 };
 
 struct CatchClause {
@@ -55,6 +68,7 @@ struct CatchClause {
     std::string className;      // empty: catches everything
     Block body;
     int line = 0;
+    int classColumn = 0;        // where className is written
 };
 
 struct IfArm {
@@ -82,7 +96,9 @@ enum class StmtKind {
 struct Stmt {
     StmtKind kind;
     int line = 0;
+    int column = 0;             // where the statement begins
     std::string name;           // Dim / For variable, handler Sub, Exit target
+    int nameColumn = 0;         // where `name` is written
     TypeRef type;               // Dim / For type
     bool isNew = false;         // Dim ... As New
     ExprPtr target, value, limit, step;  // assignment target, init / from / condition, To, Step

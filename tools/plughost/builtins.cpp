@@ -1,5 +1,6 @@
-// Built-in functions of the script language: UBound, Str, Hex, Len, InStr, Left, Right, Mid,
-// Abs, VarType, Chr, Asc. Text functions count characters (UTF-8 code points).
+// Built-in functions of the script language: UBound, Str, Hex, Len, LenB, InStr, Left, Right,
+// Mid, Abs, VarType, Chr, Asc. Text functions count characters (UTF-8 code points); LenB and
+// Len of a string without an encoding count bytes.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +90,7 @@ const Builtin kBuiltins[] = {
     {"str",     1, 1, "Str(value) As String"},
     {"hex",     1, 1, "Hex(number) As String"},
     {"len",     1, 1, "Len(s As String) As Integer"},
+    {"lenb",    1, 1, "LenB(s As String) As Integer"},
     {"instr",   2, 2, "InStr(s As String, find As String) As Integer"},
     {"left",    2, 2, "Left(s As String, count As Integer) As String"},
     {"right",   2, 2, "Right(s As String, count As Integer) As String"},
@@ -99,13 +101,26 @@ const Builtin kBuiltins[] = {
     {"asc",     1, 1, "Asc(s As String) As Integer"},
 };
 
+const Builtin *FindBuiltin(const std::string &key) {
+    for (const Builtin &candidate : kBuiltins)
+        if (key == candidate.name) return &candidate;
+    return nullptr;
+}
+
 }  // namespace
+
+bool BuiltinArity(const std::string &key, int *minArgs, int *maxArgs, std::string *usage) {
+    const Builtin *b = FindBuiltin(key);
+    if (!b) return false;
+    *minArgs = b->minArgs;
+    *maxArgs = b->maxArgs;
+    *usage = b->usage;
+    return true;
+}
 
 // Runs the built-in function `key` if there is one; false when the name is not a built-in.
 bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out) {
-    const Builtin *b = nullptr;
-    for (const Builtin &candidate : kBuiltins)
-        if (key == candidate.name) b = &candidate;
+    const Builtin *b = FindBuiltin(key);
     if (!b) return false;
     size_t n = args.ptrs.size();
     if ((int)n < b->minArgs || (int)n > b->maxArgs)
@@ -139,8 +154,14 @@ bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out)
         if (v.kind() == Kind::Int64) std::snprintf(buf, sizeof buf, "%llX", (unsigned long long)v.AsInt64());
         else std::snprintf(buf, sizeof buf, "%X", (unsigned)v.AsUInt32());
         *out = Value::Str(buf);
-    } else if (key == "len") {
-        *out = Value::Int32((int32_t)CharStarts(text(0)).size() - 1);
+    } else if (key == "len" || key == "lenb") {
+        // Characters in the string's own encoding; bytes for a string without one, and for LenB.
+        Value v = arg(0);
+        if (v.kind() == Kind::Nil) v = Value::Str("");
+        if (v.kind() != Kind::String) Throw("TypeMismatchException", shown + " needs a String, not " + Describe(v));
+        bool bytes = key == "lenb" || host_.StringEncoding(v) == qzxhost::kEncodingNone;
+        size_t n = bytes ? host_.StringBytes(v).size() : CharStarts(v.ToUTF8()).size() - 1;
+        *out = Value::Int32((int32_t)n);
     } else if (key == "instr") {
         // The host's InStr ignores case, as its string comparison does.
         std::string s = text(0), find = text(1);

@@ -200,6 +200,20 @@ Value Interpreter::EvalName(const Expr &e) {
     Fail("unknown name " + e.text + NameHint(e.text));
 }
 
+// A host result as scripts see it: a nil string from a member declared As String is "".
+Value Interpreter::StringResult(const std::string &cls, const std::string &name, Value out) {
+    if (!out.IsNil() || out.kind() == Kind::Object) return out;
+    std::string key = FoldName(cls) + "." + FoldName(name);
+    auto cached = givesString_.find(key);
+    if (cached == givesString_.end()) {
+        bool text = false;
+        for (const qzxhost::MemberInfo &m : MembersWithInherited(host_, cls))
+            if (SameName(m.name, name) && m.kind != qzxhost::MemberKind::Event) text = text || SameName(m.returnType, "String");
+        cached = givesString_.emplace(key, text).first;
+    }
+    return cached->second ? Value::Str("") : out;
+}
+
 // Shared members of a class: Simulator's, constants, shared properties and methods.
 Value Interpreter::SharedMember(const std::string &cls, const std::string &name, ArgList *args) {
     if (SameName(cls, "simulator") && !host_.HasClass(cls)) return SimulatorMember(name, args);
@@ -211,18 +225,18 @@ Value Interpreter::SharedMember(const std::string &cls, const std::string &name,
     case qzxhost::MemberKind::Constant:
         if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a constant");
         if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::SharedProperty:
         if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a property");
         CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::SharedMethod: {
         ArgList none;
         ArgList &a = args ? *args : none;
         CheckByRefArgs(cls, name, a);
         CheckCall(host_.CallShared(cls, name, a.ptrs, &out, &err), cls, name, err);
         FinishArgs(a);
-        return out;
+        return StringResult(cls, name, std::move(out));
     }
     default:
         Fail(cls + "." + name + " is not a shared member; it needs an instance");
@@ -254,27 +268,34 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     case qzxhost::MemberKind::Property:
         if (!args.ptrs.empty()) Fail(cls + "." + name + " is a property and takes no arguments");
         CheckHost(host_.GetProperty(self, name, &out, &err), err);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::Constant:
         if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::Event:
         Fail(cls + "." + name + " is an event; attach a handler with AddHandler");
     case qzxhost::MemberKind::SharedMethod:
         CheckByRefArgs(cls, name, args);
         CheckCall(host_.CallShared(cls, name, args.ptrs, &out, &err), cls, name, err);
         FinishArgs(args);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::SharedProperty:
         CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
-        return out;
+        return StringResult(cls, name, std::move(out));
     case qzxhost::MemberKind::Method:
         break;
     }
     CheckByRefArgs(cls, name, args);
     CheckCall(host_.Call(self, name, args.ptrs, &out, &err), cls, name, err);
     FinishArgs(args);
-    return out;
+    return StringResult(cls, name, std::move(out));
+}
+
+// A value as an element of `array`: an array of objects (of a class, or Variant()) holds a
+// plain value boxed, as assigning it to a Variant does.
+Value Interpreter::AsElement(const Value &array, const Value &v) {
+    if (host_.ArrayElementType(array) != qzxhost::kArrayObject || v.kind() == Kind::Object || v.IsNil()) return v;
+    return host_.Box(v);
 }
 
 // Members every array has: Append, Insert, Ubound, Count.
@@ -285,7 +306,7 @@ Value Interpreter::CallArrayMember(const Value &array, const std::string &name, 
     };
     if (SameName(name, "append")) {
         need(1);
-        if (!host_.ArrayAppend(array, *args.ptrs[0]))
+        if (!host_.ArrayAppend(array, AsElement(array, *args.ptrs[0])))
             Throw("TypeMismatchException", "cannot append " + Describe(*args.ptrs[0]) + " to this array");
         CheckHost(true, "");
         return Value();
@@ -297,7 +318,7 @@ Value Interpreter::CallArrayMember(const Value &array, const std::string &name, 
         int64_t i = index.AsInt64();
         if (i < 0 || i > host_.ArrayUBound(array) + 1)
             Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array");
-        if (!host_.ArrayInsert(array, (int32_t)i, *args.ptrs[1]))
+        if (!host_.ArrayInsert(array, (int32_t)i, AsElement(array, *args.ptrs[1])))
             Throw("TypeMismatchException", "cannot insert " + Describe(*args.ptrs[1]) + " into this array");
         CheckHost(true, "");
         return Value();
@@ -322,7 +343,13 @@ Value Interpreter::IndexArray(const Value &array, ArgList &args) {
     if (i < 0 || i > host_.ArrayUBound(array) || !host_.ArrayGet(array, (int32_t)i, &out))
         Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
                                           std::to_string(host_.ArrayUBound(array)) + ")");
-    return out;
+    return ElementValue(array, std::move(out));
+}
+
+// An element as scripts see it: a nil element of a String array is "".
+Value Interpreter::ElementValue(const Value &array, Value element) {
+    if (element.IsNil() && host_.ArrayElementType(array) == qzxhost::kArrayString) return Value::Str("");
+    return element;
 }
 
 // Evaluates the arguments; a variable argument is passed as itself so byref writes land in it.
@@ -363,6 +390,8 @@ void Interpreter::BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out) {
 void Interpreter::FinishArgs(ArgList &args) {
     for (size_t i = 0; i < args.ptrs.size(); ++i) {
         Slot *slot = args.slots[i];
+        if (slot && slot->type.base == BaseType::String && !slot->type.array && slot->value.IsNil())
+            slot->value = Value::Str("");  // a nil string written into a String variable
         if (slot && slot->type.base != BaseType::Variant) {
             try {
                 slot->value = Coerce(slot->value, slot->type);
@@ -371,7 +400,7 @@ void Interpreter::FinishArgs(ArgList &args) {
             }
         }
     }
-    for (auto &wb : args.elements) host_.ArraySet(wb.array, wb.index, *args.ptrs[wb.arg]);
+    for (auto &wb : args.elements) host_.ArraySet(wb.array, wb.index, AsElement(wb.array, *args.ptrs[wb.arg]));
 }
 
 Value Interpreter::EvalCall(const Expr &e) {
@@ -503,7 +532,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         if (i < 0 || i > host_.ArrayUBound(slot->value))
             Throw("OutOfBoundsException", "index " + std::to_string(i) + " is outside the array (UBound " +
                                               std::to_string(host_.ArrayUBound(slot->value)) + ")");
-        if (!host_.ArraySet(slot->value, (int32_t)i, v))
+        if (!host_.ArraySet(slot->value, (int32_t)i, AsElement(slot->value, v)))
             Throw("TypeMismatchException", "cannot store " + Describe(v) + " in this array");
         CheckHost(true, "");
         return;
@@ -561,10 +590,22 @@ Value MakeNumber(Kind k, int64_t i, double d) {
 
 }  // namespace
 
+// A chain of operators (1 + 2 + 3, a = b And c) is evaluated left to right in a loop: its
+// length is not a depth of recursion.
 Value Interpreter::EvalBinary(const Expr &e) {
+    std::vector<const Expr *> chain;
+    const Expr *first = &e;
+    for (; first->kind == ExprKind::Binary; first = first->left.get()) chain.push_back(first);
+    Value acc = Eval(*first);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) acc = ApplyBinary(**it, std::move(acc));
+    return acc;
+}
+
+// e.left op e.right, the left operand already evaluated.
+Value Interpreter::ApplyBinary(const Expr &e, Value lraw) {
     const std::string &op = e.text;
     if (op == "and" || op == "or") {
-        Value l = Unboxed(Eval(*e.left));
+        Value l = Unboxed(lraw);
         if (l.kind() == Kind::Boolean) {
             if (op == "and" && !l.AsBoolean()) return Value::Boolean(false);
             if (op == "or" && l.AsBoolean()) return Value::Boolean(true);
@@ -578,7 +619,7 @@ Value Interpreter::EvalBinary(const Expr &e) {
         }
         Throw("TypeMismatchException", op + " needs Booleans or integers, not " + Describe(l) + " and " + Describe(r));
     }
-    Value lraw = Eval(*e.left), rraw = Eval(*e.right);
+    Value rraw = Eval(*e.right);
     if (op == "is") {
         if ((lraw.kind() != Kind::Object && !lraw.IsNil()) || (rraw.kind() != Kind::Object && !rraw.IsNil()))
             Throw("TypeMismatchException", "Is compares objects");

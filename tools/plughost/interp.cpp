@@ -39,6 +39,16 @@ size_t ThreadStackBudget(uintptr_t here) {
     uintptr_t bottom = (uintptr_t)low;
     return here > bottom ? (here - bottom) / 4 * 3 : 0;
 }
+// Where the script began to use the stack of this thread, and how much below that it may use:
+// set where Run begins on the script's thread, and at the outermost handler entry on a thread
+// that delivers a notification (a handler nested on that thread keeps it, so that a recursion
+// there is measured from its first entry).
+struct StackLimit {
+    uintptr_t base = 0;
+    size_t budget = 0;
+};
+thread_local StackLimit tStack;
+
 // " (called from line 5)", " (called from line 5, from line 9)" for the calls an error left;
 // a long chain shows its first and last few.
 std::string CalledFrom(const std::vector<int> &callers) {
@@ -56,7 +66,7 @@ std::string CalledFrom(const std::vector<int> &callers) {
 }  // namespace
 
 Interpreter::Interpreter(qzxhost::Host &host, const Program &program, bool quiet)
-    : host_(host), program_(program), quiet_(quiet), mainThread_(std::this_thread::get_id()) {
+    : host_(host), program_(program), quiet_(quiet) {
     for (const Routine &r : program_.routines) routines_[FoldName(r.name)] = &r;
 }
 
@@ -102,12 +112,16 @@ void Interpreter::CheckPending() {
 // Stops the script before deep nesting (calls, blocks, expressions together) overflows the stack.
 void Interpreter::CheckStack() const {
     uintptr_t here = (uintptr_t)__builtin_frame_address(0);
-    if (stackBase_ > here && stackBase_ - here > stackBudget_) Fail("nested too deeply: the stack is nearly full");
+    if (tStack.base > here && tStack.base - here > tStack.budget) Fail("nested too deeply: the stack is nearly full");
 }
 
 int Interpreter::Run(const std::string &scriptName) {
-    stackBase_ = (uintptr_t)__builtin_frame_address(0);
-    stackBudget_ = StackBudget();
+    StackLimit saved = tStack;
+    tStack = StackLimit{(uintptr_t)__builtin_frame_address(0), StackBudget()};
+    struct Restore {
+        StackLimit saved;
+        ~Restore() { tStack = saved; }
+    } restore{saved};
     frames_.emplace_back();
     frames_.back().scopes.emplace_back();
     int status = 0;
@@ -346,7 +360,7 @@ Flow Interpreter::ExecForEach(const Stmt &s) {
         Value element;
         if (!host_.ArrayGet(array, i, &element)) break;
         line_ = s.line;
-        var->value = Coerce(element, var->type);
+        var->value = Coerce(ElementValue(array, std::move(element)), var->type);
         Flow f = ExecBlockInScope(s.body);
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
@@ -439,14 +453,18 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
     const Routine *r = FindRoutine(sub);
     if (!r) return;
     int savedLine = line_;
-    uintptr_t savedBase = stackBase_;
-    size_t savedBudget = stackBudget_;
-    if (std::this_thread::get_id() != mainThread_) {
-        stackBase_ = (uintptr_t)__builtin_frame_address(0);
-        stackBudget_ = ThreadStackBudget(stackBase_);
+    bool outermost = tStack.base == 0;
+    if (outermost) {
+        uintptr_t here = (uintptr_t)__builtin_frame_address(0);
+        tStack = StackLimit{here, ThreadStackBudget(here)};
     }
     ArgList list;
     list.temps = args;
+    // A nil string the event hands over reads as "" in a String parameter.
+    for (size_t i = 0; i < list.temps.size() && i < r->params.size(); ++i)
+        if (list.temps[i].IsNil() && list.temps[i].kind() != Value::Kind::Object && !r->params[i].type.array &&
+            SameName(r->params[i].type.name, "string"))
+            list.temps[i] = Value::Str("");
     for (Value &v : list.temps) list.ptrs.push_back(&v);
     list.slots.assign(list.ptrs.size(), nullptr);
     try {
@@ -459,8 +477,7 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
         pendingError_ = std::make_unique<ScriptError>(ScriptError{line_, std::string("out of memory (") + e.what() + ")"});
     }
     line_ = savedLine;
-    stackBase_ = savedBase;
-    stackBudget_ = savedBudget;
+    if (outermost) tStack = StackLimit{};
 }
 
 // A Sub's or Function's first line as written: "Function Twice(n As Integer) As Integer".
@@ -526,7 +543,7 @@ Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
     } leave{this};
     size_t mine = frames_.size();
     auto writeElements = [&] {
-        for (auto &w : elementWrites) host_.ArraySet(w.first->array, w.first->index, w.second->value);
+        for (auto &w : elementWrites) host_.ArraySet(w.first->array, w.first->index, AsElement(w.first->array, w.second->value));
     };
     auto leaveFrames = [&] {
         while (frames_.size() >= mine) frames_.pop_back();

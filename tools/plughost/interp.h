@@ -55,6 +55,10 @@ struct Options;
 // String) As Integer", ...), in the order of its table.
 std::vector<std::string> SimulatorSignatures();
 
+// The number of arguments the built-in function `key` (folded) takes and its usage line; false
+// when there is no such built-in.
+bool BuiltinArity(const std::string &key, int *minArgs, int *maxArgs, std::string *usage);
+
 class Interpreter {
 public:
     Interpreter(qzxhost::Host &host, const Program &program, bool quiet);
@@ -92,16 +96,14 @@ private:
     qzxhost::Host &host_;
     const Program &program_;
     bool quiet_;
-    std::thread::id mainThread_;  // where the script runs; a handler may run on another thread
     std::unordered_map<std::string, const Routine *> routines_;
     std::unordered_map<std::string, bool> indexesResult_;  // class.member -> IndexesResult
+    std::unordered_map<std::string, bool> givesString_;    // class.member -> declared As String
     std::deque<Frame> frames_;  // a deque: growing it keeps references to the frames below
     std::vector<Handler> handlers_;
     int nextHandler_ = 0;
     int line_ = 0;
     int depth_ = 0;
-    uintptr_t stackBase_ = 0;   // the frame address where Run began
-    size_t stackBudget_ = 0;    // how much of the stack the script may use below it
     std::unique_ptr<ScriptError> pendingError_;      // raised inside an event handler
     std::unique_ptr<ScriptException> pendingThrow_;
 
@@ -144,10 +146,14 @@ private:
     qzxhost::Value EvalCall(const Expr &e);
     qzxhost::Value EvalUnary(const Expr &e);
     qzxhost::Value EvalBinary(const Expr &e);
+    qzxhost::Value ApplyBinary(const Expr &e, qzxhost::Value left);
     qzxhost::Value EvalNew(const std::string &cls, const std::vector<ExprPtr> &args);
     qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
     qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);
     qzxhost::Value IndexArray(const qzxhost::Value &array, ArgList &args);
+    qzxhost::Value StringResult(const std::string &cls, const std::string &name, qzxhost::Value out);
+    qzxhost::Value ElementValue(const qzxhost::Value &array, qzxhost::Value element);
+    qzxhost::Value AsElement(const qzxhost::Value &array, const qzxhost::Value &v);
     void BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out);
     void FinishArgs(ArgList &args);
     bool IsClassName(const Expr &e) const;
@@ -171,6 +177,7 @@ public:
     qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t);
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
+    std::string HandleText(const qzxhost::Value &object);
     std::string Describe(const qzxhost::Value &v);
     qzxhost::Value Unboxed(const qzxhost::Value &v);
     bool Truth(const qzxhost::Value &v);

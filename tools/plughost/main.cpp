@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "check.h"
 #include "interp.h"
 #include "members.h"
 #include "options.h"
@@ -105,6 +107,25 @@ int ListMembers(qzxhost::Host &host, const std::string &cls) {
     return 0;
 }
 
+// Compiles the script against the classes the host now has; prints each fault and gives false
+// when there is one.
+bool Compiles(qzxhost::Host &host, const Program &program, const std::string &name) {
+    std::vector<CompileError> errors = CheckProgram(host, program);
+    for (const CompileError &e : errors)
+        std::fprintf(stderr, "%s:%d:%d: %s\n", name.c_str(), e.line, e.column, e.message.c_str());
+    return errors.empty();
+}
+
+// A run fails when the stand-ins recorded a call that the real platform would punish.
+bool MisuseFree() {
+    int count = SimMisuseCount();
+    if (count == 0) return true;
+    const char *first = SimMisuseRecord(0);
+    std::fprintf(stderr, "plughost: the platform was misused: %s%s\n", first ? first : "?",
+                 count > 1 ? (" (and " + std::to_string(count - 1) + " more)").c_str() : "");
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -149,9 +170,15 @@ int main(int argc, char **argv) {
         qzxhost::Host host(config);
         if (!LoadPlugins(host, opts)) return kExitUsage;
         if (opts.members) return ListMembers(host, opts.membersOf);
+        if (!Compiles(host, program, name)) return kExitUsage;
         SimResetCallLog();
         Interpreter interp(host, program, opts.quiet);
         status = interp.Run(name);
     }
+    if (!opts.saveDisplays.empty() && SimSaveLayoutFile(opts.saveDisplays.c_str()) != 0) {
+        std::fprintf(stderr, "plughost: cannot write the layout %s: %s\n", opts.saveDisplays.c_str(), std::strerror(errno));
+        return kExitUsage;
+    }
+    if (!MisuseFree()) return kExitFailure;
     return status == 0 ? 0 : kExitFailure;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "interp.h"
 #include "lexer.h"
@@ -49,16 +50,16 @@ size_t Distance(const std::string &a, const std::string &b) {
 }  // namespace
 
 std::string Suggestion(const std::vector<std::string> &names, const std::string &wrong) {
-    // Close means a slip of the keyboard: about one edit in four letters, at least one; names
-    // of one or two letters are too short to guess from.
+    // Close means a slip of the keyboard (about one edit in four letters, at least one), or a
+    // part of the name (CGDisplay for CGDisplayQZX); the fewest edits win. Names of one or two
+    // letters are too short to guess from.
     if (wrong.size() < 3) return "";
-    size_t limit = std::max<size_t>(1, wrong.size() / 4), best = limit + 1;
+    size_t limit = std::max<size_t>(1, wrong.size() / 4), best = SIZE_MAX;
     std::vector<std::string> nearest;
     for (const std::string &n : names) {
         size_t d = Distance(n, wrong);
-        bool isPrefix = wrong.size() >= 3 && n.size() > wrong.size() && SameName(n.substr(0, wrong.size()), wrong);
-        if (isPrefix && d > limit) d = limit;
-        if (d > limit || d > best) continue;
+        if (d > limit && !(n.size() > wrong.size() && FoldName(n).find(FoldName(wrong)) != std::string::npos)) continue;
+        if (d > best) continue;
         if (d < best) nearest.clear();
         best = d;
         if (std::find_if(nearest.begin(), nearest.end(), [&](const std::string &x) { return SameName(x, n); }) ==

@@ -3,6 +3,7 @@
 
 #include <host.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,7 @@ const char *Usage() {
            "  --displays FILE                display layout file instead of the default layout\n"
            "  --without-class NAME           the host refuses to make that class (repeatable)\n"
            "  --now YYYY-MM-DDTHH:MM:SSZ     the host clock's now, which a new Date holds\n"
+           "  --save-displays FILE           when the script ends, write the displays as a layout file\n"
            "  --quiet                        no output but errors\n";
 }
 
@@ -52,7 +54,7 @@ bool ParseOptions(int argc, char **argv, Options *out, std::string *error) {
             } else {
                 char *end = nullptr;
                 double d = std::strtod(v.c_str(), &end);
-                if (v.empty() || *end) {
+                if (v.empty() || *end || !std::isfinite(d)) {
                     *error = "--host-version takes a number or none, not '" + v + "'";
                     return false;
                 }
@@ -83,6 +85,12 @@ bool ParseOptions(int argc, char **argv, Options *out, std::string *error) {
                 return false;
             }
             out->now = seconds;
+        } else if (arg == "--save-displays") {
+            if (!value(&out->saveDisplays)) return false;
+            if (out->saveDisplays.empty()) {
+                *error = "--save-displays needs a file to write the layout to";
+                return false;
+            }
         } else if (arg == "--quiet") {
             out->quiet = true;
         } else if (arg == "--members") {

@@ -16,6 +16,7 @@ struct Options {
     std::string displays;                   // --displays FILE
     std::set<std::string> withoutClasses;   // --without-class NAME, repeatable
     std::optional<int64_t> now;             // --now: seconds since 1970 GMT; nullopt: the real clock
+    std::string saveDisplays;               // --save-displays FILE: "" writes nothing
     bool quiet = false;                     // --quiet
     std::string inline_;                    // -e STATEMENTS
     bool hasInline = false;

@@ -68,7 +68,9 @@ private:
     // Records the height of `e` from its children; too tall a tree is an error.
     ExprPtr Sized(ExprPtr e) {
         int h = 0;
-        if (e->left) h = e->left->depth;
+        // An operator whose left operand is another operator's result continues a chain
+        // (1 + 2 + 3): that is evaluated left to right, not nested.
+        if (e->left) h = e->kind == ExprKind::Binary && e->left->kind == ExprKind::Binary ? e->left->depth - 1 : e->left->depth;
         if (e->right && e->right->depth > h) h = e->right->depth;
         for (const ExprPtr &a : e->args)
             if (a->depth > h) h = a->depth;
@@ -150,6 +152,8 @@ private:
 
     TypeRef ParseTypeName() {
         TypeRef t;
+        t.line = Cur().line;
+        t.column = Cur().column;
         t.name = ExpectName("a type name");
         if (AcceptOp("(")) {
             ExpectOp(")");
@@ -233,6 +237,7 @@ private:
         auto s = std::make_unique<Stmt>();
         s->kind = kind;
         s->line = Cur().line;
+        s->column = Cur().column;
         return s;
     }
 
@@ -262,6 +267,7 @@ private:
     StmtPtr ParseDim() {
         auto s = NewStmt(StmtKind::Dim);
         Advance();
+        s->nameColumn = Cur().column;
         s->name = ExpectName("a variable name");
         if (AcceptOp("(")) {
             ExpectOp(")");
@@ -271,6 +277,8 @@ private:
             if (AcceptWord("new")) {
                 if (s->type.array) Fail("an array variable cannot be As New");
                 s->isNew = true;
+                s->type.line = Cur().line;
+                s->type.column = Cur().column;
                 s->type.name = ExpectName("a class name");
                 if (AcceptOp("(")) s->args = ParseArgList(")");
             } else {
@@ -410,7 +418,10 @@ private:
             c.line = Cur().line;
             Advance();
             if (Cur().kind == Tok::Ident && !IsWord("as")) c.var = ExpectName("a variable name");
-            if (AcceptWord("as")) c.className = ExpectName("an exception class");
+            if (AcceptWord("as")) {
+                c.classColumn = Cur().column;
+                c.className = ExpectName("an exception class");
+            }
             EndOfStatement();
             c.body = ParseBlock(tryEnd);
             s->catches.push_back(std::move(c));
@@ -453,6 +464,7 @@ private:
         if (s->target->kind != ExprKind::Member) Fail("expected object.EventName");
         ExpectOp(",");
         ExpectWord("addressof", "AddressOf");
+        s->nameColumn = Cur().column;
         s->name = ExpectName("a Sub name");
         return s;
     }

@@ -1,7 +1,11 @@
 // The Simulator class of scripts: the stand-in system's control interface, one table of
 // members, each with the declaration scripts see and the function that runs it.
+#include <dlfcn.h>
 #include <simulator.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "interp.h"
 #include "lexer.h"
@@ -47,8 +51,58 @@ Value LastArgs(SimCall &c) {
     return Value::Str(last ? last : "");
 }
 
+// Until the system library exports SimCanFail: a function of the loaded release, other than
+// one that gives nothing back (the ...Release family), takes a fault.
+extern "C" int SimCanFail(const char *function) __attribute__((weak));
+bool CanFail(const std::string &name) {
+    if (SimCanFail) return SimCanFail(name.c_str()) != 0;
+    bool release = name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0;
+    return !release && dlsym(RTLD_DEFAULT, name.c_str()) != nullptr;
+}
+
+// "; did you mean CGDisplayBounds?" when one edit of `name` (a letter left out, added,
+// changed, or two swapped) is a function that takes a fault; the release's own table answers
+// each guess, so no list of names is kept here.
+std::string FunctionHint(const std::string &name) {
+    static const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    if (name.size() < 3 || name.size() > 64) return "";
+    std::vector<std::string> found;
+    auto tryName = [&](const std::string &guess) {
+        if (found.size() < 4 && std::find(found.begin(), found.end(), guess) == found.end() && CanFail(guess))
+            found.push_back(guess);
+    };
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size()) tryName(name.substr(0, i) + name.substr(i + 1));
+        if (i + 1 < name.size()) {
+            std::string swapped = name;
+            std::swap(swapped[i], swapped[i + 1]);
+            tryName(swapped);
+        }
+        for (char letter : kLetters) {
+            if (i < name.size()) {
+                std::string changed = name;
+                changed[i] = letter;
+                tryName(changed);
+            }
+            tryName(name.substr(0, i) + letter + name.substr(i));
+        }
+    }
+    std::vector<std::string> shown(found.begin(), found.end());
+    return shown.empty() || shown.size() > 3 ? "" : "; " + Suggestion(shown, name);
+}
+
+// A name that no fault can be armed for is a mistake in the script: it would arm nothing.
+std::string FaultName(SimCall &c) {
+    std::string name = c.Text(0);
+    if (!CanFail(name))
+        c.interp.Fail(std::string("Simulator.") + c.signature + ": " + name + " is no system function of " +
+                      SimSystemVersion() + " that can fail" + FunctionHint(name));
+    return name;
+}
+
 Value FailNext(SimCall &c) {
-    SimFailNext(c.Text(0).c_str(), c.I32(1));
+    std::string name = FaultName(c);
+    SimFailNext(name.c_str(), c.I32(1));
     return Value();
 }
 
@@ -71,7 +125,7 @@ Value Notify(SimCall &c) {
 }
 
 Value EmptyNext(SimCall &c) {
-    SimEmptyNext(c.Text(0).c_str());
+    SimEmptyNext(FaultName(c).c_str());
     return Value();
 }
 

@@ -206,6 +206,20 @@ std::string Interpreter::Format(const Value &v) {
     return "?";
 }
 
+// " (Handle 69733382)" for an object whose class has a Handle, so that the elements of an
+// array of objects tell one from another; "" otherwise.
+std::string Interpreter::HandleText(const Value &object) {
+    std::string cls = host_.ClassName(object);
+    auto kind = host_.FindMember(cls, "Handle");
+    if (!kind || (*kind != qzxhost::MemberKind::Property && *kind != qzxhost::MemberKind::Method)) return "";
+    Value handle;
+    std::string err;
+    bool ok = host_.GetProperty(object, "Handle", &handle, &err);
+    if (host_.ExceptionPending()) host_.TakeException();
+    if (!ok || !handle.IsNumber()) return "";
+    return " (Handle " + Format(handle) + ")";
+}
+
 // An array as Print shows it: its elements in brackets, strings quoted; a long one shows its
 // first elements, then its type and upper bound.
 std::string Interpreter::FormatArray(const Value &array) {
@@ -215,8 +229,10 @@ std::string Interpreter::FormatArray(const Value &array) {
     for (int32_t i = 0; i <= ubound && i < kShown; ++i) {
         Value element;
         host_.ArrayGet(array, i, &element);
+        Value inner = Unboxed(element);
         std::string shown = Format(element);
-        if (element.kind() == Kind::String) shown = "\"" + shown + "\"";
+        if (inner.kind() == Kind::String) shown = "\"" + shown + "\"";
+        else if (inner.kind() == Kind::Object && !inner.IsNil() && !host_.IsArray(inner)) shown += HandleText(inner);
         text += (i ? ", " : "") + shown;
     }
     if (ubound >= kShown) text += ", ...] (" + array.TypeName() + ", UBound " + std::to_string(ubound) + ")";

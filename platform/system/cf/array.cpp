@@ -31,11 +31,11 @@ CFHashCode ArrayHash(CFTypeRef obj) {
   return (CFHashCode)Data<ArrayData>(obj)->values.size();
 }
 
-ArrayData *ArrayOf(CFTypeRef obj) {
-  return DataIf<ArrayData>(obj, kArrayType);
+ArrayData *ArrayOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<ArrayData>(obj, kArrayType, function);
 }
-ArrayData *MutableArrayOf(CFTypeRef obj) {
-  ArrayData *a = ArrayOf(obj);
+ArrayData *MutableArrayOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  ArrayData *a = ArrayOf(obj, function);
   return a && a->isMutable ? a : nullptr;
 }
 

@@ -10,11 +10,11 @@ Boolean BagEqual(CFTypeRef a, CFTypeRef b) {
 CFHashCode BagHash(CFTypeRef obj) {
   return (CFHashCode)Data<ValueTable>(obj)->Total();
 }
-ValueTable *BagOf(CFTypeRef obj) {
-  return DataIf<ValueTable>(obj, kBagType);
+ValueTable *BagOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<ValueTable>(obj, kBagType, function);
 }
-ValueTable *MutableBagOf(CFTypeRef obj) {
-  ValueTable *t = BagOf(obj);
+ValueTable *MutableBagOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  ValueTable *t = BagOf(obj, function);
   return t && t->isMutable ? t : nullptr;
 }
 

@@ -91,8 +91,8 @@ CFDictionaryRef LoadInfo(const std::string &folder) {
 // directly in the folder or in Contents/MacOS.
 std::string FindExecutable(const std::string &folder, CFDictionaryRef info) {
   std::string name;
-  CFTypeRef named = CFDictionaryGetValue(info, CFSTR("CFBundleExecutable"));
-  if (!StringToUTF8((CFStringRef)named, &name) || name.empty()) {
+  CFTypeRef named = info ? CFDictionaryGetValue(info, CFSTR("CFBundleExecutable")) : nullptr;
+  if (!IsType(named, kStringType) || !StringToUTF8((CFStringRef)named, &name) || name.empty()) {
     name = folder.substr(folder.rfind('/') + 1);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
@@ -102,13 +102,13 @@ std::string FindExecutable(const std::string &folder, CFDictionaryRef info) {
   return std::string();
 }
 
-BundleData *BundleOf(CFTypeRef obj) {
-  return DataIf<BundleData>(obj, kBundleType);
+BundleData *BundleOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<BundleData>(obj, kBundleType, function);
 }
 
-void *FindSymbol(CFBundleRef bundle, CFStringRef name) {
+void *FindSymbol(CFBundleRef bundle, CFStringRef name, const char *function) {
   std::string symbol;
-  if (!BundleOf(bundle) || !StringToUTF8(name, &symbol) || symbol.empty()) return nullptr;
+  if (!BundleOf(bundle, function) || !StringToUTF8(name, &symbol, function) || symbol.empty()) return nullptr;
   if (!CFBundleLoadExecutable(bundle)) return nullptr;
   return dlsym(BundleOf(bundle)->handle, symbol.c_str());
 }
@@ -134,6 +134,7 @@ CFTypeID CFBundleGetTypeID(void) {
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   QZX_CF_FAULT(return nullptr);
   UInt8 path[4096];
+  if (!ExpectType(bundleURL, kURLType, __func__)) return nullptr;
   if (!CFURLGetFileSystemRepresentation(bundleURL, true, path, sizeof path)) return nullptr;
   std::string folder = (const char *)path;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -168,7 +169,7 @@ CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
 
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {
   BundleData *b = BundleOf(bundle);
-  return b && key ? CFDictionaryGetValue(b->info, key) : nullptr;
+  return b && key && b->info ? CFDictionaryGetValue(b->info, key) : nullptr;
 }
 
 CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
@@ -199,10 +200,10 @@ void CFBundleUnloadExecutable(CFBundleRef bundle) {
 // Loads the executable when needed, as the real call does.
 void *CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName) {
   QZX_CF_FAULT(return nullptr);
-  return FindSymbol(bundle, functionName);
+  return FindSymbol(bundle, functionName, __func__);
 }
 
 void *CFBundleGetDataPointerForName(CFBundleRef bundle, CFStringRef symbolName) {
   QZX_CF_ENTRY();
-  return FindSymbol(bundle, symbolName);
+  return FindSymbol(bundle, symbolName, __func__);
 }

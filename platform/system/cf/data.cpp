@@ -50,12 +50,12 @@ bool TryResize(std::vector<UInt8> &bytes, size_t size) {
   }
 }
 
-DataData *DataOf(CFTypeRef obj) {
-  return DataIf<DataData>(obj, kDataType);
+DataData *DataOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<DataData>(obj, kDataType, function);
 }
 
-DataData *MutableDataOf(CFTypeRef obj) {
-  DataData *d = DataOf(obj);
+DataData *MutableDataOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  DataData *d = DataOf(obj, function);
   return d && d->isMutable ? d : nullptr;
 }
 

@@ -57,9 +57,9 @@ void CivilFromDays(int64_t z, int64_t *year, int *month, int *day) {
   *year = yoe + era * 400 + (*month <= 2);
 }
 
+// A null time zone is GMT.
 double OffsetOf(CFTimeZoneRef tz) {
-  const TimeZoneData *data = DataIf<TimeZoneData>(tz, kTimeZoneType);
-  return data ? data->secondsFromGMT : 0.0;
+  return IsType(tz, kTimeZoneType) ? Data<TimeZoneData>(tz)->secondsFromGMT : 0.0;
 }
 
 }  // namespace

@@ -66,11 +66,11 @@ CFHashCode DictionaryHash(CFTypeRef obj) {
   return (CFHashCode)Data<DictionaryData>(obj)->entries.size();
 }
 
-DictionaryData *DictionaryOf(CFTypeRef obj) {
-  return DataIf<DictionaryData>(obj, kDictionaryType);
+DictionaryData *DictionaryOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<DictionaryData>(obj, kDictionaryType, function);
 }
-DictionaryData *MutableDictionaryOf(CFTypeRef obj) {
-  DictionaryData *d = DictionaryOf(obj);
+DictionaryData *MutableDictionaryOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  DictionaryData *d = DictionaryOf(obj, function);
   return d && d->isMutable ? d : nullptr;
 }
 
@@ -164,9 +164,9 @@ Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void *value) {
 }
 
 const void *CFDictionaryGetValue(CFDictionaryRef theDict, const void *key) {
-  const void *value = nullptr;
-  CFDictionaryGetValueIfPresent(theDict, key, &value);
-  return value;
+  DictionaryData *d = DictionaryOf(theDict);
+  long i = d ? d->Find(key) : -1;
+  return i < 0 ? nullptr : d->entries[(size_t)i].value;
 }
 
 Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef theDict, const void *key, const void **value) {

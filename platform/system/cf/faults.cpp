@@ -87,7 +87,7 @@ using namespace qzx_cf;
 extern "C" {
 
 void SimFailNext(const char *function, int32_t code) {
-  if (!function) return;
+  if (!SimCanFail(function)) return;
   Armed &a = TheArmed();
   std::lock_guard<std::mutex> hold(a.lock);
   a.faults[function] = code;

@@ -5,6 +5,8 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreFoundation/CFRuntimeQZX.h>
 
+#include "ownership.h"
+
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -18,10 +20,12 @@ struct alignas(16) ObjectHeader {
   uint32_t magic;
   CFTypeID type;
   std::atomic<int32_t> retainCount;
-  uint32_t flags;
+  uint32_t flags;  // kFlagImmortal; the high half counts the references the system itself holds
 };
 constexpr uint32_t kObjectMagic = 0x51435846;  // marks a live CF object
+constexpr uint32_t kFreedMagic = 0x46524545;   // released for the last time, kept in quarantine
 constexpr uint32_t kFlagImmortal = 1;          // constants: never counted, never freed
+constexpr int kOwnedShift = 16;                // flags >> kOwnedShift: the system's own references
 constexpr size_t kHeaderSize = sizeof(ObjectHeader);
 static_assert(kHeaderSize == 16, "instance data follows a 16-byte header");
 
@@ -75,10 +79,16 @@ CFTypeRef AllocateObject(CFTypeID type, size_t dataSize);
 // Marks an object immortal (it is then neither counted nor freed).
 void MakeImmortal(CFTypeRef obj);
 
-// True when obj is a live CF object of the given type.
-bool IsType(CFTypeRef obj, CFTypeID type);
-// True when obj looks like a live CF object at all.
-bool IsObject(CFTypeRef obj);
+// True when obj is a live CF object of the given type. A released object is recorded in the
+// misuse log under the function's name: no call may see one.
+bool IsType(CFTypeRef obj, CFTypeID type, const char *function = __builtin_FUNCTION());
+// True when obj looks like a live CF object at all (a released one recorded as above).
+bool IsObject(CFTypeRef obj, const char *function = __builtin_FUNCTION());
+// For an object the caller gives where the function expects a CF object (of the type, for
+// ExpectType): true when it is one; else records NULL, a released object, a pointer that is no
+// CF object or an object of another type in the misuse log, and the function does nothing.
+bool Expect(CFTypeRef obj, const char *function);
+bool ExpectType(CFTypeRef obj, CFTypeID type, const char *function);
 
 // The instance data of an object, as its C++ type.
 template <class T>
@@ -101,17 +111,18 @@ void DestroyData(CFTypeRef obj) {
   Data<T>(obj)->~T();
 }
 
-// Typed data of obj when it has the given type, else null.
+// Typed data of obj when it has the given type, else null; for the object a function works on,
+// so anything else is recorded (ExpectType) under the calling function's name.
 template <class T>
-T *DataIf(CFTypeRef obj, CFTypeID type) {
-  return IsType(obj, type) ? Data<T>(obj) : nullptr;
+T *DataIf(CFTypeRef obj, CFTypeID type, const char *function = __builtin_FUNCTION()) {
+  return ExpectType(obj, type, function) ? Data<T>(obj) : nullptr;
 }
 
 // Strings, for the other files: UTF-16 contents and makers.
-const std::u16string *StringChars(CFStringRef str);  // null unless a CFString
+const std::u16string *StringChars(CFStringRef str, const char *function = __builtin_FUNCTION());  // null unless a CFString
 CFStringRef NewString(std::u16string chars);
 CFStringRef NewStringFromUTF8(const std::string &utf8);  // null for invalid UTF-8
-bool StringToUTF8(CFStringRef str, std::string *out);    // false for invalid text
+bool StringToUTF8(CFStringRef str, std::string *out, const char *function = __builtin_FUNCTION());  // false for invalid text
 std::string DescribeDefault(CFTypeRef obj);
 
 // UTF-16 <-> UTF-8 helpers (false on malformed input).

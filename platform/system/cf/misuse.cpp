@@ -5,6 +5,8 @@
 // log. Guarded by a lock: notifications may be delivered on another thread.
 #include "simulator.h"
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -36,7 +38,7 @@ std::string &Reply()
 extern "C" void SimRecordMisuse(const char *what, const char *function, const void *object)
 {
   char address[32];
-  std::snprintf(address, sizeof address, "%p", object);
+  std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
   std::string line = std::string(what ? what : "misuse") + " in " + (function ? function : "?") +
                      " (" + address + ")";
   std::lock_guard<std::mutex> guard(Lock());

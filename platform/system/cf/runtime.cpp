@@ -1,12 +1,17 @@
-// The CF object runtime: the class table, retain counting, the polymorphic CFType functions and
-// the live-object accounting by type.
+// The CF object runtime: the class table, retain counting, the polymorphic CFType functions,
+// the live-object accounting by type, and the checks that record a misused object (NULL, a
+// released object, a wrong type, a release below the system's own references) in the misuse
+// log instead of crashing or repairing the call.
 #include "internal.h"
+
+#include "simulator.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace qzx_cf {
 namespace {
@@ -35,7 +40,104 @@ ObjectHeader *HeaderOf(CFTypeRef obj) {
   return reinterpret_cast<ObjectHeader *>(const_cast<void *>(obj));
 }
 
+// A released object's memory: in the normal build it waits in a quarantine of the most recent
+// last releases with its header marked freed, so that a late call is recognised without
+// reading freed memory; the oldest is freed when a new one comes. The sanitizer build frees at
+// once, so the memory stays poisoned and a late access is the sanitizer's report.
+#ifdef QZX_SANITIZE
+constexpr size_t kQuarantineSize = 0;
+#else
+constexpr size_t kQuarantineSize = 16384;
+#endif
+
+struct Quarantine {
+  std::mutex lock;
+  std::vector<ObjectHeader *> slots = std::vector<ObjectHeader *>(kQuarantineSize, nullptr);
+  size_t next = 0;
+};
+
+// Never destroyed: objects may still be released while the program exits.
+Quarantine &TheQuarantine() {
+  static Quarantine *quarantine = new Quarantine;
+  return *quarantine;
+}
+
+void FreeHeader(ObjectHeader *header) {
+  header->magic = 0;
+  header->~ObjectHeader();
+  free(header);
+}
+
+void Retire(ObjectHeader *header) {
+  if (kQuarantineSize == 0) {
+    FreeHeader(header);
+    return;
+  }
+  header->magic = kFreedMagic;
+  Quarantine &q = TheQuarantine();
+  ObjectHeader *evicted;
+  {
+    std::lock_guard<std::mutex> hold(q.lock);
+    evicted = q.slots[q.next];
+    q.slots[q.next] = header;
+    q.next = (q.next + 1) % kQuarantineSize;
+  }
+  if (evicted) FreeHeader(evicted);
+}
+
+enum class RefKind { kNull, kLive, kFreed, kForeign };
+
+RefKind KindOf(CFTypeRef obj) {
+  if (!obj) return RefKind::kNull;
+  const ObjectHeader *header = HeaderOf(obj);
+  if (header->magic == kObjectMagic && ClassOf(header->type)) return RefKind::kLive;
+  return header->magic == kFreedMagic ? RefKind::kFreed : RefKind::kForeign;
+}
+
+// Records a misused reference; true when the object is live and may be used.
+bool Check(CFTypeRef obj, const char *function) {
+  switch (KindOf(obj)) {
+    case RefKind::kLive: return true;
+    case RefKind::kNull: SimRecordMisuse("NULL for a CF object", function, obj); return false;
+    case RefKind::kFreed: SimRecordMisuse("use after the last release", function, obj); return false;
+    case RefKind::kForeign: SimRecordMisuse("not a CF object", function, obj); return false;
+  }
+  return false;
+}
+
+uint32_t OwnedReferences(const ObjectHeader *header) {
+  return header->flags >> kOwnedShift;
+}
+
 }  // namespace
+
+bool Expect(CFTypeRef obj, const char *function) {
+  return Check(obj, function);
+}
+
+bool ExpectType(CFTypeRef obj, CFTypeID type, const char *function) {
+  if (!Check(obj, function)) return false;
+  CFTypeID actual = HeaderOf(obj)->type;
+  if (actual == type) return true;
+  std::string what = std::string("a ") + ClassOf(actual)->name + " for a " +
+                     (ClassOf(type) ? ClassOf(type)->name : "CF object");
+  SimRecordMisuse(what.c_str(), function, obj);
+  return false;
+}
+
+void MarkSystemOwned(CFTypeRef obj) {
+  if (!IsObject(obj)) return;
+  ObjectHeader *header = HeaderOf(obj);
+  if (header->flags & kFlagImmortal) return;
+  uint32_t refs = static_cast<uint32_t>(header->retainCount.load(std::memory_order_relaxed));
+  header->flags = (header->flags & ((1u << kOwnedShift) - 1)) | (refs << kOwnedShift);
+}
+
+void ReleaseSystemOwned(CFTypeRef obj) {
+  if (!obj) return;
+  if (IsObject(obj)) HeaderOf(obj)->flags &= (1u << kOwnedShift) - 1;
+  CFRelease(obj);
+}
 
 CFTypeRef AllocateObject(CFTypeID type, size_t dataSize) {
   if (!ClassOf(type)) return nullptr;
@@ -57,12 +159,14 @@ void MakeImmortal(CFTypeRef obj) {
   gLiveCounts[header->type].fetch_sub(1, std::memory_order_relaxed);
 }
 
-bool IsObject(CFTypeRef obj) {
-  return obj && HeaderOf(obj)->magic == kObjectMagic && ClassOf(HeaderOf(obj)->type);
+bool IsObject(CFTypeRef obj, const char *function) {
+  RefKind kind = KindOf(obj);
+  if (kind == RefKind::kFreed) Check(obj, function);
+  return kind == RefKind::kLive;
 }
 
-bool IsType(CFTypeRef obj, CFTypeID type) {
-  return obj && HeaderOf(obj)->magic == kObjectMagic && HeaderOf(obj)->type == type;
+bool IsType(CFTypeRef obj, CFTypeID type, const char *function) {
+  return IsObject(obj, function) && HeaderOf(obj)->type == type;
 }
 
 std::string DescribeDefault(CFTypeRef obj) {
@@ -77,51 +181,61 @@ std::string DescribeDefault(CFTypeRef obj) {
 using namespace qzx_cf;
 
 CFTypeRef CFRetain(CFTypeRef cf) {
-  if (!IsObject(cf)) return cf;
+  if (!Expect(cf, __func__)) return cf;
   ObjectHeader *header = HeaderOf(cf);
   if (!(header->flags & kFlagImmortal)) header->retainCount.fetch_add(1, std::memory_order_relaxed);
   return cf;
 }
 
+// A release that would take the object below the references the system holds itself (a Get
+// result released by its borrower) is recorded and not done: the system still uses the object.
 void CFRelease(CFTypeRef cf) {
-  if (!IsObject(cf)) return;
+  if (KindOf(cf) == RefKind::kFreed) {
+    SimRecordMisuse("release after the last release", __func__, cf);
+    return;
+  }
+  if (!Expect(cf, __func__)) return;
   ObjectHeader *header = HeaderOf(cf);
   if (header->flags & kFlagImmortal) return;
+  uint32_t owned = OwnedReferences(header);
+  if (owned > 0 && header->retainCount.load(std::memory_order_relaxed) <= static_cast<int32_t>(owned)) {
+    SimRecordMisuse("release below the system's own reference", __func__, cf);
+    return;
+  }
   if (header->retainCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   const ClassInfo *cls = ClassOf(header->type);
   if (cls->finalize) cls->finalize(cf);
   gLiveCounts[header->type].fetch_sub(1, std::memory_order_relaxed);
-  header->magic = 0;
-  header->~ObjectHeader();
-  free(header);
+  Retire(header);
 }
 
 CFIndex CFGetRetainCount(CFTypeRef cf) {
-  if (!IsObject(cf)) return 0;
+  if (!Expect(cf, __func__)) return 0;
   if (HeaderOf(cf)->flags & kFlagImmortal) return LONG_MAX;
   return HeaderOf(cf)->retainCount.load(std::memory_order_relaxed);
 }
 
 CFTypeID CFGetTypeID(CFTypeRef cf) {
-  return IsObject(cf) ? HeaderOf(cf)->type : 0;
+  return Expect(cf, __func__) ? HeaderOf(cf)->type : 0;
 }
 
 Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2) {
-  if (cf1 == cf2) return cf1 != nullptr;
-  if (!IsObject(cf1) || !IsObject(cf2)) return false;
+  bool usable = Expect(cf1, __func__);
+  if (!Expect(cf2, __func__) || !usable) return false;
+  if (cf1 == cf2) return true;
   if (HeaderOf(cf1)->type != HeaderOf(cf2)->type) return false;
   const ClassInfo *cls = ClassOf(HeaderOf(cf1)->type);
   return cls->equal ? cls->equal(cf1, cf2) : false;
 }
 
 CFHashCode CFHash(CFTypeRef cf) {
-  if (!IsObject(cf)) return 0;
+  if (!Expect(cf, __func__)) return 0;
   const ClassInfo *cls = ClassOf(HeaderOf(cf)->type);
   return cls->hash ? cls->hash(cf) : (CFHashCode)(uintptr_t)cf;
 }
 
 CFStringRef CFCopyDescription(CFTypeRef cf) {
-  if (!IsObject(cf)) return nullptr;
+  if (!Expect(cf, __func__)) return nullptr;
   const ClassInfo *cls = ClassOf(HeaderOf(cf)->type);
   if (cls->describe) return cls->describe(cf);
   return NewStringFromUTF8(DescribeDefault(cf));
@@ -157,7 +271,7 @@ CFTypeRef QZXCFCreateInstance(CFTypeID type, size_t extraBytes) {
 }
 
 void *QZXCFInstanceData(CFTypeRef obj) {
-  return IsObject(obj) ? Data<char>(obj) : nullptr;
+  return Expect(obj, __func__) ? Data<char>(obj) : nullptr;
 }
 
 CFIndex QZXCFLiveObjectCount(void) {

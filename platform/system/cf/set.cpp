@@ -10,11 +10,11 @@ Boolean SetEqual(CFTypeRef a, CFTypeRef b) {
 CFHashCode SetHash(CFTypeRef obj) {
   return (CFHashCode)Data<ValueTable>(obj)->slots.size();
 }
-ValueTable *SetOf(CFTypeRef obj) {
-  return DataIf<ValueTable>(obj, kSetType);
+ValueTable *SetOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<ValueTable>(obj, kSetType, function);
 }
-ValueTable *MutableSetOf(CFTypeRef obj) {
-  ValueTable *t = SetOf(obj);
+ValueTable *MutableSetOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  ValueTable *t = SetOf(obj, function);
   return t && t->isMutable ? t : nullptr;
 }
 

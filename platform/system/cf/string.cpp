@@ -41,8 +41,8 @@ bool RangeValid(CFRange range, size_t length) {
 
 const ClassInfo kStringClass = {"CFString", DestroyData<StringData>, StringEqual, StringHash, StringDescribe};
 
-const std::u16string *StringChars(CFStringRef str) {
-  StringData *data = StringDataOf(str);
+const std::u16string *StringChars(CFStringRef str, const char *function) {
+  StringData *data = StringDataOf(str, function);
   return data ? &data->chars : nullptr;
 }
 
@@ -56,8 +56,8 @@ CFStringRef NewStringFromUTF8(const std::string &utf8) {
   return NewString(std::move(chars));
 }
 
-bool StringToUTF8(CFStringRef str, std::string *out) {
-  const std::u16string *chars = StringChars(str);
+bool StringToUTF8(CFStringRef str, std::string *out, const char *function) {
+  const std::u16string *chars = StringChars(str, function);
   return chars && UTF16ToUTF8(*chars, out);
 }
 

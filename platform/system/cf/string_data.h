@@ -12,12 +12,12 @@ struct StringData {
 };
 
 // The data of a CFString, or null for anything else.
-inline StringData *StringDataOf(CFTypeRef obj) {
-  return DataIf<StringData>(obj, kStringType);
+inline StringData *StringDataOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<StringData>(obj, kStringType, function);
 }
 // The data of a mutable CFString, or null.
-inline StringData *MutableStringDataOf(CFTypeRef obj) {
-  StringData *data = StringDataOf(obj);
+inline StringData *MutableStringDataOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  StringData *data = StringDataOf(obj, function);
   return data && data->isMutable ? data : nullptr;
 }
 

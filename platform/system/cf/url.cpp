@@ -7,6 +7,16 @@
 namespace qzx_cf {
 namespace {
 
+// The data of a URL's base, null without one.
+const URLData *BaseOf(const URLData *u) {
+  return u->base ? URLDataOf(u->base) : nullptr;
+}
+
+// The characters of an optional string argument, null when none is given.
+const std::u16string *OptionalChars(CFStringRef str, const char *function = __builtin_FUNCTION()) {
+  return str ? StringChars(str, function) : nullptr;
+}
+
 void URLFinalize(CFTypeRef obj) {
   URLData *u = Data<URLData>(obj);
   CFRelease(u->string);
@@ -27,7 +37,7 @@ CFHashCode URLHash(CFTypeRef obj) {
 CFStringRef URLDescribe(CFTypeRef obj) {
   const URLData *u = Data<URLData>(obj);
   if (!u->base) return (CFStringRef)CFRetain(u->string);
-  return NewStringFromUTF8(u->text + " -- " + AbsoluteText(URLDataOf(u->base)));
+  return NewStringFromUTF8(u->text + " -- " + AbsoluteText(BaseOf(u)));
 }
 
 // The path of a URL's own text with its query and fragment; new path replaces the old.
@@ -73,7 +83,7 @@ CFURLRef NewURL(const std::string &text, CFURLRef base) {
 
 std::string AbsoluteText(const URLData *url) {
   if (!url->base || ParseURL(url->text).hasScheme) return url->text;
-  return ResolveURL(AbsoluteText(URLDataOf(url->base)), url->text);
+  return ResolveURL(AbsoluteText(BaseOf(url)), url->text);
 }
 
 bool DecodedPath(const std::string &escapedPath, std::string *path) {
@@ -198,7 +208,7 @@ CFStringRef CFURLCreateStringByReplacingPercentEscapes(CFAllocatorRef, CFStringR
   std::string text;
   if (!StringToUTF8(originalString, &text)) return nullptr;
   if (!charactersToLeaveEscaped) return CFStringCreateCopy(nullptr, originalString);
-  const std::u16string *keep = StringChars(charactersToLeaveEscaped);
+  const std::u16string *keep = OptionalChars(charactersToLeaveEscaped);
   if (!keep) return nullptr;
   std::string out;
   for (size_t i = 0; i < text.size();) {
@@ -237,8 +247,8 @@ CFStringRef CFURLCreateStringByAddingPercentEscapes(CFAllocatorRef, CFStringRef 
   static const char kHex[] = "0123456789ABCDEF";
   const std::u16string *chars = StringChars(originalString);
   if (!chars) return nullptr;
-  const std::u16string *keep = StringChars(charactersToLeaveUnescaped);
-  const std::u16string *escape = StringChars(legalURLCharactersToBeEscaped);
+  const std::u16string *keep = OptionalChars(charactersToLeaveUnescaped);
+  const std::u16string *escape = OptionalChars(legalURLCharactersToBeEscaped);
   std::string out;
   for (size_t i = 0; i < chars->size(); ++i) {
     char16_t c = (*chars)[i];

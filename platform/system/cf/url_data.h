@@ -12,8 +12,8 @@ struct URLData {
   std::string text;    // the same text in ASCII
 };
 
-inline URLData *URLDataOf(CFTypeRef obj) {
-  return DataIf<URLData>(obj, kURLType);
+inline URLData *URLDataOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
+  return DataIf<URLData>(obj, kURLType, function);
 }
 
 // Makes a URL of well-formed ASCII text and an optional base (retained).

@@ -1,9 +1,12 @@
 // CF values as the call log writes them: dictionaries as {key = value, ...} with the keys
 // sorted (string keys bare), numbers with their CFNumber type, strings quoted, booleans
-// true/false, kCFNull null, data <N bytes>, dates in ISO 8601 GMT, arrays in brackets, any
-// other CF type by its type name, a null reference as 0x0.
+// true/false, kCFNull null, data <N bytes>, dates in ISO 8601 GMT, arrays in brackets, colours
+// as color(r, g, b, a), URLs as url("text"), any other CF type by its type name, a null
+// reference as 0x0. A U+0000 inside a string is written \u0000, so that the text goes whole
+// through a C string.
 #include "cf_text.h"
 
+#include "cg_types.h"
 #include "sim_log.h"
 
 #include <algorithm>
@@ -60,10 +63,26 @@ std::string Utf8(CFStringRef s) {
 std::string Quoted(const std::string &text) {
   std::string out = "\"";
   for (char c : text) {
+    if (c == '\0') {
+      out += "\\u0000";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
   return out + "\"";
+}
+
+std::string ColorText(CFTypeRef color) {
+  const ColorRec *r = RecordOf<ColorRec>(color, kColor);
+  std::string out = "color(";
+  for (int i = 0; i < 4; ++i) out += (i ? ", " : "") + ShortestFloat(r->components[i], sizeof(CGFloat) == 4);
+  return out + ")";
+}
+
+std::string URLText(CFURLRef url) {
+  CFStringRef text = CFURLGetString(url);
+  return "url(" + Quoted(text ? Utf8(text) : "") + ")";
 }
 
 std::string DateText(CFDateRef date) {
@@ -129,6 +148,8 @@ std::string Text(CFTypeRef v, int depth, Budget &budget) {
   if (type == CFDateGetTypeID()) return DateText(static_cast<CFDateRef>(v));
   if (type == CFArrayGetTypeID()) return ArrayText(static_cast<CFArrayRef>(v), depth, budget);
   if (type == CFDictionaryGetTypeID()) return DictionaryText(static_cast<CFDictionaryRef>(v), depth, budget);
+  if (type == TypeID(kColor)) return ColorText(v);
+  if (type == CFURLGetTypeID()) return URLText(static_cast<CFURLRef>(v));
   return TypeName(v);
 }
 

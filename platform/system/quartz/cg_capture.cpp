@@ -1,5 +1,6 @@
 // Capture and release, the shielding window, the drawing context, the cursor, the mouse
 // delta, the beam position and stereo operation.
+#include "cf/ownership.h"
 #include "cg_types.h"
 #include "events.h"
 #include "placement.h"
@@ -22,6 +23,7 @@ void Capture(Display &d, CGCaptureOptions options) {
   d.modeAtCapture = d.now.mode;
   CGRect b = Bounds(d);
   d.context = NewContext(d.id, b.size);
+  qzx_cf::MarkSystemOwned(d.context);
 }
 
 void Release(Display &d) {
@@ -29,7 +31,7 @@ void Release(Display &d) {
   d.captured = false;
   d.captureOptions = 0;
   d.shieldingID = 0;
-  if (d.context) CFRelease(d.context);
+  qzx_cf::ReleaseSystemOwned(d.context);
   d.context = nullptr;
 }
 

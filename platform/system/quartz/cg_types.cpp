@@ -2,6 +2,7 @@
 // type-ID and accessor functions.
 #include "cg_types.h"
 
+#include "cf/ownership.h"
 #include "sim_log.h"
 
 #include <mutex>
@@ -13,8 +14,8 @@ template <class T> void Delete(void *p) { delete static_cast<T *>(p); }
 
 void FinalizeImage(void *p) {
   auto *r = static_cast<ImageRec *>(p);
-  CFRelease(r->space);
-  CFRelease(r->provider);
+  qzx_cf::ReleaseSystemOwned(r->space);
+  qzx_cf::ReleaseSystemOwned(r->provider);
   delete r;
 }
 void FinalizeProvider(void *p) {
@@ -29,12 +30,12 @@ void FinalizeConsumer(void *p) {
 }
 void FinalizeColor(void *p) {
   auto *r = static_cast<ColorRec *>(p);
-  if (r->space) CFRelease(r->space);
+  qzx_cf::ReleaseSystemOwned(r->space);
   delete r;
 }
 void FinalizeLayer(void *p) {
   auto *r = static_cast<LayerRec *>(p);
-  if (r->context) CFRelease(r->context);
+  qzx_cf::ReleaseSystemOwned(r->context);
   delete r;
 }
 
@@ -137,6 +138,8 @@ CGImageRef NewImage(size_t width, size_t height, std::vector<uint32_t> &&pixels)
   r->bytesPerRow = width * 4;
   r->provider = provider;
   r->space = NewColorSpace("kCGColorSpaceDeviceRGB", 3);
+  qzx_cf::MarkSystemOwned(provider);
+  qzx_cf::MarkSystemOwned(r->space);
   return (CGImageRef)Create(kImage, r);
 }
 
@@ -254,6 +257,7 @@ CGColorRef CGColorCreateGenericRGB(CGFloat red, CGFloat green, CGFloat blue, CGF
   r->components[2] = blue;
   r->components[3] = alpha;
   r->space = NewColorSpace("kCGColorSpaceGenericRGB", 3);
+  qzx_cf::MarkSystemOwned(r->space);
   return (CGColorRef)Create(kColor, r);
 }
 size_t CGColorGetNumberOfComponents(CGColorRef color) {
@@ -279,6 +283,7 @@ CGLayerRef CGLayerCreateWithContext(CGContextRef context, CGSize size, CFDiction
   auto *r = new LayerRec;
   r->size = size;
   r->context = NewContext(c->display, size);
+  qzx_cf::MarkSystemOwned(r->context);
   return (CGLayerRef)Create(kLayer, r);
 }
 CGSize CGLayerGetSize(CGLayerRef layer) {

@@ -29,9 +29,13 @@ struct Change {
   bool hasOrigin = false; int32_t x = 0, y = 0;
   bool hasMode = false; size_t mode = 0;
   bool hasMirror = false; uint32_t master = 0;
+  bool mirrorAfterOrigin = false;  // with both set, the later of the two wins
   bool hasStereo = false; bool stereo = false;
 };
-struct ConfigRec { std::vector<Change> changes; };
+struct ConfigRec {
+  std::vector<Change> changes;
+  bool finished = false;  // completed or cancelled
+};
 
 enum Kind { kImage, kProvider, kConsumer, kColorSpace, kColor, kContext, kLayer, kMode, kConfig, kKinds };
 

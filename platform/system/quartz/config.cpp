@@ -1,15 +1,18 @@
 // Configuration transactions. Begin makes a configuration object that records changes per
 // display; Complete applies them all in one change, to the levels its option names (the
 // running arrangement always, the session for ForSession and Permanently, the permanent one
-// for Permanently). After Complete or Cancel the configuration is gone; a configuration the
-// system does not know (null, finished, or anything else) gives kCGErrorIllegalArgument.
+// for Permanently). Complete and Cancel end the transaction and release the configuration
+// whatever they answer, an injected fault included. A null configuration gives
+// kCGErrorIllegalArgument; one that is finished (still allocated because the program retained
+// it) or already freed is misuse: recorded, and answered kCGErrorIllegalArgument.
 #include "cg_types.h"
 #include "events.h"
 #include "modes.h"
 #include "placement.h"
 #include "sim_log.h"
 
-#include <set>
+#include "cf/internal.h"
+#include "simulator.h"
 
 using namespace qzx;
 
@@ -17,15 +20,16 @@ namespace {
 
 using Hold = std::lock_guard<std::recursive_mutex>;
 
-std::set<const void *> &LiveConfigs() {
-  static auto *live = new std::set<const void *>;
-  return *live;
-}
-
-// The record of a live configuration, or null.
-ConfigRec *Open(CGDisplayConfigRef config) {
-  if (!config || !LiveConfigs().count(config)) return nullptr;
-  return RecordOf<ConfigRec>(config, kConfig);
+// The record of an open configuration, or null: a freed object or another type is recorded by
+// the CF check itself, a finished one here.
+ConfigRec *Open(CGDisplayConfigRef config, const char *function) {
+  if (!config || !qzx_cf::ExpectType(config, TypeID(kConfig), function)) return nullptr;
+  auto *rec = RecordOf<ConfigRec>(config, kConfig);
+  if (rec && rec->finished) {
+    SimRecordMisuse("a finished configuration", function, config);
+    return nullptr;
+  }
+  return rec;
 }
 
 Change &ChangeOf(ConfigRec &rec, uint32_t display) {
@@ -36,20 +40,25 @@ Change &ChangeOf(ConfigRec &rec, uint32_t display) {
   return rec.changes.back();
 }
 
-// Takes a live configuration out of the registry; the caller releases it.
-bool Close(CGDisplayConfigRef config, std::vector<Change> *changes) {
-  Hold hold(Lock());
-  ConfigRec *rec = Open(config);
-  if (!rec) return false;
-  if (changes) *changes = rec->changes;
-  LiveConfigs().erase(config);
+// Ends an open transaction: takes its changes and releases the configuration (the program's
+// own reference, given with Begin). False when it was not open.
+bool Finish(CGDisplayConfigRef config, const char *function, std::vector<Change> *changes) {
+  {
+    Hold hold(Lock());
+    ConfigRec *rec = Open(config, function);
+    if (!rec) return false;
+    rec->finished = true;
+    if (changes) *changes = std::move(rec->changes);
+  }
+  CFRelease(config);
   return true;
 }
 
 // Runs one configure call: the configuration and the display must be known.
-template <class F> CGError Configure(CGDisplayConfigRef config, CGDirectDisplayID display, F record) {
+template <class F> CGError Configure(CGDisplayConfigRef config, CGDirectDisplayID display, const char *function,
+                                     F record) {
   Hold hold(Lock());
-  ConfigRec *rec = Open(config);
+  ConfigRec *rec = Open(config, function);
   Display *d = FindOnline(display);
   if (!rec || !d) return kCGErrorIllegalArgument;
   return record(*d, ChangeOf(*rec, display));
@@ -68,8 +77,6 @@ CGError CGBeginDisplayConfiguration(CGDisplayConfigRef *config) {
   CFTypeRef obj = QZXCFCreateInstance(TypeID(kConfig), sizeof(void *));
   if (!obj) return kCGErrorFailure;
   *static_cast<void **>(QZXCFInstanceData(obj)) = new ConfigRec;
-  Hold hold(Lock());
-  LiveConfigs().insert(obj);
   *config = (CGDisplayConfigRef)obj;
   return kCGErrorSuccess;
 }
@@ -78,10 +85,11 @@ CGError CGConfigureDisplayOrigin(CGDisplayConfigRef config, CGDirectDisplayID di
   QZX_CALL(static_cast<const void *>(config), display, x, y);
   int32_t code;
   if (QZX_FAULT(code)) return code;
-  return Configure(config, display, [&](Display &, Change &c) {
+  return Configure(config, display, __func__, [&](Display &, Change &c) {
     c.hasOrigin = true;
     c.x = x;
     c.y = y;
+    c.mirrorAfterOrigin = false;
     return kCGErrorSuccess;
   });
 }
@@ -90,7 +98,7 @@ CGError CGConfigureDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID disp
   QZX_CALL(static_cast<const void *>(config), display, CFArg{mode});
   int32_t code;
   if (QZX_FAULT(code)) return code;
-  return Configure(config, display, [&](Display &d, Change &c) {
+  return Configure(config, display, __func__, [&](Display &d, Change &c) {
     long index = ModeIndexOfDict(d, mode);
     if (index < 0) return kCGErrorIllegalArgument;
     c.hasMode = true;
@@ -103,7 +111,7 @@ CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDis
   QZX_CALL(static_cast<const void *>(config), display, CFArg{mode}, CFArg{options});
   int32_t code;
   if (QZX_FAULT(code)) return code;
-  return Configure(config, display, [&](Display &d, Change &c) {
+  return Configure(config, display, __func__, [&](Display &d, Change &c) {
     long index = ModeIndexOfObject(d, mode);
     if (index < 0) return kCGErrorIllegalArgument;
     c.hasMode = true;
@@ -116,7 +124,7 @@ CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDis
   QZX_CALL(static_cast<const void *>(config), display, stereo, forceBlueLine);
   int32_t code;
   if (QZX_FAULT(code)) return code;
-  return Configure(config, display, [&](Display &d, Change &c) {
+  return Configure(config, display, __func__, [&](Display &d, Change &c) {
     if (!d.stereoCapable) return stereo ? kCGErrorRangeCheck : kCGErrorSuccess;  // off: nothing to change
     c.hasStereo = true;
     c.stereo = stereo != 0;
@@ -128,13 +136,14 @@ CGError CGConfigureDisplayMirrorOfDisplay(CGDisplayConfigRef config, CGDirectDis
   QZX_CALL(static_cast<const void *>(config), display, master);
   int32_t code;
   if (QZX_FAULT(code)) return code;
-  return Configure(config, display, [&](Display &d, Change &c) {
+  return Configure(config, display, __func__, [&](Display &d, Change &c) {
     if (master != kCGNullDirectDisplay) {
       Display *m = FindOnline(master);
       if (!m || m->id == d.id || m->now.mirrorOf == d.id) return kCGErrorIllegalArgument;
     }
     c.hasMirror = true;
     c.master = master;
+    c.mirrorAfterOrigin = c.hasOrigin;
     return kCGErrorSuccess;
   });
 }
@@ -142,19 +151,18 @@ CGError CGConfigureDisplayMirrorOfDisplay(CGDisplayConfigRef config, CGDirectDis
 CGError CGCancelDisplayConfiguration(CGDisplayConfigRef config) {
   QZX_CALL(static_cast<const void *>(config));
   int32_t code;
-  if (QZX_FAULT(code)) return code;
-  if (!Close(config, nullptr)) return kCGErrorIllegalArgument;
-  CFRelease(config);
-  return kCGErrorSuccess;
+  bool faulted = QZX_FAULT(code);
+  if (!Finish(config, __func__, nullptr)) return faulted ? code : kCGErrorIllegalArgument;
+  return faulted ? code : kCGErrorSuccess;
 }
 
 CGError CGCompleteDisplayConfiguration(CGDisplayConfigRef config, CGConfigureOption option) {
   QZX_CALL(static_cast<const void *>(config), option);
   int32_t code;
-  if (QZX_FAULT(code)) return code;
+  bool faulted = QZX_FAULT(code);
   std::vector<Change> changes;
-  if (!Close(config, &changes)) return kCGErrorIllegalArgument;
-  CFRelease(config);
+  if (!Finish(config, __func__, &changes)) return faulted ? code : kCGErrorIllegalArgument;
+  if (faulted) return code;
   if (option > kCGConfigurePermanently) return kCGErrorIllegalArgument;
   if (changes.empty()) {
     Hold hold(Lock());
@@ -175,8 +183,6 @@ CGError CGCompleteDisplayConfiguration(CGDisplayConfigRef config, CGConfigureOpt
 
 void CGRestorePermanentDisplayConfiguration(void) {
   QZX_CALL();
-  int32_t code;
-  if (QZX_FAULT(code)) return;
   Reconfigure([](bool apply) {
     if (!apply) return kCGErrorSuccess;
     for (Display &d : Sys().displays) d.now = d.session = d.permanent;

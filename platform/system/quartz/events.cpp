@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <list>
+#include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -24,11 +26,20 @@ struct Pair {
   std::vector<std::thread::id> running;
 };
 
+using PairList = std::list<std::shared_ptr<Pair>>;
+using PairKey = std::pair<uintptr_t, uintptr_t>;  // the callback and the user info
+
+PairKey KeyOf(CGDisplayReconfigurationCallBack callback, void *userInfo) {
+  return PairKey(reinterpret_cast<uintptr_t>(callback), reinterpret_cast<uintptr_t>(userInfo));
+}
+
 // Never destroyed, so that a program removing its callbacks while it exits is still served.
+// The list keeps the registration order; the index finds a pair without walking the list.
 struct Pairs {
   std::mutex lock;
   std::condition_variable idle;
-  std::vector<std::shared_ptr<Pair>> list;
+  PairList list;
+  std::map<PairKey, PairList::iterator> index;
 };
 Pairs &ThePairs() {
   static Pairs *pairs = new Pairs;
@@ -88,7 +99,7 @@ void Deliver(uint32_t display, uint32_t flags) {
   std::vector<std::shared_ptr<Pair>> snapshot;
   {
     std::lock_guard<std::mutex> hold(ThePairs().lock);
-    snapshot = ThePairs().list;
+    snapshot.assign(ThePairs().list.begin(), ThePairs().list.end());
   }
   for (const std::shared_ptr<Pair> &p : snapshot) {
     {
@@ -147,12 +158,12 @@ CGError CGDisplayRegisterReconfigurationCallback(CGDisplayReconfigurationCallBac
   if (QZX_FAULT(code)) return code;
   if (!callback) return kCGErrorIllegalArgument;
   std::lock_guard<std::mutex> hold(ThePairs().lock);
-  for (const auto &p : ThePairs().list)
-    if (p->callback == callback && p->userInfo == userInfo) return kCGErrorSuccess;
+  PairKey key = KeyOf(callback, userInfo);
+  if (ThePairs().index.count(key)) return kCGErrorSuccess;
   auto p = std::make_shared<Pair>();
   p->callback = callback;
   p->userInfo = userInfo;
-  ThePairs().list.push_back(p);
+  ThePairs().index[key] = ThePairs().list.insert(ThePairs().list.end(), p);
   return kCGErrorSuccess;
 }
 
@@ -161,13 +172,12 @@ CGError CGDisplayRemoveReconfigurationCallback(CGDisplayReconfigurationCallBack 
   int32_t code;
   if (QZX_FAULT(code)) return code;
   std::unique_lock<std::mutex> hold(ThePairs().lock);
-  auto it = std::find_if(ThePairs().list.begin(), ThePairs().list.end(), [&](const std::shared_ptr<Pair> &p) {
-    return p->callback == callback && p->userInfo == userInfo;
-  });
-  if (it == ThePairs().list.end()) return kCGErrorIllegalArgument;
-  std::shared_ptr<Pair> p = *it;
+  auto found = ThePairs().index.find(KeyOf(callback, userInfo));
+  if (found == ThePairs().index.end()) return kCGErrorIllegalArgument;
+  std::shared_ptr<Pair> p = *found->second;
   p->removed = true;
-  ThePairs().list.erase(it);
+  ThePairs().list.erase(found->second);
+  ThePairs().index.erase(found);
   ThePairs().idle.wait(hold, [&] { return !RunningElsewhere(*p); });
   return kCGErrorSuccess;
 }

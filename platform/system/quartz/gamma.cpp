@@ -174,8 +174,6 @@ CGError CGGetDisplayTransferByTable(CGDirectDisplayID display, uint32_t capacity
 
 void CGDisplayRestoreColorSyncSettings(void) {
   QZX_CALL();
-  int32_t code;
-  if (QZX_FAULT(code)) return;
   Hold hold(Lock());
   for (Display &d : Sys().displays) ResetGamma(d);
 }

@@ -1,15 +1,17 @@
 // Layouts in JSON: a "displays" array whose entries carry the fields of the default layout
 // (id, name, main, builtin, asleep, mirrorOf, origin, vendor, model, serial, unit, openGLMask,
-// sizeMM, gammaTableSize, colorSpace, stereoCapable, modes[...]). Loading one replaces the
+// sizeMM, gammaTableSize, gammaFormula, gammaTable, colorSpace, stereoCapable, modes[...]). Loading one replaces the
 // whole simulated system except the registered callbacks.
 #include "sim_model.h"
 
 #include "cf/faults.h"
+#include "cf/ownership.h"
 #include "sim_log.h"
 
 #include <IOKit/graphics/IOGraphicsTypes.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
@@ -126,6 +128,37 @@ void ParseModes(const json &j, Display &d) {
   d.now.mode = current;
 }
 
+// The gamma a saved layout carries: "gammaFormula" (nine numbers, red min, max, gamma, then
+// green and blue, each in the range the formula setter takes) and "gammaTable" (three arrays
+// of gammaTableSize samples from 0 to 1, which then rule instead of the formula).
+void ParseGamma(const json &j, Display &d) {
+  if (j.contains("gammaFormula")) {
+    const json &f = j.at("gammaFormula");
+    if (!f.is_array() || f.size() != 9) throw Bad("gammaFormula of " + d.name + " needs nine numbers");
+    for (size_t i = 0; i < 9; ++i) {
+      if (!f[i].is_number()) throw Bad("gammaFormula of " + d.name + " needs nine numbers");
+      d.formula[i] = static_cast<float>(f[i].get<double>());
+    }
+    for (int c = 0; c < 3; ++c) {
+      float mn = d.formula[3 * c], mx = d.formula[3 * c + 1], gamma = d.formula[3 * c + 2];
+      if (!(gamma > 0 && std::isfinite(gamma) && mn >= 0 && mn < 1 && mx > 0 && mx <= 1 && mx > mn))
+        throw Bad("gammaFormula of " + d.name + " is out of range");
+    }
+  }
+  if (!j.contains("gammaTable")) return;
+  const json &t = j.at("gammaTable");
+  if (!t.is_array() || t.size() != 3) throw Bad("gammaTable of " + d.name + " needs three arrays");
+  for (int c = 0; c < 3; ++c) {
+    if (!t[c].is_array() || t[c].size() != d.gammaSize)
+      throw Bad("gammaTable of " + d.name + " needs gammaTableSize samples a channel");
+    for (const json &v : t[c]) {
+      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1))
+        throw Bad("gammaTable of " + d.name + " holds a sample outside 0 to 1");
+      d.table[c].push_back(static_cast<float>(v.get<double>()));
+    }
+  }
+}
+
 Display ParseDisplay(const json &j, size_t index) {
   if (!j.is_object()) throw std::runtime_error("a display is not an object");
   Display d;
@@ -171,6 +204,7 @@ Display ParseDisplay(const json &j, size_t index) {
   d.now.mirrorOf = U32(j, "mirrorOf", 0);
   d.now.stereo = Flag(j, "stereo");
   if (d.now.stereo && !d.stereoCapable) throw Bad("stereo of " + d.name + " needs stereoCapable");
+  ParseGamma(j, d);
   ParseModes(j, d);
   return d;
 }
@@ -231,10 +265,10 @@ void NormaliseOrigins(System &s) {
 void FreeSystem(System &s) {
   for (Display &d : s.displays) {
     FreeModeObjects(d);
-    if (d.context) CFRelease(d.context);
+    qzx_cf::ReleaseSystemOwned(d.context);
   }
   s.displays.clear();
-  if (s.emptyModeArray) CFRelease(s.emptyModeArray);
+  qzx_cf::ReleaseSystemOwned(s.emptyModeArray);
   s.emptyModeArray = nullptr;
 }
 
@@ -266,6 +300,7 @@ int LoadLayoutText(const std::string &text, std::string &error) {
   s.displays = std::move(list);
   for (Display &d : s.displays) BuildModeObjects(d);
   s.emptyModeArray = CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks);
+  qzx_cf::MarkSystemOwned(s.emptyModeArray);
   s.mainID = s.sessionMainID = s.permanentMainID = mainID;
   NormaliseOrigins(s);
   if (const Display *m = Find(mainID)) {

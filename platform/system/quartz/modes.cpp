@@ -2,6 +2,7 @@
 // stable until the next layout load) and the mode objects, and switching between modes.
 #include "modes.h"
 
+#include "cf/ownership.h"
 #include "cg_types.h"
 #include "events.h"
 #include "placement.h"
@@ -140,14 +141,17 @@ void BuildModeObjects(Display &d) {
     CFArrayAppendValue(list, m.dict);
   }
   d.modeArray = list;
+  // The mode's reference and the list's are the system's own: a borrower may not release them.
+  for (Mode &m : d.modes) qzx_cf::MarkSystemOwned(m.dict);
+  qzx_cf::MarkSystemOwned(d.modeArray);
 }
 
 void FreeModeObjects(Display &d) {
   for (Mode &m : d.modes) {
-    if (m.dict) CFRelease(m.dict);
+    qzx_cf::ReleaseSystemOwned(m.dict);
     m.dict = nullptr;
   }
-  if (d.modeArray) CFRelease(d.modeArray);
+  qzx_cf::ReleaseSystemOwned(d.modeArray);
   d.modeArray = nullptr;
 }
 

@@ -90,11 +90,12 @@ std::vector<uint32_t> Record(Level level, const std::vector<Change> &changes, ui
     Arrangement &a = At(*d, level);
     if (c.hasMode) a.mode = c.mode;
     if (c.hasStereo) a.stereo = c.stereo;
-    if (c.hasMirror) {
+    // Of an origin and a mirror setting for the display, the later one wins.
+    bool mirrorWins = c.hasMirror && (!c.hasOrigin || c.mirrorAfterOrigin);
+    if (mirrorWins) {
       if (a.mirrorOf && !c.master) moved.push_back(d->id);
       a.mirrorOf = c.master;
-    }
-    if (c.hasOrigin) {
+    } else if (c.hasOrigin) {
       a.x = c.x;
       a.y = c.y;
       a.mirrorOf = 0;
