@@ -64,9 +64,6 @@ TEST(Bundle, EveryImportIsInItsLibraryAndWeakOrThereOn10_4)
     EXPECT_EQ(Joined(bundle_checks::ImportProblems(kBundle, QZX_STUBS_NEWEST, QZX_STUBS_OLDEST)),
               "");
 }
-    EXPECT_EQ(libc, (std::set<std::string>{"_calloc", "_free", "_memchr", "_memcpy", "_memset",
-                                           "_strlen"}));
-}
 
 TEST(Bundle, ImportsNothingOfTheCxxRuntime)
 {
