@@ -7,12 +7,9 @@
 # against both builds of the plug-in: the Linux library (name.<release>) and, where it is built,
 # the Mach-O bundle users get (name.bundle.<release>, label "bundle"). QZX_PLUGIN names the
 # plug-in under test (the Linux library or the bundle folder), which the suites' fixtures and
-# plughost load, and QZX_PLUGIN_BUILD says which build it is ("linux" or "bundle"). The bundle's
-# runs are registered disabled unless QZX_BUNDLE_TESTS is on.
-# Off while the bundle cannot run in the system's loader: its symbol stubs jump through
-# absolute addresses that nothing slides, and REALPluginMain reads all five class definitions
-# from one pointer. `ctest -L bundle` lists the runs either way.
-option(QZX_BUNDLE_TESTS "run the plug-in's suites and scripts against the Mach-O bundle too" OFF)
+# plughost load, and QZX_PLUGIN_BUILD says which build it is ("linux" or "bundle"). With
+# QZX_BUNDLE_TESTS off, the bundle's runs are registered disabled (for a bundle being reworked).
+option(QZX_BUNDLE_TESTS "run the plug-in's suites and scripts against the Mach-O bundle too" ON)
 function(qzx_add_test)
   cmake_parse_arguments(T "" "NAME" "COMMAND;RELEASES;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT T_RELEASES)

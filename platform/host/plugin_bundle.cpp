@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "runtime.h"
+
 namespace qzxhost {
 namespace {
 
@@ -39,7 +41,10 @@ std::string ExecutablePath(CFBundleRef bundle) {
   return found ? reinterpret_cast<const char*>(path) : "";
 }
 
+// The host's own CFBundle calls take no fault a test armed for the plug-in's next call; the
+// bundle's initialisers, which run inside them, would not either (the plug-in has none).
 void* LoadFromFolder(const std::string& folder, std::string* error) {
+  PlatformCallScope platform;
   CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(folder.c_str()),
                                                          CFIndex(folder.size()), true);
   CFBundleRef bundle = url ? CFBundleCreate(nullptr, url) : nullptr;
