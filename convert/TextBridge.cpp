@@ -85,11 +85,13 @@ CFStringRef RBString2CFString(REALstring s)
     return CreateCFStringFromBytes(s);
 }
 
-// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
+// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil. The
+// length comes from memchr: strnlen is missing from the Mac's C library before 10.7.
 static REALstring BuildUTF8String(const char *buffer, size_t capacity)
 {
-    return REALBuildUnicodeString(buffer, int64_t(strnlen(buffer, capacity)),
-                                  kCFStringEncodingUTF8);
+    const void *end = memchr(buffer, 0, capacity);
+    size_t length = end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
+    return REALBuildUnicodeString(buffer, int64_t(length), kCFStringEncodingUTF8);
 }
 
 // A new UTF-8 host string of `cf` through a zero-filled buffer of `size` bytes on the heap;
