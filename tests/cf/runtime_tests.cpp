@@ -294,4 +294,17 @@ TEST_F(RuntimeTest, PredefinedCharacterSets) {
   EXPECT_EQ(CFCharacterSetGetPredefined(99), nullptr);
 }
 
+// A loop of misuse keeps the first thousand records and counts every one.
+TEST_F(RuntimeTest, TheMisuseLogKeepsItsFirstRecordsAndCountsAll) {
+  for (int i = 0; i < 1500; ++i) CFRelease(nullptr);
+  EXPECT_EQ(SimMisuseCount(), 1500);
+  EXPECT_EQ(std::string(SimMisuseRecord(0)), NullGiven("CFRelease"));
+  EXPECT_EQ(std::string(SimMisuseRecord(999)), NullGiven("CFRelease"));
+  EXPECT_EQ(std::string(SimMisuseRecord(1000)), "more misuse (not kept)");
+  EXPECT_EQ(SimMisuseRecord(1500), nullptr);
+  EXPECT_EQ(SimMisuseRecord(-1), nullptr);
+  SimClearMisuse();
+  EXPECT_EQ(SimMisuseCount(), 0);
+}
+
 }  // namespace
