@@ -237,6 +237,14 @@ TEST_F(RuntimeTest, ReleasingAValueTheArrayStillHoldsIsCaughtWhenTheArrayGoes) {
   CFRelease(array);
   EXPECT_EQ(TakeMisuse(), Records{Misuse("release after the last release", "CFRelease", number)});
 }
+#else
+// The sanitizer build frees a released object at once: a late call is the sanitizer's report.
+TEST_F(RuntimeTest, UseAfterTheLastReleaseIsASanitizerReport) {
+  int32_t three = 3;
+  CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &three);
+  CFRelease(number);
+  EXPECT_DEATH(CFGetTypeID(number), "heap-use-after-free");
+}
 #endif
 
 TEST_F(RuntimeTest, UUIDsRoundTripThroughText) {
