@@ -69,8 +69,7 @@ TEST(Bundle, EveryImportIsInItsLibraryAndWeakOrThereOn10_4)
         if (import.library == "libSystem")
             libc.insert(import.name);
     }
-    EXPECT_EQ(libc, (std::set<std::string>{"_calloc", "_free", "_memchr", "_memcpy", "_memset",
-                                           "_strlen"}));
+    EXPECT_EQ(libc, (std::set<std::string>{"_calloc", "_free", "_memchr", "_memset", "_strlen"}));
 }
 
 TEST(Bundle, ImportsNothingOfTheCxxRuntime)
