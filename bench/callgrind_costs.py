@@ -1,6 +1,6 @@
 """Reads callgrind dumps written with --compress-strings=no --compress-pos=no: the self cost
 (instructions) of each ELF object and function, and the calls made from one object to named
-functions of another."""
+functions, with the object each callee lies in."""
 
 import collections
 
@@ -12,6 +12,8 @@ class Dump:
         self.by_object = collections.Counter()
         self.by_function = collections.Counter()  # (object, function) -> self cost
         self.calls = collections.Counter()  # (caller object, callee function) -> call count
+        # (caller object, callee object, callee function) -> call count
+        self.calls_to = collections.Counter()
         self._read(path)
 
     @property
@@ -20,7 +22,7 @@ class Dump:
 
     def _read(self, path):
         ob = fn = None
-        cfn = None
+        cob = cfn = None
         after_calls = False
         with open(path, encoding="utf-8", errors="replace") as lines:
             for line in lines:
@@ -43,10 +45,16 @@ class Dump:
                     ob = value
                 elif key == "fn":
                     fn = value
+                elif key == "cob":
+                    cob = value
                 elif key == "cfn":
                     cfn = value
                 elif key == "calls":
-                    self.calls[(ob, cfn)] += int(value.split()[0])
+                    count = int(value.split()[0])
+                    self.calls[(ob, cfn)] += count
+                    # A callee without its own cob= line lies in the caller's object.
+                    self.calls_to[(ob, cob or ob, cfn)] += count
+                    cob = None
                     after_calls = True
                 elif line.startswith("desc: Trigger: Client Request: "):
                     self.trigger = line[len("desc: Trigger: Client Request: "):]

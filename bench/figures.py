@@ -1,7 +1,8 @@
-"""Runs the harness under callgrind, reads each figure's dump, prints every figure beside its
-goal and, with --write, writes them to bench/RESULTS.md.
+"""Runs the harness under callgrind, reads each figure's dump and prints every figure beside
+its goal, ending with the count of goals met of all; with --write it also writes the report
+to bench/RESULTS.md.
 
-    python3 bench/figures.py BUILD_DIR [--write]
+    python3 bench/figures.py [--write] [BUILD_DIR]     (default: build-bench)
 
 Each figure comes from one dump of one run: the instructions of the whole operation and,
 from callgrind's cost by ELF object, those of the plug-in's own object; everything else (the
@@ -19,8 +20,13 @@ import callgrind_costs  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RATIO_GOAL = 1.2
+BOOLEAN_ARRAY_RATIO_GOAL = 1.1
 SPREAD_GOAL = 0.10
-QUERY_GOAL = 50
+QUERY_GOAL = 50           # plug-in instructions per call, at most
+ENTRY_GOAL = 400          # plug-in instructions per dictionary entry, at most
+SHORT_STRING_GOAL = 120   # plug-in instructions per CFString2RBString under 100 units, at most
+CHAIN_DEPTHS = (1, 16, 64, 256)
+KINDS = ("string", "number", "boolean", "date", "data")
 ALLOCATORS = {"malloc", "calloc", "realloc", "memalign", "posix_memalign", "aligned_alloc"}
 # Functions of the plug-in's sources: found with a cost in any other object, the split by
 # object would be false.
@@ -41,6 +47,16 @@ class Figure:
         self.all_allocations = sum(n for (o, f), n in dump.calls.items()
                                    if f in ALLOCATORS and not o.endswith("/libc.so.6"))
         self.by_function = dump.by_function
+        # Calls made from the plug-in's own object into the host (the harness executable, which
+        # holds the static stand-in host) and into the system library, by callee function.
+        self.host_calls, self.system_calls = {}, {}
+        for (caller, callee_object, callee), n in dump.calls_to.items():
+            if caller != plugin_object or callee_object == plugin_object:
+                continue
+            if callee_object.endswith("/qzx_bench"):
+                self.host_calls[callee] = self.host_calls.get(callee, 0) + n
+            elif "ApplicationServices" in callee_object:
+                self.system_calls[callee] = self.system_calls.get(callee, 0) + n
         self.misplaced = sorted({f for (o, f), v in dump.by_function.items()
                                  if v and o != plugin_object and f and
                                  f.startswith(PLUGIN_FUNCTIONS)})
@@ -55,6 +71,22 @@ class Figure:
     def per_call(self, cost):
         return cost / self.operations
 
+    def host_calls_per_item(self):
+        return sum(self.host_calls.values()) / self.items
+
+    def system_calls_per_item(self):
+        return sum(self.system_calls.values()) / self.items
+
+    def type_id_calls_per_item(self):
+        """Calls of the type-ID functions (CFStringGetTypeID, ...; not CFGetTypeID)."""
+        return sum(n for f, n in self.system_calls.items()
+                   if f.endswith("GetTypeID") and f != "CFGetTypeID") / self.items
+
+    def class_lookups_per_item(self):
+        """Host lookups of a class by name, and of a method by declaration."""
+        return sum(n for f, n in self.host_calls.items()
+                   if "GetClassRef(" in f or "LoadObjectMethod(" in f) / self.items
+
 
 def run_suite(build, suite, out_dir):
     """Runs one suite of the harness under callgrind; {figure name: Figure}."""
@@ -66,7 +98,8 @@ def run_suite(build, suite, out_dir):
         args = ["--suite=host", "--plugins=" + os.path.join(build, "plugins")]
     else:
         plugin = os.path.join(build, "bench", "BenchConvertQZX.so")
-        args = ["--suite=convert", "--library=" + plugin]
+        args = ["--suite=convert", "--library=" + plugin,
+                "--plugins=" + os.path.join(build, "plugins")]
     out = os.path.join(out_dir, suite + ".out")
     for name in os.listdir(out_dir):
         if name.startswith(suite + ".out"):
@@ -118,27 +151,71 @@ def mark(ok):
     return "yes" if ok else "**no**"
 
 
-def dictionary_table(figures, function, rows, notes, sizes):
+# Functions of the frame's host interface (plugin/host_*.cpp, object_helpers) that carry
+# every host call, told by their names; the conversion library's own REAL-named functions
+# (the array readers and writer, the FSRef reader) are not among them.
+CONVERT_REAL_FUNCTIONS = ("REALGetArrayValue", "REALSetArrayValue", "REALFolderItemFromFSRef")
+
+
+def frame_share(f):
+    """The share of the plug-in's own instructions per item that the frame's host-entry
+    wrappers and the PIC thunks take."""
+    wrappers = thunks = 0
+    for (o, fn), v in f.by_function.items():
+        if o != f.plugin_object or not fn:
+            continue
+        name = short_name(fn)
+        if name.startswith("__x86.get_pc_thunk"):
+            thunks += v
+        elif (name.startswith("REAL") or name == "BindHostEntry") and \
+                not name.startswith(CONVERT_REAL_FUNCTIONS):
+            wrappers += v
+    return ("%.0f of them in the frame's host-entry wrappers (`REAL...`, `BindHostEntry`, "
+            "%.1f host calls) and %.0f in PIC thunks" % (
+                f.per_item(wrappers), f.host_calls_per_item(), f.per_item(thunks)))
+
+
+def calls_cells(f):
+    """Host and system calls made from the plug-in, per entry, unit or call of the figure."""
+    return "%.2f | %.2f" % (f.host_calls_per_item(), f.system_calls_per_item())
+
+
+def dictionary_table(figures, function, rows, notes, sizes, extra=()):
+    """One table of a dictionary conversion: the flat sizes, the nested dictionary and any
+    `extra` (label, figure) rows; the goals on the plug-in's own instructions per entry and
+    on the ratio for every row, and on the spread of the own instructions across the sizes."""
     flat = [figures["%s flat %d" % (function, n)] for n in sizes]
     own = [f.per_item(f.plugin) for f in flat]
     whole = [f.per_item(f.total) for f in flat]
     own_spread = max(own) / min(own) - 1
     whole_spread = max(whole) / min(whole) - 1
-    rows.append("| dictionary | calls | ratio (goal <= %.1f) | met | plug-in instr/entry | "
-                "whole instr/entry |" % RATIO_GOAL)
-    rows.append("|---|---:|---:|---|---:|---:|")
+    nested = figures[function + " nested"]
+    rows.append("| dictionary | calls | plug-in instr/entry | host calls/entry | system calls/entry "
+                "| ratio (goal <= %.1f) | met | whole instr/entry |" % RATIO_GOAL)
+    rows.append("|---|---:|---:|---:|---:|---:|---|---:|")
     results = []
-    for label, f in [("flat %d" % n, figures["%s flat %d" % (function, n)]) for n in sizes] + \
-            [("nested (%d entries)" % (figures[function + " nested"].items //
-                                       figures[function + " nested"].operations),
-              figures[function + " nested"])]:
-        ok = f.ratio <= RATIO_GOAL
-        results.append(ok)
-        if not ok:
-            notes.append("`%s` %s misses its ratio; the plug-in's own instructions per entry "
-                         "go to: %s." % (function, label, where_it_goes(f, "item")))
-        rows.append("| %s | %d | %.3f | %s | %.0f | %.0f |" % (
-            label, f.operations, f.ratio, mark(ok), f.per_item(f.plugin), f.per_item(f.total)))
+    labelled = [("flat %d" % n, f) for n, f in zip(sizes, flat)]
+    labelled.append(("nested (%d entries)" % (nested.items // nested.operations), nested))
+    labelled += list(extra)
+    for label, f in labelled:
+        ratio_ok = f.ratio <= RATIO_GOAL
+        results.append(ratio_ok)
+        if not ratio_ok:
+            notes.append("`%s` %s misses its ratio." % (function, label))
+        rows.append("| %s | %d | %.0f | %s | %.3f | %s | %.0f |" % (
+            label, f.operations, f.per_item(f.plugin), calls_cells(f), f.ratio, mark(ratio_ok),
+            f.per_item(f.total)))
+    label, worst = max(labelled, key=lambda lf: lf[1].per_item(lf[1].plugin))
+    own_ok = worst.per_item(worst.plugin) <= ENTRY_GOAL
+    results.append(own_ok)
+    if not own_ok:
+        notes.append("`%s`, the plug-in's own instructions per entry at most %.0f (%s), goal "
+                     "%d; %s. They go to: %s." % (
+                         function, worst.per_item(worst.plugin), label, ENTRY_GOAL,
+                         frame_share(worst), where_it_goes(worst, "item")))
+    rows.append("")
+    rows.append("The plug-in's own instructions per entry, at most: %.0f (%s; goal <= %d): %s."
+                % (worst.per_item(worst.plugin), label, ENTRY_GOAL, mark(own_ok)))
     ok = own_spread <= SPREAD_GOAL
     results.append(ok)
     if not ok:
@@ -149,6 +226,95 @@ def dictionary_table(figures, function, rows, notes, sizes):
                 "%.1f%% (goal <= %.0f%%): %s. Spread of the whole operation per entry: %.1f%%%s."
                 % (own_spread * 100, SPREAD_GOAL * 100, mark(ok), whole_spread * 100,
                    growth_note(flat[0], flat[-1])))
+    return results
+
+
+def values_table(convert, rows, notes):
+    """Single values of each kind in both directions: the calls each makes, with the goals
+    that a CF value asks no type-ID function (its type is matched against IDs kept for the
+    process) and that a memory block makes no class or method lookup."""
+    rows.append("| kind | CF to host: plug-in instr/value | host calls/value | system calls/value "
+                "| type-ID calls/value (goal 0) | met | host to CF: plug-in instr/value | "
+                "host calls/value | system calls/value | class and method lookups/value | met |")
+    rows.append("|---|---:|---:|---:|---:|---|---:|---:|---:|---:|---|")
+    results = []
+    for kind in KINDS:
+        to_host = convert["GetCFTypeAsVariant " + kind]
+        to_cf = convert["CopyVariantAsCFType " + kind]
+        type_ids = to_host.type_id_calls_per_item()
+        ids_ok = type_ids == 0 and to_host.system_calls.get("CFGetTypeID", 0) == to_host.items
+        results.append(ids_ok)
+        if not ids_ok:
+            notes.append("A CF %s value calls type-ID functions: %s." % (kind, ", ".join(
+                "`%s` %.2f" % (f, n / to_host.items) for f, n in sorted(to_host.system_calls.items())
+                if f.endswith("GetTypeID"))))
+        lookups = to_cf.class_lookups_per_item()
+        lookup_cell = "(no goal)"
+        if kind == "data":  # memory blocks, the object row tested last but one
+            lookups_ok = lookups == 0
+            results.append(lookups_ok)
+            lookup_cell = mark(lookups_ok)
+            if not lookups_ok:
+                notes.append("A memory block makes %.2f class and method lookups: %s." % (
+                    lookups, ", ".join("`%s` %.2f" % (short_name(f), n / to_cf.items)
+                                       for f, n in sorted(to_cf.host_calls.items())
+                                       if "GetClassRef(" in f or "LoadObjectMethod(" in f)))
+        rows.append("| %s | %.0f | %s | %.2f | %s | %.0f | %s | %.2f | %s |" % (
+            kind, to_host.per_item(to_host.plugin), calls_cells(to_host), type_ids,
+            mark(ids_ok), to_cf.per_item(to_cf.plugin), calls_cells(to_cf), lookups, lookup_cell))
+    rows.append("")
+    rows.append("System calls of one CF value to host, by function: " + "; ".join(
+        "%s: %s" % (kind, ", ".join("`%s` %.2f" % (f, n / convert["GetCFTypeAsVariant " + kind].items)
+                                    for f, n in sorted(convert["GetCFTypeAsVariant " + kind]
+                                                       .system_calls.items())))
+        for kind in KINDS) + ".")
+    return results
+
+
+def boolean_array_row(convert, rows, notes):
+    f = convert["CopyVariantAsCFType Boolean array"]
+    ok = f.ratio <= BOOLEAN_ARRAY_RATIO_GOAL
+    if not ok:
+        notes.append("The host Boolean array misses its ratio; the plug-in's own instructions "
+                     "per element go to: %s." % where_it_goes(f, "item"))
+    rows.append("| elements | calls | plug-in instr/element | host calls/element | system "
+                "calls/element | whole instr/element | ratio (goal <= %.1f) | met |"
+                % BOOLEAN_ARRAY_RATIO_GOAL)
+    rows.append("|---:|---:|---:|---:|---:|---:|---:|---|")
+    rows.append("| %d | %d | %.1f | %s | %.1f | %.3f | %s |" % (
+        f.items // f.operations, f.operations, f.per_item(f.plugin), calls_cells(f),
+        f.per_item(f.total), f.ratio, mark(ok)))
+    return [ok]
+
+
+def chains_table(convert, rows, notes):
+    """Chains of nested containers: the plug-in's own instructions per level, flat within the
+    spread goal from 1 to 256 levels."""
+    kinds = (("CF dictionaries", "GetCFTypeAsVariant"), ("CF arrays", "GetCFTypeAsVariant"),
+             ("host Dictionaries", "CopyVariantAsCFType"))
+    rows.append("| levels | " + " | ".join("%s (`%s`), plug-in instr/level" % k for k in kinds) + " |")
+    rows.append("|---:|" + "---:|" * len(kinds))
+    for depth in CHAIN_DEPTHS:
+        cells = []
+        for label, _ in kinds:
+            f = convert["chain %s %d" % (label, depth)]
+            cells.append("%.0f" % f.per_item(f.plugin))
+        rows.append("| %d | %s |" % (depth, " | ".join(cells)))
+    results, spreads = [], []
+    for label, _ in kinds:
+        own = [convert["chain %s %d" % (label, d)] for d in CHAIN_DEPTHS]
+        per_level = [f.per_item(f.plugin) for f in own]
+        spread = max(per_level) / min(per_level) - 1
+        ok = spread <= SPREAD_GOAL
+        results.append(ok)
+        spreads.append("%s %.1f%% %s" % (label, spread * 100, mark(ok)))
+        if not ok:
+            notes.append("Chains of %s spread %.1f%% per level; at %d levels the plug-in's own "
+                         "instructions per level go to: %s." % (
+                             label, spread * 100, CHAIN_DEPTHS[-1], where_it_goes(own[-1], "item")))
+    rows.append("")
+    rows.append("Spread of the plug-in's own instructions per level from 1 to %d levels (goal <= "
+                "%.0f%%): %s." % (CHAIN_DEPTHS[-1], SPREAD_GOAL * 100, "; ".join(spreads)))
     return results
 
 
@@ -186,7 +352,7 @@ def where_it_goes(f, per):
     return ", ".join("`%s` %.1f" % (short_name(fn), v / divisor) for v, fn in parts[:8])
 
 
-def build_report(host, convert, commit):
+def build_report(host, convert, commit, bench_standins):
     rows, results, notes = [], [], []
     rows.append("# Benchmark results")
     rows.append("")
@@ -194,22 +360,55 @@ def build_report(host, convert, commit):
                 "one dump per figure; see `bench/README.md` for what is measured and how)."
                 % (commit, time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), valgrind_version()))
     rows.append("")
-    rows.append("Reproduce: `scripts/bench` (builds `build/` first), or `scripts/bench BUILD_DIR`.")
+    rows.append("Reproduce: `scripts/bench --write` (builds `build-bench/` first), or "
+                "`scripts/bench BUILD_DIR` to print the figures of a build folder without "
+                "writing this file.")
     rows.append("")
-    rows.append("Ratio = instructions of the whole operation / instructions outside the "
-                "plug-in's own object (host, system, C and C++ libraries).")
+    if bench_standins:
+        rows.append("Stand-ins: the bench build (`QZX_BENCH_STANDINS`), without the simulator's "
+                    "call log and the host's bookkeeping, so the ratios weigh less of the "
+                    "stand-ins' own machinery.")
+    else:
+        rows.append("Stand-ins: the normal build, with the simulator's call log and the host's "
+                    "bookkeeping, which make the ratios lower than in the bench build.")
+    rows.append("")
+    rows.append("The goals are set on what the plug-in controls: its own instructions (those of "
+                "its ELF object) and the host and system calls it makes, counted per entry, "
+                "value, element, level or call. Ratio = instructions of the whole operation / "
+                "instructions outside the plug-in's own object (host, system, C and C++ "
+                "libraries), a second figure.")
     for function in ("CFDictionaryRB", "NewCFDictionary"):
         rows.append("")
         rows.append("## `%s`, mixed entries (strings, numbers, booleans, dates, data)" % function)
         rows.append("")
-        results += dictionary_table(convert, function, rows, notes, (10, 100, 1000, 10000))
+        extra = ()
+        if function == "NewCFDictionary":
+            d = convert["NewCFDictionary distinct 10"]
+            extra = (("distinct, 10 entries each (%d dictionaries)" % d.operations, d),)
+        results += dictionary_table(convert, function, rows, notes, (10, 100, 1000, 10000), extra)
+
+    rows.append("")
+    rows.append("## Single values, each kind alone, 1000 values")
+    rows.append("")
+    results += values_table(convert, rows, notes)
+
+    rows.append("")
+    rows.append("## A host Boolean array to a CFArray")
+    rows.append("")
+    results += boolean_array_row(convert, rows, notes)
+
+    rows.append("")
+    rows.append("## Nested containers, a chain of two entries a level (a number, and the next level or, at the last, kCFNull or nil)")
+    rows.append("")
+    results += chains_table(convert, rows, notes)
 
     rows.append("")
     rows.append("## Dictionary and mode members of `CGDisplayQZX`, main display")
     rows.append("")
-    rows.append("| member | calls | ratio (goal <= %.1f) | met | plug-in instr/call | "
-                "whole instr/call | ratio through Host::Call |" % RATIO_GOAL)
-    rows.append("|---|---:|---:|---|---:|---:|---:|")
+    rows.append("| member | calls | plug-in instr/call | host calls/call | system calls/call | "
+                "ratio (goal <= %.1f) | met | whole instr/call | ratio through Host::Call |"
+                % RATIO_GOAL)
+    rows.append("|---|---:|---:|---:|---:|---:|---|---:|---:|")
     for member in ("AvailableModes", "CurrentMode", "AllDisplayModes", "Info"):
         f, c = host["member " + member], host["call " + member]
         ok = f.ratio <= RATIO_GOAL
@@ -217,47 +416,56 @@ def build_report(host, convert, commit):
         if not ok:
             notes.append("`%s` misses its ratio; the plug-in's own instructions per call go "
                          "to: %s." % (member, where_it_goes(f, "call")))
-        rows.append("| `%s` | %d | %.3f | %s | %.0f | %.0f | %.3f |" % (
-            member, f.operations, f.ratio, mark(ok), f.per_call(f.plugin), f.per_call(f.total),
+        rows.append("| `%s` | %d | %.0f | %.2f | %.2f | %.3f | %s | %.0f | %.3f |" % (
+            member, f.operations, f.per_call(f.plugin), sum(f.host_calls.values()) / f.operations,
+            sum(f.system_calls.values()) / f.operations, f.ratio, mark(ok), f.per_call(f.total),
             c.ratio))
 
     rows.append("")
     rows.append("## Per-display queries, main display")
     rows.append("")
-    rows.append("| query | calls | plug-in instr/call (goal < %d) | met | system call made "
-                "directly, instr/call | whole member, instr/call | whole through Host::Call, "
-                "instr/call |" % QUERY_GOAL)
-    rows.append("|---|---:|---:|---|---:|---:|---:|")
+    rows.append("| query | calls | plug-in instr/call (goal <= %d) | met | host calls/call | "
+                "system calls/call | system call made directly, instr/call | whole member, "
+                "instr/call | whole through Host::Call, instr/call |" % QUERY_GOAL)
+    rows.append("|---|---:|---:|---|---:|---:|---:|---:|---:|")
     for query, system in (("PixelsWide", "CGDisplayPixelsWide"), ("Bounds", "CGDisplayBounds")):
         f, s, c = host["query " + query], host["system " + system], host["call " + query]
         own = f.per_call(f.plugin)
-        ok = own < QUERY_GOAL
+        ok = own <= QUERY_GOAL
         results.append(ok)
         if not ok:
             notes.append("`%s` misses its goal; the plug-in's own instructions per call go to: %s."
                          % (query, where_it_goes(f, "call")))
-        rows.append("| `%s` | %d | %.1f | %s | %.0f (`%s`) | %.0f | %.0f |" % (
-            query, f.operations, own, mark(ok), s.per_call(s.total), system,
+        rows.append("| `%s` | %d | %.1f | %s | %s | %.0f (`%s`) | %.0f | %.0f |" % (
+            query, f.operations, own, mark(ok), calls_cells(f), s.per_call(s.total), system,
             f.per_call(f.total), c.per_call(c.total)))
 
     rows.append("")
     rows.append("## `CFString2RBString`, mixed text")
     rows.append("")
-    rows.append("| UTF-16 units | calls | plug-in heap allocations/call (goal: 0 under 100 "
-                "units) | met | all heap allocations/call | whole instr/unit | plug-in "
-                "instr/unit | ratio |")
-    rows.append("|---:|---:|---:|---|---:|---:|---:|---:|")
+    rows.append("| UTF-16 units | calls | plug-in instr/call (goal <= %d under 100 units) | met | "
+                "plug-in heap allocations/call (goal: 0 under 100 units) | met | all heap "
+                "allocations/call | host calls/call | system calls/call | whole instr/unit | "
+                "ratio |" % SHORT_STRING_GOAL)
+    rows.append("|---:|---:|---:|---|---:|---|---:|---:|---:|---:|---:|")
     for units in (10, 99, 100, 1000):
         f = convert["CFString2RBString %d" % units]
         allocations = f.plugin_allocations / f.operations
-        ok = allocations < 0.5 if units < 100 else True
-        results.append(ok)
-        if not ok:
-            notes.append("`CFString2RBString` of %d units allocates from the plug-in." % units)
-        rows.append("| %d | %d | %.2f | %s | %.2f | %.1f | %.2f | %.3f |" % (
-            units, f.operations, allocations, mark(ok) if units < 100 else "(no goal)",
-            f.all_allocations / f.operations, f.per_item(f.total), f.per_item(f.plugin),
-            f.ratio))
+        own = f.per_call(f.plugin)
+        short = units < 100
+        own_ok, alloc_ok = own <= SHORT_STRING_GOAL, allocations < 0.5
+        if short:
+            results += [own_ok, alloc_ok]
+            if not alloc_ok:
+                notes.append("`CFString2RBString` of %d units allocates from the plug-in." % units)
+            if not own_ok:
+                notes.append("`CFString2RBString` of %d units, the plug-in's own instructions "
+                             "per call: %s." % (units, where_it_goes(f, "call")))
+        rows.append("| %d | %d | %.0f | %s | %.2f | %s | %.2f | %.2f | %.2f | %.1f | %.3f |" % (
+            units, f.operations, own, mark(own_ok) if short else "(no goal)", allocations,
+            mark(alloc_ok) if short else "(no goal)", f.all_allocations / f.operations,
+            sum(f.host_calls.values()) / f.operations, sum(f.system_calls.values()) / f.operations,
+            f.per_item(f.total), f.ratio))
     if notes:
         rows.append("")
         rows.append("## Misses")
@@ -295,16 +503,25 @@ def commit_of(root):
     return commit
 
 
+def bench_standins(build):
+    """Whether `build` is the bench build of the stand-ins (configured QZX_BENCH_STANDINS)."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as cache:
+            return any(line.strip() in ("QZX_BENCH_STANDINS:BOOL=ON", "QZX_BENCH_STANDINS:BOOL=1")
+                       for line in cache)
+    except OSError:
+        return False
+
+
 def main():
-    args = sys.argv[1:]
-    write = "--write" in args
-    args = [a for a in args if a != "--write"]
-    build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build"))
+    args = [a for a in sys.argv[1:] if a != "--write"]
+    write = len(args) != len(sys.argv) - 1
+    build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build-bench"))
     out_dir = os.path.join(build, "bench", "callgrind")
     os.makedirs(out_dir, exist_ok=True)
     host = run_suite(build, "host", out_dir)
     convert = run_suite(build, "convert", out_dir)
-    report, missed = build_report(host, convert, commit_of(ROOT))
+    report, missed = build_report(host, convert, commit_of(ROOT), bench_standins(build))
     if write:
         with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w") as f:
             f.write(report)

@@ -221,11 +221,27 @@ static const TypeRow kTypeRows[] = {
 enum { kTypeRowCount = sizeof kTypeRows / sizeof kTypeRows[0] };
 static CFTypeID gTypeRowIDs[kTypeRowCount];
 
-// The first row of `type`, or null.
-static const TypeRow *TypeRowFor(CFTypeID type)
+// The row found for each small type ID, once a walk of the table has found it: type IDs are
+// small numbers, and a value of a type seen before then takes one look instead of a walk.
+enum { kTypeIDSlots = 256 };
+static const TypeRow *gRowOfTypeID[kTypeIDSlots];
+
+// The first row of `type` by a walk of the table, asking the type IDs not yet known in
+// order; null when no row has that type.
+static const TypeRow *WalkTypeRows(CFTypeID type)
 {
     for (int i = 0; i < kTypeRowCount; i++)
         if (CachedTypeID(kTypeRows[i].typeID, &gTypeRowIDs[i]) == type)
             return &kTypeRows[i];
     return nullptr;
+}
+
+// The first row of `type`, or null.
+static const TypeRow *TypeRowFor(CFTypeID type)
+{
+    if (type >= kTypeIDSlots)
+        return WalkTypeRows(type);
+    if (gRowOfTypeID[type] == nullptr)
+        gRowOfTypeID[type] = WalkTypeRows(type);
+    return gRowOfTypeID[type];
 }

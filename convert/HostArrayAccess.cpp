@@ -146,6 +146,14 @@ void REALGetArrayValue(REALarray a, int32_t index, int64_t *place)
     ReadPlainArrayElement(a, kBoundUnread, index, place);
 }
 
+// The element store of a Boolean array on the direct route, or null.
+const RBBoolean *DirectBooleanElements(REALarray a)
+{
+    if (a == nullptr)
+        return nullptr;
+    return static_cast<const RBBoolean *>(DirectElementStore(a));
+}
+
 // Stores `value` at `index` of an object array: the array holds its own reference, the old
 // element's reference is given back.
 void REALSetArrayValue(REALarray a, int32_t index, REALobject value)

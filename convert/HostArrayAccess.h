@@ -38,6 +38,11 @@ void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, double *p
 void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, float *place);
 void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, int64_t *place);
 
+/* The elements of Boolean array `a` (one byte each) where the direct route reads them, for a
+ * walk up to the upper bound the caller has just read, with no host code run on the way;
+ * null when the host's procedures must serve the array. */
+const RBBoolean *DirectBooleanElements(REALarray a);
+
 /* Stores `value` (nil allowed) at `index` of an object array; the array takes its own
  * reference and the caller keeps its one. A nil array, or an index outside it on the direct
  * route, does nothing. */

@@ -40,19 +40,39 @@ static void AppendElements(CFMutableArrayRef result, REALarray a, int32_t ubound
     }
 }
 
+// Appends elements 0 to `ubound` of a Boolean array read straight from its element store:
+// each byte appends the matching constant, which the array retains for itself.
+static void AppendBooleans(CFMutableArrayRef result, const RBBoolean *elements, int32_t ubound)
+{
+    for (int32_t i = 0; i <= ubound; i++)
+        CFArrayAppendValue(result, elements[i] != 0 ? kCFBooleanTrue : kCFBooleanFalse);
+}
+
+// Appends the elements of `a`, Boolean arrays on the direct route byte by byte, the others
+// through the converter of their type.
+static void AppendArray(CFMutableArrayRef result, REALarray a, int32_t typeCode, int32_t ubound)
+{
+    const RBBoolean *booleans = nullptr;
+    if (typeCode == kVariantArray + kVariantBoolean)
+        booleans = DirectBooleanElements(a);
+    if (booleans != nullptr)
+        AppendBooleans(result, booleans, ubound);
+    else
+        AppendElements(result, a, ubound, ConverterFor(typeCode));
+}
+
 // A new CFArray of the elements of a host array of `typeCode`, or NULL (also when the array
 // is nested too deep or inside itself).
 CFArrayRef CopyHostArrayAsCFArray(REALobject array, int32_t typeCode)
 {
-    ElementConverter convert = ConverterFor(typeCode);
-    if (array == nullptr || convert == nullptr || !EnterOpenContainer(array))
+    if (array == nullptr || ConverterFor(typeCode) == nullptr || !EnterOpenContainer(array))
         return nullptr;
     REALarray a = reinterpret_cast<REALarray>(array);
     int32_t ubound = REALGetArrayUBound(a);
     CFIndex capacity = ubound < 0 ? 0 : CFIndex(ubound) + 1;
     CFMutableArrayRef result = CFArrayCreateMutable(nullptr, capacity, &kCFTypeArrayCallBacks);
     if (result)
-        AppendElements(result, a, ubound, convert);
+        AppendArray(result, a, typeCode, ubound);
     LeaveOpenContainer();
     return result;
 }

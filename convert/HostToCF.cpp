@@ -125,7 +125,8 @@ CFTypeRef CopyVariantAsCFType(REALobject v)
     case kVariantObject:
         return CopyObject(v);
     }
-    if (IsConvertibleArrayType(typeCode))
+    // Every array code lies at kVariantArray or above, so other codes skip the array test.
+    if (typeCode >= kVariantArray && IsConvertibleArrayType(typeCode))
         return CopyHostArrayAsCFArray(v, typeCode);
     return CopyVariantText(v);
 }
@@ -211,6 +212,44 @@ static CFTypeRef CopyKeychainRef(REALobject object)
     return wrapped ? CFRetain(wrapped) : nullptr;
 }
 
+// A host class that is recognised by a method only it declares, remembered by class: once
+// an object found to have the method is also an instance of the class of that name, later
+// instances of the class (subclasses included) are recognised without looking the method up.
+typedef struct MethodRecognisedClass {
+    const char *className;
+    ObjectTest hasMethod;
+    REALclassRef learned; /* null until an object has shown the class to be the one */
+} MethodRecognisedClass;
+
+static MethodRecognisedClass gMemoryBlockClass = {"MemoryBlock", IsMemoryBlock, nullptr};
+static MethodRecognisedClass gFolderItemClass = {"FolderItem", IsFolderItem, nullptr};
+
+// True when `object` is of the class of `test`: an instance of the class already learned, or
+// an object that has the method (which may teach the class).
+static bool IsOfMethodRecognisedClass(MethodRecognisedClass *test, REALobject object)
+{
+    if (test->learned != nullptr && REALObjectIsA(object, test->learned))
+        return true;
+    if (!test->hasMethod(object))
+        return false;
+    if (test->learned == nullptr) {
+        REALclassRef cls = REALGetClassRef(test->className);
+        if (cls != nullptr && REALObjectIsA(object, cls))
+            test->learned = cls;
+    }
+    return true;
+}
+
+static bool IsMemoryBlockObject(REALobject object)
+{
+    return IsOfMethodRecognisedClass(&gMemoryBlockClass, object);
+}
+
+static bool IsFolderItemObject(REALobject object)
+{
+    return IsOfMethodRecognisedClass(&gFolderItemClass, object);
+}
+
 // Object rows in the order they are tested; an object that none fits is tried as a member of
 // the CF wrapper family. The memory-block and folder-item rows recognise the host's classes
 // by a method they declare, and another class may declare the same one (to the host, the
@@ -218,19 +257,19 @@ static CFTypeRef CopyKeychainRef(REALobject object)
 // constructor), so they come after the rows that test a class by name.
 // clang-format off
 static const ObjectRow kObjectRows[] = {
-    {nullptr,             IsDictionary,  CopyDictionary},
-    {"CGRectQZX",         nullptr,       CopyRectData},
-    {"CGSizeQZX",         nullptr,       CopySizeData},
-    {"CGPointQZX",        nullptr,       CopyPointData},
-    {"CGImageQZX",        nullptr,       CopyImage},
-    {"CGColorSpaceQZX",   nullptr,       CopyColorSpace},
-    {"CGColorQZX",        nullptr,       CopyWrappedColor},
-    {"CGDataProviderQZX", nullptr,       CopyDataProvider},
-    {"CGDataConsumerQZX", nullptr,       CopyDataConsumer},
-    {"KeychainQZX",       nullptr,       CopyKeychainRef},
-    {"KeychainItemQZX",   nullptr,       CopyKeychainRef},
-    {nullptr,             IsMemoryBlock, CopyMemoryBlock},
-    {nullptr,             IsFolderItem,  CopyFolderItem},
+    {nullptr,             IsDictionary,        CopyDictionary},
+    {"CGRectQZX",         nullptr,             CopyRectData},
+    {"CGSizeQZX",         nullptr,             CopySizeData},
+    {"CGPointQZX",        nullptr,             CopyPointData},
+    {"CGImageQZX",        nullptr,             CopyImage},
+    {"CGColorSpaceQZX",   nullptr,             CopyColorSpace},
+    {"CGColorQZX",        nullptr,             CopyWrappedColor},
+    {"CGDataProviderQZX", nullptr,             CopyDataProvider},
+    {"CGDataConsumerQZX", nullptr,             CopyDataConsumer},
+    {"KeychainQZX",       nullptr,             CopyKeychainRef},
+    {"KeychainItemQZX",   nullptr,             CopyKeychainRef},
+    {nullptr,             IsMemoryBlockObject, CopyMemoryBlock},
+    {nullptr,             IsFolderItemObject,  CopyFolderItem},
 };
 // clang-format on
 

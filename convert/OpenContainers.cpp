@@ -11,18 +11,19 @@
 
 #include "ConversionLimits.h"
 
-enum { kSetSlots = 4 * kConversionDepthLimit }; // a power of two
-static_assert((kSetSlots & (kSetSlots - 1)) == 0, "the set's size is a power of two");
+enum { kSetBits = 10, kSetSlots = 1 << kSetBits };
+static_assert(kSetSlots >= 4 * kConversionDepthLimit, "the set is never more than a quarter full");
 
 static const void *gOpenStack[kConversionDepthLimit];
 static int gOpenCount;
 static const void *gOpenSet[kSetSlots]; // null: a free slot
 
-// The slot where the search for `container` starts.
+// The slot where the search for `container` starts: the address times the golden ratio's
+// fraction of 2^32, whose top bits spread even neighbouring addresses over the table.
 static uint32_t HomeSlot(const void *container)
 {
-    uint32_t bits = uint32_t(uintptr_t(container));
-    return (bits >> 3 ^ bits >> 12) & (kSetSlots - 1);
+    uint32_t product = uint32_t(uintptr_t(container)) * 2654435769u;
+    return product >> (32 - kSetBits);
 }
 
 // The slot holding `container`, or the free slot where it would go.

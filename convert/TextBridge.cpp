@@ -94,6 +94,21 @@ static REALstring BuildUTF8String(const char *buffer, size_t capacity)
     return REALBuildUnicodeString(buffer, int64_t(length), kCFStringEncodingUTF8);
 }
 
+// The same for the text of the stack buffer, of fewer than kStackCapacity bytes: far below
+// the host's limit on a string's length, so the host is asked straight away, as
+// REALBuildUnicodeString would ask it.
+static REALstring BuildShortUTF8String(const char *buffer)
+{
+    const void *end = memchr(buffer, 0, kStackCapacity);
+    size_t length = end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : 0;
+    if (length == 0)
+        return nullptr;
+    REALstring string = REALBuildString(buffer, int32_t(length));
+    if (string != nullptr)
+        REALSetStringEncoding(string, kCFStringEncodingUTF8);
+    return string;
+}
+
 // A new UTF-8 host string of `cf` through a zero-filled buffer of `size` bytes on the heap;
 // nil when the size cannot be allocated (more than 32 bits hold) or the conversion fails.
 static REALstring CFString2RBStringOnHeap(CFStringRef cf, int64_t size)
@@ -123,7 +138,7 @@ REALstring CFString2RBString(CFStringRef cf)
     char buffer[kStackCapacity];
     if (!CFStringGetCString(cf, buffer, kStackCapacity, kCFStringEncodingUTF8))
         return nullptr;
-    return BuildUTF8String(buffer, sizeof buffer);
+    return BuildShortUTF8String(buffer);
 }
 
 // A new untagged host string holding every byte of `d`, or nil.

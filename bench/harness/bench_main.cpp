@@ -2,7 +2,9 @@
 // default display layout, starts a host (version 2013.03, built application), loads the
 // plug-ins and measures one set of figures (see scripts/bench, which runs it under callgrind).
 //   qzx_bench --suite=host --plugins=DIR        DIR/SiblingsQZX.so, DIR/DisplayServicesQZX.so
-//   qzx_bench --suite=convert --library=FILE    the benchmark copy of the plug-in
+//   qzx_bench --suite=convert --library=FILE [--plugins=DIR]
+//                                               the benchmark copy of the plug-in, after
+//                                               DIR/SiblingsQZX.so when DIR is given
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,10 +54,11 @@ int main(int argc, char **argv)
     }
     if (suite == "convert") {
         std::string library = Option(argc, argv, "library");
-        if (!Load(host, library))
+        std::string dir = Option(argc, argv, "plugins");
+        if ((!dir.empty() && !Load(host, dir + "/SiblingsQZX.so")) || !Load(host, library))
             return 2;
         return RunConvertFigures(host, library);
     }
-    std::fprintf(stderr, "usage: qzx_bench --suite=host --plugins=DIR | --suite=convert --library=FILE\n");
+    std::fprintf(stderr, "usage: qzx_bench --suite=host --plugins=DIR | --suite=convert --library=FILE [--plugins=DIR]\n");
     return 2;
 }

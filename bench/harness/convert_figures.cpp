@@ -1,5 +1,7 @@
 // Figures of the conversion library, called through the exported entries of the benchmark
-// copy of the plug-in: whole dictionaries in both directions, flat at four sizes and nested,
+// copy of the plug-in: whole dictionaries in both directions, flat at four sizes and nested
+// (and, host to CF, many distinct small ones); single values of each kind in both directions;
+// a host Boolean array; chains of nested containers from 1 to 256 levels in both directions;
 // and CFStrings of four lengths into host strings.
 #include <dlfcn.h>
 
@@ -21,12 +23,19 @@ namespace {
 typedef REALobject (*CFDictionaryRBEntry)(CFDictionaryRef);
 typedef CFDictionaryRef (*NewCFDictionaryEntry)(REALobject);
 typedef REALstring (*CFString2RBStringEntry)(CFStringRef);
+typedef REALobject (*GetCFTypeAsVariantEntry)(CFTypeRef);
+typedef CFTypeRef (*CopyVariantAsCFTypeEntry)(REALobject);
 
 struct Entries {
     CFDictionaryRBEntry cfDictionaryRB;
     NewCFDictionaryEntry newCFDictionary;
     CFString2RBStringEntry cfString2RBString;
+    GetCFTypeAsVariantEntry getCFTypeAsVariant;
+    CopyVariantAsCFTypeEntry copyVariantAsCFType;
 };
+
+// The five kinds of value of the fixtures, by index % 5.
+const char *const kKindNames[] = {"string", "number", "boolean", "date", "data"};
 
 // Stops the run when a conversion did not give what it should: a figure of a failure path
 // would measure the wrong thing.
@@ -104,6 +113,112 @@ void MeasureCFString(Host &host, const Entries &e, int units)
     CFRelease(text);
 }
 
+// Many distinct host Dictionaries of `entries` entries, each converted once: every one of them
+// makes the conversion load the Dictionary methods again.
+void MeasureDistinctNewCFDictionary(Host &host, const Entries &e, int entries, int count)
+{
+    std::vector<Value> dictionaries;
+    for (int i = 0; i < count; i++)
+        dictionaries.push_back(MakeFlatHostDictionary(host, entries));
+    std::vector<CFDictionaryRef> results(count);
+    CFRelease(e.newCFDictionary(MakeFlatHostDictionary(host, entries).Object()));
+    Measure("NewCFDictionary distinct " + std::to_string(entries), count, (long)count * entries, [&] {
+        for (int i = 0; i < count; i++)
+            results[i] = e.newCFDictionary(dictionaries[i].Object());
+    });
+    Expect(CFDictionaryGetCount(results.back()) == entries, "NewCFDictionary distinct: entries lost");
+    for (CFDictionaryRef result : results)
+        CFRelease(result);
+}
+
+// `count` values of one kind, each converted alone, in both directions.
+void MeasureValues(Host &host, const Entries &e, int kind, int count)
+{
+    std::vector<CFTypeRef> cf;
+    std::vector<Value> hosted;
+    for (int i = 0; i < count; i++) {
+        cf.push_back(MakeCFValue(kind + 5 * i));
+        hosted.push_back(host.Box(MakeHostValue(host, kind + 5 * i)));
+    }
+    std::vector<REALobject> toHost(count);
+    std::vector<CFTypeRef> toCF(count);
+    Value::AdoptObject(e.getCFTypeAsVariant(cf.back()));  // first calls: bindings and lookups
+    CFRelease(e.copyVariantAsCFType(hosted.back().Object()));
+    std::string name = kKindNames[kind];
+    Measure("GetCFTypeAsVariant " + name, count, count, [&] {
+        for (int i = 0; i < count; i++)
+            toHost[i] = e.getCFTypeAsVariant(cf[i]);
+    });
+    Measure("CopyVariantAsCFType " + name, count, count, [&] {
+        for (int i = 0; i < count; i++)
+            toCF[i] = e.copyVariantAsCFType(hosted[i].Object());
+    });
+    Expect(toHost.back() != nullptr && toCF.back() != nullptr, name + " values: nothing made");
+    for (int i = 0; i < count; i++) {
+        Value::AdoptObject(toHost[i]);
+        CFRelease(toCF[i]);
+        CFRelease(cf[i]);
+    }
+}
+
+// A host Boolean array of `elements` elements, converted `repeats` times.
+void MeasureBooleanArray(Host &host, const Entries &e, int elements, int repeats)
+{
+    Value array = host.NewArray(qzxhost::kArrayBoolean, elements - 1);
+    for (int i = 0; i < elements; i++)
+        host.ArraySet(array, i, Value::Boolean(i % 3 == 0));
+    std::vector<CFTypeRef> results(repeats);
+    CFRelease(e.copyVariantAsCFType(array.Object()));
+    Measure("CopyVariantAsCFType Boolean array", repeats, (long)elements * repeats, [&] {
+        for (int i = 0; i < repeats; i++)
+            results[i] = e.copyVariantAsCFType(array.Object());
+    });
+    Expect(results.back() && CFArrayGetCount((CFArrayRef)results.back()) == elements,
+           "Boolean array: elements lost");
+    for (CFTypeRef result : results)
+        CFRelease(result);
+}
+
+// Chains of `depth` nested containers of each kind, converted until about 1024 levels are.
+void MeasureChains(Host &host, const Entries &e, int depth)
+{
+    int repeats = std::max(1, 1024 / depth);
+    long levels = (long)depth * repeats;
+    std::string suffix = " " + std::to_string(depth);
+    for (bool arrays : {false, true}) {
+        CFTypeRef cf = MakeCFChain(depth, arrays);
+        std::vector<REALobject> toHost(repeats);
+        Value::AdoptObject(e.getCFTypeAsVariant(cf));  // first call: bindings and lookups
+        Measure(std::string(arrays ? "chain CF arrays" : "chain CF dictionaries") + suffix, repeats,
+                levels, [&] {
+                    for (int i = 0; i < repeats; i++)
+                        toHost[i] = e.getCFTypeAsVariant(cf);
+                });
+        Expect(toHost.back() != nullptr && host.IsArray(Value::RetainObject(toHost.back())) == arrays,
+               "chain: not converted");
+        for (REALobject result : toHost)
+            Value::AdoptObject(result);
+        CFRelease(cf);
+    }
+    // Host chains are converted each once, so every level loads its Dictionary's methods
+    // once, as a new CF chain's levels do (each makes a new host Dictionary).
+    std::vector<Value> hosted;
+    for (int i = 0; i < repeats; i++)
+        hosted.push_back(MakeHostChain(host, depth));
+    // The outermost level goes through the one entry for any value, as the inner ones do.
+    std::vector<CFTypeRef> toCF(repeats);
+    CFRelease(e.copyVariantAsCFType(MakeHostChain(host, depth).Object()));
+    Measure("chain host Dictionaries" + suffix, repeats, levels, [&] {
+        for (int i = 0; i < repeats; i++)
+            toCF[i] = e.copyVariantAsCFType(hosted[i].Object());
+    });
+    Expect(toCF.back() != nullptr && CFGetTypeID(toCF.back()) == CFDictionaryGetTypeID() &&
+               CFDictionaryGetCount(static_cast<CFDictionaryRef>(toCF.back())) == 2,
+           "chain: not converted");
+    for (CFTypeRef result : toCF)
+        CFRelease(result);
+}
+
 }  // namespace
 
 int RunConvertFigures(Host &host, const std::string &library)
@@ -114,8 +229,11 @@ int RunConvertFigures(Host &host, const std::string &library)
         e.cfDictionaryRB = reinterpret_cast<CFDictionaryRBEntry>(dlsym(handle, "BenchCFDictionaryRB"));
         e.newCFDictionary = reinterpret_cast<NewCFDictionaryEntry>(dlsym(handle, "BenchNewCFDictionary"));
         e.cfString2RBString = reinterpret_cast<CFString2RBStringEntry>(dlsym(handle, "BenchCFString2RBString"));
+        e.getCFTypeAsVariant = reinterpret_cast<GetCFTypeAsVariantEntry>(dlsym(handle, "BenchGetCFTypeAsVariant"));
+        e.copyVariantAsCFType = reinterpret_cast<CopyVariantAsCFTypeEntry>(dlsym(handle, "BenchCopyVariantAsCFType"));
     }
-    if (!e.cfDictionaryRB || !e.newCFDictionary || !e.cfString2RBString) {
+    if (!e.cfDictionaryRB || !e.newCFDictionary || !e.cfString2RBString || !e.getCFTypeAsVariant ||
+        !e.copyVariantAsCFType) {
         std::fprintf(stderr, "qzx_bench: %s lacks the benchmark entries\n", library.c_str());
         return 2;
     }
@@ -137,6 +255,14 @@ int RunConvertFigures(Host &host, const std::string &library)
     nested = 0;
     Value hostTree = MakeNestedHostDictionary(host, 4, 4, 10, &nested);
     MeasureNewCFDictionary(host, e, "NewCFDictionary nested", hostTree, nested);
+
+    MeasureDistinctNewCFDictionary(host, e, 10, 1000);
+
+    for (int kind = 0; kind < 5; kind++)
+        MeasureValues(host, e, kind, 1000);
+    MeasureBooleanArray(host, e, 1000, 10);
+    for (int depth : {1, 16, 64, 256})
+        MeasureChains(host, e, depth);
 
     for (int units : {10, 99, 100, 1000})
         MeasureCFString(host, e, units);

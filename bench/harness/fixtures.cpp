@@ -185,6 +185,46 @@ Value MakeNestedHostDictionary(qzxhost::Host &host, int depth, int fanout, int s
     return d;
 }
 
+CFTypeRef MakeCFValue(int index)
+{
+    return NewCFValue(index);
+}
+
+Value MakeHostValue(qzxhost::Host &host, int index)
+{
+    return NewHostValue(host, index);
+}
+
+CFTypeRef MakeCFChain(int depth, bool arrays)
+{
+    int32_t one = 1;
+    CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &one);
+    CFTypeRef child = depth > 1 ? MakeCFChain(depth - 1, arrays) : CFRetain(kCFNull);
+    CFTypeRef level;
+    if (arrays) {
+        CFMutableArrayRef a = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+        CFArrayAppendValue(a, number);
+        CFArrayAppendValue(a, child);
+        level = a;
+    } else {
+        CFMutableDictionaryRef d = NewMutableCF();
+        CFDictionarySetValue(d, CFSTR("number"), number);
+        CFDictionarySetValue(d, CFSTR("child"), child);
+        level = d;
+    }
+    CFRelease(number);
+    CFRelease(child);
+    return level;
+}
+
+Value MakeHostChain(qzxhost::Host &host, int depth)
+{
+    Value d = host.NewDictionary();
+    PutHost(host, d, "number", Value::Int32(1));
+    PutHost(host, d, "child", depth > 1 ? MakeHostChain(host, depth - 1) : Value());
+    return d;
+}
+
 CFStringRef MakeCFString(int units)
 {
     static const UniChar pattern[] = {'M', 'o', 'd', 'e', ' ', 0x00E9, '1', '4', '4', '0',

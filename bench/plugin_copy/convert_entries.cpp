@@ -26,3 +26,16 @@ BENCH_ENTRY REALstring BenchCFString2RBString(CFStringRef cf)
 {
     return CFString2RBString(cf);
 }
+
+// GetCFTypeAsVariant, the conversion of one CF value that every container entry goes through.
+BENCH_ENTRY REALobject BenchGetCFTypeAsVariant(CFTypeRef v)
+{
+    return GetCFTypeAsVariant(v);
+}
+
+// CopyVariantAsCFType, the conversion of one host value that every container entry goes
+// through.
+BENCH_ENTRY CFTypeRef BenchCopyVariantAsCFType(REALobject v)
+{
+    return CopyVariantAsCFType(v);
+}

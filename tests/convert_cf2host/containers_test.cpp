@@ -169,3 +169,35 @@ TEST_F(CFContainers, ValuesThatContainThemselvesEnd)
     CFRelease(array);
     CFRelease(dictionary);
 }
+
+// Many containers opened and closed in one conversion, far more than the open set has room
+// for, leave none of them open: each converts again where it is met once more, side by side
+// rather than inside itself, and a chain as deep as the limit allows still converts whole.
+TEST_F(CFContainers, ClosedContainersAreNoLongerOpen)
+{
+    const int siblings = 3000;
+    std::vector<CFTypeRef> small;
+    for (int i = 0; i < siblings; i++)
+        small.push_back(Array({Int(i)}));
+    CFMutableArrayRef outer = NewMutableCFArray();
+    for (int pass = 0; pass < 2; pass++)
+        for (CFTypeRef a : small)
+            CFArrayAppendValue(outer, a);
+    CFHold chain(NestedArrays(kConversionDepthLimit - 1));
+    CFArrayAppendValue(outer, chain.get());
+    for (CFTypeRef a : small)
+        CFRelease(a);
+
+    Value result = Value::AdoptObject(GetCFTypeAsVariant(outer));
+    ASSERT_EQ(host().ArrayUBound(result), 2 * siblings);
+    for (int i = 0; i < 2 * siblings; i++) {
+        Value element;
+        ASSERT_TRUE(host().ArrayGet(result, i, &element));
+        ASSERT_TRUE(host().IsArray(element)) << "element " << i << " converted as nil";
+    }
+    Value last;
+    ASSERT_TRUE(host().ArrayGet(result, 2 * siblings, &last));
+    EXPECT_EQ(NestingDepth(last, Value::Str("k")), kConversionDepthLimit - 1);
+    EXPECT_NE(Render(last).find("Integer 7"), std::string::npos);
+    CFRelease(outer);
+}

@@ -209,4 +209,27 @@ TEST_F(FolderItems, NilGivesNull)
     EXPECT_EQ(NewCFDictionary(nullptr), nullptr);
 }
 
+// A class that another plug-in registers after a conversion has looked for it in vain is
+// found from then on: a class the host has not found is asked for again at the next object.
+// Shown with the keychain row on a host without the sibling plug-in.
+REALclassDefinition gLateKeychainClass = {
+    12, "KeychainQZX", nullptr, sizeof(CFTypeRef), 0, nullptr, nullptr,
+    nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0,
+    nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+
+TEST_F(Objects, AClassRegisteredLaterIsFound)
+{
+    if (host().HasClass("KeychainQZX"))
+        GTEST_SKIP() << "the sibling plug-in registered the class at start";
+    // An object of no row's class, while no keychain class exists: every named row misses.
+    EXPECT_EQ(Converted(host().NewDictionary()), "{}");
+    EXPECT_EQ(Converted(host().NewMemoryBlock(1)), "<00>");
+    std::string error;
+    ASSERT_TRUE(host().RegisterClass(&gLateKeychainClass, &error)) << error;
+    Value keychain = Wrapping("KeychainQZX", CFSTR("late"));
+    ASSERT_FALSE(keychain.IsNil());
+    EXPECT_EQ(Converted(keychain), "\"late\"");
+    CFRelease(*static_cast<CFTypeRef *>(GetInstanceData(keychain.Object())));
+}
+
 }  // namespace

@@ -52,6 +52,9 @@ bool TakeFault(const char *function, int32_t *code) {
 }
 
 void CountCall(const char *function) {
+#ifdef QZX_BENCH_STANDINS
+  return;  // the benchmark build keeps no call counts
+#endif
   if (tDepth != 1) return;
   Armed &a = TheArmed();
   std::lock_guard<std::mutex> hold(a.lock);

@@ -49,9 +49,14 @@ std::string ShortestFloat(double v, bool single);
 
 }  // namespace qzx
 
+#ifdef QZX_BENCH_STANDINS
+// The benchmark build keeps no call log: the arguments are neither written out nor kept.
+#define QZX_CALL(...) ::qzx_cf::SystemEntry qzx_entry_
+#else
 #define QZX_CALL(...)             \
   ::qzx_cf::SystemEntry qzx_entry_; \
   ::qzx::LogCall(__func__, {__VA_ARGS__})
+#endif
 #define QZX_FAULT(codeVar) ::qzx::TakeFault(__func__, &(codeVar))
 
 #endif
