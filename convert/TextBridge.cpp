@@ -85,10 +85,18 @@ CFStringRef RBString2CFString(REALstring s)
     return CreateCFStringFromBytes(s);
 }
 
+// The length of the text in `buffer` up to its first zero byte, at most `capacity`. It comes
+// from memchr: strnlen is missing from the Mac's C library before 10.7.
+static size_t TextLength(const char *buffer, size_t capacity)
+{
+    const void *end = memchr(buffer, 0, capacity);
+    return end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
+}
+
 // A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
 static REALstring BuildUTF8String(const char *buffer, size_t capacity)
 {
-    return REALBuildUnicodeString(buffer, int64_t(strnlen(buffer, capacity)),
+    return REALBuildUnicodeString(buffer, int64_t(TextLength(buffer, capacity)),
                                   kCFStringEncodingUTF8);
 }
 
@@ -97,7 +105,7 @@ static REALstring BuildUTF8String(const char *buffer, size_t capacity)
 // REALBuildUnicodeString would ask it.
 static REALstring BuildShortUTF8String(const char *buffer)
 {
-    size_t length = strnlen(buffer, kStackCapacity);
+    size_t length = TextLength(buffer, kStackCapacity);
     if (length == 0)
         return nullptr;
     REALstring string = REALBuildString(buffer, int32_t(length));

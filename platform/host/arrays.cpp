@@ -4,6 +4,7 @@
 // whose calls are counted per element type.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "calls.h"
@@ -19,6 +20,11 @@ ClassInfo* ArrayClass() {
   static ClassInfo* cache;
   static uint64_t generation;
   return BuiltinClass("Array()", &cache, &generation);
+}
+
+// The payload of a live object that is an array, else null.
+ArrayInfo* ArrayOfLive(ObjectHeader* h) {
+  return h->cls == ArrayClass() ? static_cast<ArrayInfo*>(h->hostData) : nullptr;
 }
 
 // Makes room for one more element; false when memory runs out.
@@ -45,29 +51,46 @@ void Drop(REALstring s) { UnlockString(s); }
 template <typename T> void Hold(T) {}
 template <typename T> void Drop(T) {}
 
-// A value of the array's reference type that is not live is stored as nil.
+// A value of the array's reference type that is not live is recorded (by the lookup) and
+// stored as nil.
 bool Acceptable(REALobject o) { return !o || HeaderOf(o); }
 bool Acceptable(REALstring s) { return !s || IsLiveString(s); }
 template <typename T> bool Acceptable(T) { return true; }
 
-// The array and its store when `a` is a live array of element type `type`, else null.
-ObjectHeader* Checked(REALarray a, ArrayType type, const char* what) {
+// The names of the element procedures in the misuse records.
+constexpr const char* kGetterName = "the element getter of RuntimeArrayDirectGetGetProc";
+constexpr const char* kSetterName = "the element setter of RuntimeArrayDirectGetSetProc";
+constexpr const char* kInserterName = "the element inserter of RuntimeArrayDirectGetInsertProc";
+
+// The array's payload when `a` is a live array of element type `type`; else null, recorded.
+ArrayInfo* Checked(REALarray a, ArrayType type, const char* function) {
+  EntryScope entry(function);
   REALobject o = reinterpret_cast<REALobject>(a);
-  ArrayInfo* info = ArrayOf(o);
-  if (!info || info->type != type) {
-    Log(std::string(what) + ": not an array of that element type");
+  ObjectHeader* h = HeaderOf(o);
+  if (!h) {
+    if (!o) RecordMisuse("nil given as an array", function, o);
     return nullptr;
   }
-  return HeaderOf(o);
+  ArrayInfo* info = ArrayOfLive(h);
+  if (!info) RecordMisuse("not an array", function, o);
+  else if (info->type != type) RecordMisuse("an array of another element type", function, o);
+  return info && info->type == type ? info : nullptr;
+}
+
+// Is `index` a place of the array (for an insert: up to one past the end); else recorded.
+bool InRange(const ArrayInfo* info, int32_t index, bool insert, const char* function, REALarray a) {
+  if (index >= 0 && index <= info->count - (insert ? 0 : 1)) return true;
+  std::string what = "index " + std::to_string(index) + " out of range (" + std::to_string(info->count) +
+                     " elements)";
+  RecordMisuse(what.c_str(), function, a);
+  return false;
 }
 
 template <typename T, ArrayType kType>
 void GetElement(REALarray a, int32_t index, T* place) {
-  ObjectHeader* h = Checked(a, kType, "array getter");
-  if (!h || !place) return;
-  auto* info = static_cast<ArrayInfo*>(h->hostData);
-  if (index < 0 || index >= info->count) {
-    Log("array getter: index " + std::to_string(index) + " out of range");
+  ArrayInfo* info = Checked(a, kType, kGetterName);
+  if (!info || !place) return;
+  if (!InRange(info, index, false, kGetterName, a)) {
     *place = T{};
     return;
   }
@@ -77,13 +100,9 @@ void GetElement(REALarray a, int32_t index, T* place) {
 
 template <typename T, ArrayType kType>
 void SetElement(REALarray a, T value, int32_t index) {
-  ObjectHeader* h = Checked(a, kType, "array setter");
-  if (!h) return;
-  auto* info = static_cast<ArrayInfo*>(h->hostData);
-  if (index < 0 || index >= info->count) {
-    Log("array setter: index " + std::to_string(index) + " out of range");
-    return;
-  }
+  ArrayInfo* info = Checked(a, kType, kSetterName);
+  if (!info || !InRange(info, index, false, kSetterName, a)) return;
+  EntryScope entry(kSetterName);
   if (!Acceptable(value)) value = T{};
   T& slot = static_cast<T*>(info->store)[index];
   Hold(value);
@@ -93,13 +112,14 @@ void SetElement(REALarray a, T value, int32_t index) {
 
 template <typename T, ArrayType kType>
 void InsertElement(REALarray a, int32_t index, T value) {
-  ObjectHeader* h = Checked(a, kType, "array insert");
-  if (!h) return;
-  auto* info = static_cast<ArrayInfo*>(h->hostData);
-  if (index < 0 || index > info->count || info->count >= kMaxElements || !Grow(h, info)) {
-    Log("array insert: index " + std::to_string(index) + " out of range");
+  ArrayInfo* info = Checked(a, kType, kInserterName);
+  if (!info || !InRange(info, index, true, kInserterName, a)) return;
+  ObjectHeader* h = reinterpret_cast<ObjectHeader*>(a);
+  if (info->count >= kMaxElements || !Grow(h, info)) {
+    Log("array insert: no room for another element");
     return;
   }
+  EntryScope entry(kInserterName);
   if (!Acceptable(value)) value = T{};
   T* store = static_cast<T*>(info->store);
   std::memmove(store + index + 1, store + index, (size_t)(info->count - index) * sizeof(T));
@@ -148,10 +168,14 @@ Procs ProcsFor() {
   return {(void*)&CountedGet<T, kType>, (void*)&CountedSet<T, kType>, (void*)&CountedInsert<T, kType>};
 }
 
-Procs ProcsOf(REALarray a) {
-  ArrayInfo* info = ArrayOf(reinterpret_cast<REALobject>(a));
+// The procedures of a live array; for anything else (recorded) ones that do nothing.
+Procs ProcsOf(REALarray a, const char* entry) {
+  EntryScope scope(entry);
+  REALobject o = reinterpret_cast<REALobject>(a);
+  ObjectHeader* h = HeaderOf(o);
+  ArrayInfo* info = h ? ArrayOfLive(h) : nullptr;
   if (!info) {
-    Log("array procedure asked for something that is not an array");
+    if (!o || h) RecordMisuse("not an array", entry, o);
     return {(void*)&IgnoreGet, (void*)&IgnoreSet, (void*)&IgnoreInsert};
   }
   switch (info->type) {
@@ -178,14 +202,19 @@ REALarray CreateArray(int32_t type, int32_t ubound) {
   return reinterpret_cast<REALarray>(NewArrayObject((ArrayType)type, ubound, ""));
 }
 
+// The last index, -1 for an empty array and for nil; anything else but an array is recorded.
 int32_t UBound(REALarray a) {
-  ArrayInfo* info = ArrayOf(reinterpret_cast<REALobject>(a));
+  EntryScope entry("RuntimeUBound");
+  REALobject o = reinterpret_cast<REALobject>(a);
+  ObjectHeader* h = HeaderOf(o);
+  ArrayInfo* info = h ? ArrayOfLive(h) : nullptr;
+  if (h && !info) RecordMisuse("not an array", "RuntimeUBound", o);
   return info ? info->count - 1 : -1;
 }
 
-void* GetProc(REALarray a) { return ProcsOf(a).get; }
-void* SetProc(REALarray a) { return ProcsOf(a).set; }
-void* InsertProc(REALarray a) { return ProcsOf(a).insert; }
+void* GetProc(REALarray a) { return ProcsOf(a, "RuntimeArrayDirectGetGetProc").get; }
+void* SetProc(REALarray a) { return ProcsOf(a, "RuntimeArrayDirectGetSetProc").set; }
+void* InsertProc(REALarray a) { return ProcsOf(a, "RuntimeArrayDirectGetInsertProc").insert; }
 
 }  // namespace
 
@@ -202,7 +231,7 @@ int32_t ElementSize(ArrayType type) {
 
 ArrayInfo* ArrayOf(REALobject o) {
   ObjectHeader* h = HeaderOf(o);
-  return h && h->cls == ArrayClass() ? static_cast<ArrayInfo*>(h->hostData) : nullptr;
+  return h ? ArrayOfLive(h) : nullptr;
 }
 
 // A new array of ubound + 1 zero elements, or nil for a bad type or bound.

@@ -4,6 +4,7 @@
 
 #include <ffi.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qzxhost {
@@ -401,7 +402,13 @@ void StoreHandlerResult(const Value& result, const TypeRef& type, void* ret) {
 void Trampoline(ffi_cif*, void* ret, void** args, void* userData) {
   auto* h = static_cast<Handler*>(userData);
   const Signature& sig = h->event->sig;  // the class's, outlives the handler
-  EnterHandler(h);
+  if (!EnterHandler(h)) {
+    RecordMisuse(h->instanceGone ? "event delivered for a destroyed instance"
+                                 : "event delivered through a detached handler",
+                 "an event instance of GetEventInstance", h->object);
+    if (sig.result.base != TypeRef::None) std::memset(ret, 0, std::max(sizeof(ffi_arg), StorageSize(sig.result)));
+    return;
+  }
   CheckNotLocked("an event handler");
   {
     std::vector<Value> values;

@@ -1,6 +1,11 @@
 // The host's Date: seconds since 1904-01-01 00:00:00 (TotalSeconds), read and written as
 // calendar fields; fields out of their range carry over, as the host's Date does (Day 31 set
 // in April reads May 1). A new Date holds the host clock's "now", which tests can fix.
+//
+// TotalSeconds is a Double that host code may set to anything. The fields are read from it
+// clamped to +-2^53 seconds (about 285 million years either way, where a Double still holds
+// every whole second), and NaN reads as 0 (1904-01-01 00:00:00); TotalSeconds itself keeps
+// what was set.
 #include <cctype>
 #include <cmath>
 #include <ctime>
@@ -43,9 +48,17 @@ void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
 
 double* Total(REALobject o) { return static_cast<double*>(InstanceData(o)); }
 
+// The whole seconds that the fields are read from (see the top of the file).
+int64_t ClampedSeconds(double total) {
+  constexpr double kLimit = 9007199254740992.0;  // 2^53
+  if (std::isnan(total)) return 0;
+  if (total >= kLimit) return (int64_t)kLimit;
+  if (total <= -kLimit) return -(int64_t)kLimit;
+  return (int64_t)std::floor(total);
+}
+
 Fields FieldsOf(REALobject o) {
-  double t = std::floor(*Total(o));
-  int64_t secs = (int64_t)t;
+  int64_t secs = ClampedSeconds(*Total(o));
   int64_t days = secs >= 0 ? secs / 86400 : -((86399 - secs) / 86400);
   int64_t rest = secs - days * 86400;
   Fields f;

@@ -1,12 +1,16 @@
 // The host's Dictionary: Variant keys and values in insertion order, found through a hash index
-// keyed as the host compares keys: text without regard to (ASCII) case, numbers by value
+// keyed as the host compares keys: text without regard to case (Unicode case folding, as host
+// strings compare: "STRASSE" and "straße" are one key), numbers by value
 // (Integer 5, Int64 5 and Double 5.0 are one key), Booleans by value, objects by identity, nil
 // as one key of its own; a String never equals a number.
 //
 // Entries stay in their slots in insertion order; a removed one leaves a dead slot until the
 // dead outnumber the living, when the slots are compacted. Key(index) counts living slots
 // through a Fenwick tree, so Value, HasKey, Remove and Key(index) stay fast at a million keys.
+#include <utf8proc.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <unordered_map>
 
@@ -19,7 +23,7 @@ namespace {
 // A key as the host compares it.
 struct KeyForm {
   enum Class { Nil, Text, Object, Boolean, Number } cls = Nil;
-  std::string folded;           // Text: the UTF-8 text with ASCII letters in lower case
+  std::string folded;           // Text: the UTF-8 text case-folded (FoldCase)
   const void* object = nullptr; // Object
   bool boolean = false;         // Boolean
   bool isFloat = false;         // Number: a Single or Double (then compared as doubles)
@@ -27,6 +31,27 @@ struct KeyForm {
   int64_t i = 0;                // Number
   size_t hash = 0;
 };
+
+// Text as the host compares it: Unicode full case folding of the UTF-8 text. Bytes that are
+// not UTF-8 (a string without an encoding) fold their ASCII letters only.
+std::string FoldCase(const std::string& utf8) {
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && (unsigned char)c < 0x80;
+  if (!ascii) {
+    utf8proc_uint8_t* folded = nullptr;
+    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                                      (utf8proc_ssize_t)utf8.size(), &folded, UTF8PROC_CASEFOLD);
+    if (n >= 0) {
+      std::string out(reinterpret_cast<char*>(folded), (size_t)n);
+      std::free(folded);
+      return out;
+    }
+  }
+  std::string out = utf8;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return out;
+}
 
 KeyForm FormOf(REALobject key) {
   KeyForm f;
@@ -38,9 +63,7 @@ KeyForm FormOf(REALobject key) {
   switch (x.kind()) {
     case Value::Kind::String:
       f.cls = KeyForm::Text;
-      f.folded = x.ToUTF8();
-      for (char& c : f.folded)
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+      f.folded = FoldCase(x.ToUTF8());
       f.hash = std::hash<std::string>()(f.folded);
       return f;
     case Value::Kind::Object:
@@ -165,7 +188,9 @@ struct DictionaryStore {
   const Entry& At(size_t k) const { return slots[alive == slots.size() ? k : Select(k)]; }
 };
 
-DictionaryStore* StoreOf(REALobject d) {
+// The store of a live Dictionary, else null; a stale receiver is recorded under `member`.
+DictionaryStore* StoreOf(REALobject d, const char* member) {
+  EntryScope entry(member);
   static ClassInfo* cache;
   static uint64_t generation;
   if (!ObjectIsA(d, BuiltinClass("Dictionary", &cache, &generation))) return nullptr;
@@ -183,7 +208,7 @@ void DictionaryDestructor(REALobject d) {
 
 // "Value(key As Variant, Assigns _value As Variant)"
 void SetValue(REALobject d, REALobject key, REALobject value) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Value(key, Assigns value)");
   if (!s) return;
   KeyForm form = FormOf(key);
   size_t i = s->Find(form);
@@ -198,7 +223,7 @@ void SetValue(REALobject d, REALobject key, REALobject value) {
 
 // "Value(key As Variant) As Variant": the value (+1); KeyNotFoundException when absent.
 REALobject GetValue(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Value(key)");
   if (!s) return nullptr;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
@@ -212,7 +237,7 @@ REALobject GetValue(REALobject d, REALobject key) {
 
 // "Key(index As Integer) As Variant": the key at index (+1); OutOfBoundsException outside.
 REALobject GetKey(REALobject d, int32_t index) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Key");
   if (!s) return nullptr;
   if (index < 0 || (size_t)index >= s->alive) {
     RaiseNamed("OutOfBoundsException", "index " + std::to_string(index) + " is out of bounds");
@@ -224,13 +249,13 @@ REALobject GetKey(REALobject d, int32_t index) {
 }
 
 bool HasKey(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.HasKey");
   return s && s->Find(FormOf(key)) != kNone;
 }
 
 // "Remove(key As Variant)": the later entries keep their order; KeyNotFoundException when absent.
 void Remove(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Remove");
   if (!s) return;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
@@ -242,7 +267,7 @@ void Remove(REALobject d, REALobject key) {
 }
 
 int32_t CountGetter(REALobject d, uint32_t) {
-  DictionaryStore* s = StoreOf(d);
+  DictionaryStore* s = StoreOf(d, "Dictionary.Count");
   return s ? (int32_t)s->alive : 0;
 }
 

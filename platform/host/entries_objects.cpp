@@ -32,15 +32,20 @@ bool IsKnownClass(const void* ref) {
 
 // "RuntimeObjectIsa": is the object an instance of the class or of a subclass.
 bool ObjectIsaEntry(REALobject o, void* classRef) {
+  EntryScope entry("RuntimeObjectIsa");
   if (!o || !classRef || !IsKnownClass(classRef)) return false;
   return ObjectIsA(o, static_cast<ClassInfo*>(classRef));
 }
 
-void RaiseExceptionEntry(REALobject e) { RaiseObject(e); }
+void RaiseExceptionEntry(REALobject e) {
+  EntryScope entry("RuntimeRaiseException");
+  RaiseObject(e);
+}
 
 // "REALLoadObjectMethod": the function of the object's method with that declaration, or nil.
 void* LoadObjectMethod(REALobject o, const char* declaration) {
   if (!declaration) return nullptr;
+  EntryScope entry("REALLoadObjectMethod");
   CountLookup(declaration);
   ClassInfo* cls = ClassOfObject(o);
   Signature sig;

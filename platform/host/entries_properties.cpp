@@ -7,7 +7,8 @@ namespace qzxhost {
 namespace {
 
 // Reads the named property of a live object into *out.
-bool ReadNamed(REALobject o, const char* name, Value* out) {
+bool ReadNamed(REALobject o, const char* name, Value* out, const char* entry) {
+  EntryScope scope(entry);
   ClassInfo* cls = ClassOfObject(o);
   if (!cls || !name) return false;
   const PropertyInfo* p = FindProperty(cls, name, false);
@@ -16,7 +17,8 @@ bool ReadNamed(REALobject o, const char* name, Value* out) {
   return true;
 }
 
-bool WriteNamed(REALobject o, const char* name, const Value& v) {
+bool WriteNamed(REALobject o, const char* name, const Value& v, const char* entry) {
+  EntryScope scope(entry);
   ClassInfo* cls = ClassOfObject(o);
   if (!cls || !name) return false;
   const PropertyInfo* p = FindProperty(cls, name, false);
@@ -28,35 +30,35 @@ bool Numeric(const Value& v) { return v.IsNumber() || v.kind() == Value::Kind::B
 
 bool GetInt32(REALobject o, const char* name, int32_t* out) {
   Value v;
-  if (!out || !ReadNamed(o, name, &v) || !Numeric(v)) return false;
+  if (!out || !ReadNamed(o, name, &v, "REALGetPropValueInt") || !Numeric(v)) return false;
   *out = v.kind() == Value::Kind::Boolean ? (v.AsBoolean() ? 1 : 0) : v.AsInt32();
   return true;
 }
 
 bool GetInt64(REALobject o, const char* name, int64_t* out) {
   Value v;
-  if (!out || !ReadNamed(o, name, &v) || !Numeric(v)) return false;
+  if (!out || !ReadNamed(o, name, &v, "REALGetPropValueInt64") || !Numeric(v)) return false;
   *out = v.kind() == Value::Kind::Boolean ? (v.AsBoolean() ? 1 : 0) : v.AsInt64();
   return true;
 }
 
 bool GetSingle(REALobject o, const char* name, float* out) {
   Value v;
-  if (!out || !ReadNamed(o, name, &v) || !v.IsNumber()) return false;
+  if (!out || !ReadNamed(o, name, &v, "REALGetPropValueSingle") || !v.IsNumber()) return false;
   *out = v.AsSingle();
   return true;
 }
 
 bool GetDouble(REALobject o, const char* name, double* out) {
   Value v;
-  if (!out || !ReadNamed(o, name, &v) || !v.IsNumber()) return false;
+  if (!out || !ReadNamed(o, name, &v, "REALGetPropValueDouble") || !v.IsNumber()) return false;
   *out = v.AsDouble();
   return true;
 }
 
 bool GetBoolean(REALobject o, const char* name, bool* out) {
   Value v;
-  if (!out || !ReadNamed(o, name, &v) || v.kind() != Value::Kind::Boolean) return false;
+  if (!out || !ReadNamed(o, name, &v, "REALGetPropValueBoolean") || v.kind() != Value::Kind::Boolean) return false;
   *out = v.AsBoolean();
   return true;
 }
@@ -64,7 +66,7 @@ bool GetBoolean(REALobject o, const char* name, bool* out) {
 // The caller gets its own reference to the string.
 bool GetString(REALobject o, const char* name, REALstring* out) {
   Value v;
-  if (!out || !ReadNamed(o, name, &v)) return false;
+  if (!out || !ReadNamed(o, name, &v, "REALGetPropValueString")) return false;
   if (v.kind() != Value::Kind::String && v.kind() != Value::Kind::Nil) return false;
   *out = v.String();
   LockString(*out);
@@ -73,25 +75,37 @@ bool GetString(REALobject o, const char* name, REALstring* out) {
 
 bool GetObject(REALobject o, const char* name, REALobject* out) {
   Value v;
-  if (!out || !ReadNamed(o, name, &v)) return false;
+  if (!out || !ReadNamed(o, name, &v, "REALGetPropValueObject")) return false;
   if (v.kind() != Value::Kind::Object && v.kind() != Value::Kind::Nil) return false;
   *out = v.Object();
   LockObject(*out);
   return true;
 }
 
-bool SetInt32(REALobject o, const char* name, int32_t value) { return WriteNamed(o, name, Value::Int32(value)); }
-bool SetInt64(REALobject o, const char* name, int64_t value) { return WriteNamed(o, name, Value::Int64(value)); }
-bool SetSingle(REALobject o, const char* name, float value) { return WriteNamed(o, name, Value::Single(value)); }
-bool SetDouble(REALobject o, const char* name, double value) { return WriteNamed(o, name, Value::Double(value)); }
-bool SetBoolean(REALobject o, const char* name, bool value) { return WriteNamed(o, name, Value::Boolean(value)); }
+bool SetInt32(REALobject o, const char* name, int32_t value) {
+  return WriteNamed(o, name, Value::Int32(value), "REALSetPropValueInt");
+}
+bool SetInt64(REALobject o, const char* name, int64_t value) {
+  return WriteNamed(o, name, Value::Int64(value), "REALSetPropValueInt64");
+}
+bool SetSingle(REALobject o, const char* name, float value) {
+  return WriteNamed(o, name, Value::Single(value), "REALSetPropValueSingle");
+}
+bool SetDouble(REALobject o, const char* name, double value) {
+  return WriteNamed(o, name, Value::Double(value), "REALSetPropValueDouble");
+}
+bool SetBoolean(REALobject o, const char* name, bool value) {
+  return WriteNamed(o, name, Value::Boolean(value), "REALSetPropValueBoolean");
+}
 bool SetString(REALobject o, const char* name, REALstring value) {
+  EntryScope scope("REALSetPropValueString");
   if (value && !IsLiveString(value)) return false;
-  return WriteNamed(o, name, Value::RetainString(value));
+  return WriteNamed(o, name, Value::RetainString(value), "REALSetPropValueString");
 }
 bool SetObject(REALobject o, const char* name, REALobject value) {
+  EntryScope scope("REALSetPropValueObject");
   if (value && !HeaderOf(value)) return false;
-  return WriteNamed(o, name, Value::RetainObject(value));
+  return WriteNamed(o, name, Value::RetainObject(value), "REALSetPropValueObject");
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 namespace qzxhost {
 namespace {
 
+// How many given-back buffers are remembered to tell a second disposal from a foreign record.
+constexpr size_t kRememberedDisposals = 4096;
+
 // "REALBuildString": a new string of the bytes, without a text encoding.
 REALstring BuildString(const char* bytes, int32_t length) {
   if (length < 0 || (!bytes && length > 0)) return nullptr;
@@ -19,14 +22,19 @@ REALstring BuildString(const char* bytes, int32_t length) {
 void EntryLockString(REALstring s) { LockString(s); }
 void EntryUnlockString(REALstring s) { UnlockString(s); }
 
-uint32_t GetStringEncoding(REALstring s) { return IsLiveString(s) ? s->encoding : kEncodingNone; }
+uint32_t GetStringEncoding(REALstring s) {
+  EntryScope entry("REALGetStringEncoding");
+  return IsLiveString(s) ? s->encoding : kEncodingNone;
+}
 
 void SetStringEncoding(REALstring s, uint32_t encoding) {
+  EntryScope entry("REALSetStringEncoding");
   if (IsLiveString(s)) s->encoding = encoding;
 }
 
 // "REALConvertString": a new string holding the text in `encoding`, or nil when it cannot.
 REALstring ConvertString(REALstring s, uint32_t encoding) {
+  EntryScope entry("REALConvertString");
   if (!IsLiveString(s)) return nullptr;
   std::string out;
   if (s->encoding == kEncodingNone || encoding == kEncodingNone) out = StringText(s);
@@ -38,6 +46,7 @@ REALstring ConvertString(REALstring s, uint32_t encoding) {
 // bytes that are not valid in their encoding).
 CFStringRef GetStringCFString(REALstring s, bool stripAmpersands) {
   PlatformCallScope platformCalls;
+  EntryScope entry("REALGetStringCFString");
   if (!IsLiveString(s) || s->encoding == kEncodingNone) return nullptr;
   std::string bytes = StringText(s);
   if (stripAmpersands) {
@@ -54,6 +63,7 @@ CFStringRef GetStringCFString(REALstring s, bool stripAmpersands) {
 
 // "PluginGetStringData": the bytes in `encoding` (0xFFFF: as stored) in a host-owned buffer.
 bool GetStringData(REALstring s, uint32_t encoding, REALstringData* out) {
+  EntryScope entry("PluginGetStringData");
   if (!out) return false;
   std::memset(out, 0, sizeof(*out));
   if (!IsLiveString(s)) return false;
@@ -65,27 +75,47 @@ bool GetStringData(REALstring s, uint32_t encoding, REALstringData* out) {
   if (!copy) return false;
   std::memcpy(copy, bytes.data(), bytes.size());
   copy[bytes.size()] = 0;
-  {
-    BookkeepingLock lock;
-    Live()->stringData.insert(copy);
-  }
   out->data = copy;
   out->length = bytes.size();
   out->encoding = encoding == kEncodingNone ? s->encoding : encoding;
+  BookkeepingLock lock;
+  Live()->stringData[copy] = StringDataRecord{out->length, out->encoding};
+  Live()->disposedStringData.erase(copy);
   return true;
 }
 
-// "PluginDisposeStringData": gives back a buffer from PluginGetStringData.
+// What is wrong with a record given back, or null when it is one the host handed out as it is.
+const char* StringDataMisuse(Host::Impl* live, const REALstringData& data) {
+  auto it = live->stringData.find(const_cast<void*>(data.data));
+  if (it == live->stringData.end())
+    return live->disposedStringData.count(data.data) ? "string data given back twice"
+                                                     : "string data that the host did not hand out";
+  if (it->second.length != data.length || it->second.encoding != data.encoding)
+    return "string data given back with another string's length or encoding";
+  return nullptr;
+}
+
+// "PluginDisposeStringData": gives back a record from PluginGetStringData. A record the host
+// did not hand out as it stands is recorded and its buffer left alone.
 void DisposeStringData(REALstringData* data) {
-  if (!data) return;
+  if (!data || !data->data) return;
   void* p = const_cast<void*>(data->data);
-  bool known = false;
-  if (p) {
+  const char* misuse;
+  {
     BookkeepingLock lock;
-    known = Live()->stringData.erase(p) != 0;
+    Host::Impl* live = Live();
+    misuse = StringDataMisuse(live, *data);
+    if (!misuse) {
+      live->stringData.erase(p);
+      if (live->disposedStringData.size() >= kRememberedDisposals) live->disposedStringData.clear();
+      live->disposedStringData.insert(p);
+    }
   }
-  if (known) std::free(p);
-  else if (p) Log("PluginDisposeStringData: not a buffer of the host");
+  if (misuse) {
+    RecordMisuse(misuse, "PluginDisposeStringData", p);
+    return;
+  }
+  std::free(p);
   std::memset(data, 0, sizeof(*data));
 }
 

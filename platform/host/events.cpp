@@ -33,10 +33,30 @@ void ForgetIfEmpty(Host::Impl* live, REALobject o) {
   if (it != live->handlers.end() && it->second.empty()) live->handlers.erase(it);
 }
 
-// Frees retired handlers: their closures and what their functions captured (which may give
-// references back, so never under the lock).
+// How many retired handlers keep their closures.
+constexpr size_t kRetiredClosures = 1024;
+
+// Retires detached handlers: what their functions captured is freed (it may give references
+// back, so never under the lock), while their closures stay a while, so that a late call
+// through one (for a destroyed instance, say) is recorded instead of running freed code.
 void Free(HandlerList* list) {
-  for (auto& h : *list) FreeEventClosure(h.get());
+  Host::Impl* live = Live();
+  if (list->empty()) return;
+  {
+    BookkeepingLock lock;
+    for (auto& h : *list) h->retired = true;
+  }
+  for (auto& h : *list) h->function = nullptr;
+  HandlerList leaving;
+  {
+    BookkeepingLock lock;
+    for (auto& h : *list) live->retiredHandlers.push_back(std::move(h));
+    while (live->retiredHandlers.size() > kRetiredClosures) {
+      leaving.push_back(std::move(live->retiredHandlers.front()));
+      live->retiredHandlers.pop_front();
+    }
+  }
+  for (auto& h : leaving) FreeEventClosure(h.get());
   list->clear();
 }
 
@@ -102,7 +122,10 @@ void DropHandlersOf(REALobject o) {
     auto entry = live->handlers.find(o);
     if (entry != live->handlers.end()) {
       HandlerList& list = entry->second;
-      for (auto it = list.begin(); it != list.end();) it = Retire(live, &list, it, &free);
+      for (auto it = list.begin(); it != list.end();) {
+        (*it)->instanceGone = true;
+        it = Retire(live, &list, it, &free);
+      }
       live->handlers.erase(entry);
     }
   }
@@ -118,11 +141,13 @@ void DropAllHandlers() {
     for (auto& entry : live->handlers)
       for (auto& h : entry.second) free.push_back(std::move(h));
     for (auto& h : live->dyingHandlers) free.push_back(std::move(h));
+    for (auto& h : live->retiredHandlers) free.push_back(std::move(h));
     live->handlers.clear();
     live->handlerObjects.clear();
     live->dyingHandlers.clear();
+    live->retiredHandlers.clear();
   }
-  Free(&free);
+  for (auto& h : free) FreeEventClosure(h.get());
 }
 
 // The handler of the event that the host's word names (the word it wrote into the event
@@ -139,9 +164,11 @@ void* EventInstance(REALobject o, uint32_t word) {
   return nullptr;
 }
 
-void EnterHandler(Handler* h) {
+bool EnterHandler(Handler* h) {
   BookkeepingLock lock;
+  if (h->retired) return false;
   ++h->inFlight;
+  return true;
 }
 
 void LeaveHandler(Handler* h) {

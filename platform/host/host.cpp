@@ -110,6 +110,7 @@ Host::Host(Config config) : impl_(new Impl) {
 }
 
 Host::~Host() {
+  impl_->closing = true;
   DropAllHandlers();
   UnlockObject(impl_->pendingException);
   impl_->pendingException = nullptr;
@@ -119,7 +120,8 @@ Host::~Host() {
     s->refCount = 1;
     UnlockString(s);
   }
-  for (void* p : impl_->stringData) std::free(p);
+  for (auto& [p, record] : impl_->stringData) std::free(p);
+  EmptyQuarantine();
   gLive = nullptr;
   gHost = nullptr;
 }

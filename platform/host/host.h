@@ -21,6 +21,22 @@
 // part: a C function pointer from "GetEventInstance" is valid while that handler is
 // attached, and host code on two threads must not share a Value without its own care.
 //
+// Misuse. Each call that the real host would punish without a word is recorded in the system's
+// misuse log (simulator.h: SimMisuseCount, SimMisuseRecord) as "what in entry (address)" and
+// answered as documented below, never repaired silently: an object or string used, locked or
+// unlocked after its last reference (or a pointer that never was one), an array index out of
+// range, an element procedure of one type used on an array of another, string data given back
+// twice or for another string, an event instance asked for or called after its instance was
+// destroyed or its handler detached. To know a stale pointer without reading freed memory, a
+// freed object or string is not handed back to the allocator at once: it is marked dead and
+// kept in a quarantine of the last 8192 blocks (1 MB at most), whose addresses are looked up;
+// in the Debug build it is filled with 0xDB and, under AddressSanitizer, poisoned, so a read by
+// the plug-in is also a sanitizer report. A use of an address that has left the quarantine
+// reads as "not a host object", or goes unnoticed once the allocator has given it out again.
+// Handlers detached keep their closures for the last 1024 of them in the same way. While a
+// Host is destroyed it records nothing: the order in which it destroys leaked objects is its
+// own.
+//
 // The C entry points that the resolver hands to plug-ins are listed at the end of this file.
 #ifndef QZX_HOST_H
 #define QZX_HOST_H
@@ -324,7 +340,8 @@ class Host {
  *  "REALGetRBVersion"               double (void)
  *  "REALinRuntime"                  bool (void)
  *  "PluginNewInstance"              REALobject (const char *className)       +1 or nil
- *  "REALLockObject"/"REALUnlockObject"  void (REALobject)                     nil ignored
+ *  "REALLockObject"/"REALUnlockObject"  void (REALobject)                     nil ignored; a
+ *                                   pointer that is not a live object is recorded (Misuse)
  *  "pluginObjectType"               void *classRef (const char *className)   nil if unknown
  *  "RuntimeObjectIsa"               bool (REALobject, void *classRef)
  *  "RuntimeRaiseException"          void (REALobject exception)
@@ -357,7 +374,8 @@ class Host {
  *  "RuntimeUBound"                  int32_t (REALarray)                      -1 for nil
  *  "RuntimeArrayDirectGetGetProc"   proc (REALarray): void (*)(REALarray, int32_t index, T *place)
  *                                   writes the element; objects and strings come back +1;
- *                                   an index out of range writes 0 / nil
+ *                                   an index out of range writes 0 / nil and is recorded, as
+ *                                   is an array of another element type (nothing written)
  *  "RuntimeArrayDirectGetSetProc"   proc (REALarray): void (*)(REALarray, T value, int32_t index)
  *  "RuntimeArrayDirectGetInsertProc" proc (REALarray): void (*)(REALarray, int32_t index, T value)
  *  "memoryBlockGetPtr"              void *(REALmemoryBlock)
@@ -375,7 +393,9 @@ class Host {
  *  "GetEventInstance"               REALproc (REALobject, uint32_t eventForSystemUse)  or null
  *                                   (the word the host wrote into the event record it received;
  *                                   the handler runs on the caller's thread, which may be a
- *                                   notification's thread: see Threads at the top)
+ *                                   notification's thread: see Threads at the top). A destroyed
+ *                                   instance is recorded (null); so is a call through the
+ *                                   function after its handler was detached (gives 0)
  *
  * Members (by declaration type: Integer/Int32 int32, UInt32 and Color uint32, Int64 int64, Single
  * float, Double double, Boolean one byte, String REALstring, Ptr pointer, classes, Variant and

@@ -1,6 +1,7 @@
 // Host objects: the 24-byte header, reference counts, construction, destruction and is-a.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime.h"
 
@@ -37,7 +38,7 @@ void ReleaseArrayContents(ObjectHeader* h) {
   h->hostData = nullptr;
 }
 
-// Runs the destructors, releases what the object holds and frees (poisons) it. The
+// Runs the destructors, releases what the object holds and frees it into the quarantine. The
 // destructors run before the handlers go: a destructor that ends the object's notifications
 // waits for one in flight on another thread, whose handler must still be there.
 void Destroy(ObjectHeader* h) {
@@ -50,23 +51,48 @@ void Destroy(ObjectHeader* h) {
   RunDestructors(o, h->cls);
   ReleaseArrayContents(h);
   DropHandlersOf(o);
+  size_t size = kObjectHeaderSize + InstanceSize(h->cls);
   {
     BookkeepingLock lock;
     live->objects.erase(h);
   }
-  size_t size = kObjectHeaderSize + InstanceSize(h->cls);
-#ifdef QZX_POISON_FREED
-  std::memset(h, kPoisonByte, size);
-#else
   std::memset(h, 0, sizeof(ObjectHeader));
-  (void)size;
-#endif
-  std::free(h);
+  h->magic = kDeadMagic;
+  QuarantineBlock(h, size);
+}
+
+// The objects whose last reference went while this thread was destroying another one: the
+// outermost destruction destroys them in turn, so that releasing a long chain (a Dictionary
+// holding a Dictionary holding ...) takes a loop instead of one nested call per link.
+thread_local std::vector<ObjectHeader*>* tPendingDestruction = nullptr;
+
+// Destroys `h`, and every object whose last reference goes meanwhile, one after another.
+void DestroyInTurn(ObjectHeader* h) {
+  if (tPendingDestruction) {
+    tPendingDestruction->push_back(h);
+    return;
+  }
+  std::vector<ObjectHeader*> pending{h};
+  tPendingDestruction = &pending;
+  while (!pending.empty()) {
+    ObjectHeader* next = pending.back();
+    pending.pop_back();
+    Destroy(next);
+  }
+  tPendingDestruction = nullptr;
+}
+
+// Records a pointer that should have been a live object.
+void RecordNotLive(REALobject o, const char* what, const char* function) {
+  bool dead = InQuarantineLocked(o);
+  std::string text = dead ? std::string("object ") + what + " after its last reference"
+                          : std::string("not a host object");
+  RecordMisuse(text.c_str(), function, o);
 }
 
 }  // namespace
 
-void DestroyObject(ObjectHeader* h) { Destroy(h); }
+void DestroyObject(ObjectHeader* h) { DestroyInTurn(h); }
 
 bool ClassInfo::IsSubclassOf(const ClassInfo* other) const {
   for (const ClassInfo* c = this; c; c = c->super)
@@ -81,7 +107,7 @@ uint32_t InstanceSize(const ClassInfo* cls) {
   return size;
 }
 
-// The header of a live object of this host, else null.
+// The header of a live object of this host, else null (a non-nil pointer recorded).
 ObjectHeader* HeaderOfLocked(REALobject o) {
   Host::Impl* live = Live();
   if (!o || !live) return nullptr;
@@ -89,7 +115,9 @@ ObjectHeader* HeaderOfLocked(REALobject o) {
 #ifdef QZX_BENCH_STANDINS
   return h->magic == kObjectMagic ? h : nullptr;  // the benchmark build trusts its callers
 #endif
-  return live->objects.count(h) ? h : nullptr;
+  if (live->objects.count(h)) return h;
+  RecordNotLive(o, "used", CurrentEntry());
+  return nullptr;
 }
 
 ObjectHeader* HeaderOf(REALobject o) {
@@ -129,33 +157,37 @@ REALobject NewObject(ClassInfo* cls) {
   return o;
 }
 
-// Takes a reference; nil and foreign pointers are ignored.
-void LockObject(REALobject o) {
-  if (!o) return;
-  ObjectHeader* h;
-  {
-    BookkeepingLock lock;
-    h = HeaderOfLocked(o);
-    if (h) ++h->refCount;
-  }
-  if (!h) Log("REALLockObject: not a live object");
+// The header of a live object, else null after recording what `o` was `what` as.
+ObjectHeader* LiveHeaderLocked(REALobject o, const char* what, const char* function) {
+  Host::Impl* live = Live();
+  auto* h = reinterpret_cast<ObjectHeader*>(o);
+  if (live->objects.count(h)) return h;
+  RecordNotLive(o, what, function);
+  return nullptr;
 }
 
-// Gives a reference back; the last one destroys the object (outside the lock).
+// Takes a reference; a pointer that is not a live object is recorded and left alone.
+void LockObject(REALobject o) {
+  if (!o || !Live()) return;
+  BookkeepingLock lock;
+  if (ObjectHeader* h = LiveHeaderLocked(o, "locked", "REALLockObject")) ++h->refCount;
+}
+
+// Gives a reference back; the last one destroys the object (outside the lock). A pointer
+// that is not a live object is recorded and left alone.
 void UnlockObject(REALobject o) {
-  if (!o) return;
+  if (!o || !Live()) return;
   ObjectHeader* h;
   bool last = false;
   {
     BookkeepingLock lock;
-    h = HeaderOfLocked(o);
+    h = LiveHeaderLocked(o, "unlocked", "REALUnlockObject");
     if (h && --h->refCount == 0) {
       h->refCount = kDyingCount;
       last = true;
     }
   }
-  if (!h) Log("REALUnlockObject: not a live object");
-  if (last) Destroy(h);
+  if (last) DestroyInTurn(h);
 }
 
 ClassInfo* ClassOfObject(REALobject o) {

@@ -6,7 +6,11 @@
 namespace qzxhost {
 namespace {
 
-void* GetEventInstanceEntry(REALobject o, uint32_t word) { return EventInstance(o, word); }
+// A destroyed instance (or anything but a live object) is recorded by the object lookup.
+void* GetEventInstanceEntry(REALobject o, uint32_t word) {
+  EntryScope entry("GetEventInstance");
+  return EventInstance(o, word);
+}
 
 const EntryTable& Table() {
   static const EntryTable table = [] {

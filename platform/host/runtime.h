@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -33,6 +34,7 @@ static_assert(sizeof(ObjectHeader) == kObjectHeaderSize, "object header is 24 by
 
 constexpr uint32_t kObjectMagic = 0x51484F42;  // "QHOB"
 constexpr uint32_t kStringMagic = 0x51485354;  // "QHST"
+constexpr uint32_t kDeadMagic = 0x51444544;    // "QDED": a freed object or string in quarantine
 constexpr unsigned char kPoisonByte = 0xDB;
 
 struct MethodInfo {
@@ -109,6 +111,21 @@ struct Handler {
   void* cif = nullptr;       // ffi_cif and its argument types
   int inFlight = 0;          // calls running now, on any thread
   bool dead = false;         // detached while a call ran: freed when the last call leaves
+  bool instanceGone = false; // detached because its object was destroyed
+  bool retired = false;      // detached and no call running: a late call is recorded
+};
+
+// What "PluginGetStringData" handed out with a buffer, to check the record given back.
+struct StringDataRecord {
+  uint32_t length;
+  uint32_t encoding;
+};
+
+// Freed objects and strings, kept allocated for a while and marked dead (see quarantine.cpp).
+struct Quarantine {
+  std::unordered_set<const void*> blocks;
+  std::deque<std::pair<void*, size_t>> order;  // oldest first
+  size_t bytes = 0;
 };
 
 struct Host::Impl {
@@ -118,7 +135,10 @@ struct Host::Impl {
   std::map<std::string, ClassInfo*, CaseLess> classByName;
   std::unordered_set<ObjectHeader*> objects;
   std::unordered_set<REALstring> strings;
-  std::unordered_set<void*> stringData;           // buffers handed out by PluginGetStringData
+  std::unordered_map<void*, StringDataRecord> stringData;  // buffers handed out by PluginGetStringData
+  std::unordered_set<const void*> disposedStringData;      // buffers given back (until reused)
+  Quarantine quarantine;                                   // freed objects and strings
+  bool closing = false;  // the host is destroying what is left: no misuse is recorded
   std::vector<Host::Registration> registrations;
   std::vector<std::string> log;
   std::map<std::string, long> lookups;
@@ -128,6 +148,7 @@ struct Host::Impl {
   std::unordered_map<REALobject, std::vector<std::unique_ptr<Handler>>> handlers;
   std::unordered_map<int, REALobject> handlerObjects;
   std::vector<std::unique_ptr<Handler>> dyingHandlers;  // detached while in flight
+  std::deque<std::unique_ptr<Handler>> retiredHandlers; // detached, closures kept a while
   int nextHandlerId = 1;
   uint32_t nextEventToken = 0x51450001;
   uint32_t serial = 0;
@@ -174,8 +195,34 @@ ClassInfo* BuiltinClass(const char* name, ClassInfo** cache, uint64_t* generatio
 bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* error);
 const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& sig);
 
+// Misuse: each call that the real host would punish is recorded in the system's misuse log
+// (simulator.h) and answered as documented, never repaired silently. Records name the entry
+// point the plug-in called; EntryScope sets it for the checks made inside that entry.
+void RecordMisuse(const char* what, const char* function, const void* object);
+const char* CurrentEntry();  // "the host" outside every EntryScope
+class EntryScope {
+ public:
+  explicit EntryScope(const char* entry);
+  ~EntryScope();
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+
+ private:
+  const char* outer_;
+};
+
+// Quarantine of freed blocks (quarantine.cpp). A freed object or string is marked dead and
+// kept allocated (poisoned in the Debug build, and for AddressSanitizer), so that a late use
+// is told from a foreign pointer by its address alone, without reading freed memory.
+void QuarantineBlock(void* block, size_t size);  // takes the block over; the lock not held
+bool InQuarantineLocked(const void* block);
+void EmptyQuarantine();                          // frees every block (host shutdown)
+
 // Objects.
-ObjectHeader* HeaderOf(REALobject o);        // null unless o is a live object
+// The header of a live object, else null. A pointer that is neither nil nor a live object is
+// recorded as misuse in the current entry (used after its last reference, or never a host
+// object) and is never read.
+ObjectHeader* HeaderOf(REALobject o);
 ObjectHeader* HeaderOfLocked(REALobject o);  // the same, with the bookkeeping lock held
 REALobject ObjectOf(ObjectHeader* h);
 void* InstanceData(REALobject o);
@@ -189,11 +236,12 @@ bool ClassRefused(const std::string& name);
 bool Withheld(const Signature& sig);            // a declaration the configuration withholds
 
 // Strings.
-bool IsLiveString(REALstring s);
+bool IsLiveString(REALstring s);  // false for nil; a non-nil string that is not live is recorded
 REALstring NewString(const char* bytes, int32_t length, uint32_t encoding);  // +1
 void LockString(REALstring s);
 void UnlockString(REALstring s);
 std::string StringText(REALstring s);  // raw bytes
+std::string TextOfLive(REALstring s);  // raw bytes of a string known to be live
 std::string StringToUTF8(REALstring s);  // converted; raw bytes when it cannot convert
 bool ConvertBytes(const std::string& bytes, uint32_t from, uint32_t to, std::string* out);
 
@@ -229,7 +277,8 @@ void RaiseObject(REALobject e);
 // Events.
 void* EventInstance(REALobject o, uint32_t tokenOrRecord);
 // A call through a handler's closure begins and ends; the end frees a handler detached meanwhile.
-void EnterHandler(Handler* h);
+// A call through the closure of a retired handler does not begin (false): it is recorded.
+bool EnterHandler(Handler* h);
 void LeaveHandler(Handler* h);
 void DropHandlersOf(REALobject o);
 void DropAllHandlers();

@@ -4,10 +4,28 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime.h"
 
 namespace qzxhost {
+
+namespace {
+
+// Is `s` a live string; a non-nil one that is not is recorded as `what` in `function`.
+bool LiveLocked(Host::Impl* live, REALstring s, const char* what, const char* function) {
+  if (live->strings.count(s)) return true;
+  bool dead = InQuarantineLocked(s);
+  std::string text = dead ? std::string("string ") + what + " after its last reference"
+                          : std::string("not a host string");
+  RecordMisuse(text.c_str(), function, s);
+  return false;
+}
+
+}  // namespace
+
+// The bytes of a string known to be live.
+std::string TextOfLive(REALstring s) { return std::string(s->privateData + 1, (size_t)s->length); }
 
 bool IsLiveString(REALstring s) {
   Host::Impl* live = Live();
@@ -16,7 +34,7 @@ bool IsLiveString(REALstring s) {
   return reinterpret_cast<StringBlock*>(s)->magic == kStringMagic;  // trusts its callers
 #endif
   BookkeepingLock lock;
-  return live->strings.count(s) != 0;
+  return LiveLocked(live, s, "used", CurrentEntry());
 }
 
 // A new string record of the bytes with one reference.
@@ -38,43 +56,33 @@ REALstring NewString(const char* bytes, int32_t length, uint32_t encoding) {
   return s;
 }
 
+// Takes a reference; a pointer that is not a live string is recorded and left alone.
 void LockString(REALstring s) {
   Host::Impl* live = Live();
   if (!s || !live) return;
-  bool known;
-  {
-    BookkeepingLock lock;
-    known = live->strings.count(s) != 0;
-    if (known) ++s->refCount;
-  }
-  if (!known) Log("REALLockString: not a live string");
+  BookkeepingLock lock;
+  if (LiveLocked(live, s, "locked", "REALLockString")) ++s->refCount;
 }
 
-// Gives a reference back; the last one frees (poisons) the string.
+// Gives a reference back; the last one frees the string into the quarantine. A pointer that
+// is not a live string is recorded and left alone.
 void UnlockString(REALstring s) {
   Host::Impl* live = Live();
   if (!s || !live) return;
-  bool known, last = false;
   {
     BookkeepingLock lock;
-    known = live->strings.count(s) != 0;
-    if (known && --s->refCount == 0) {
-      live->strings.erase(s);
-      last = true;
-    }
+    if (!LiveLocked(live, s, "unlocked", "REALUnlockString") || --s->refCount != 0) return;
+    live->strings.erase(s);
   }
-  if (!known) Log("REALUnlockString: not a live string");
-  if (!last) return;
   auto* b = reinterpret_cast<StringBlock*>(s);
-#ifdef QZX_POISON_FREED
-  std::memset(b, kPoisonByte, sizeof(StringBlock) + (size_t)s->length + 1);
-#endif
-  std::free(b);
+  size_t size = sizeof(StringBlock) + (size_t)s->length + 1;
+  b->magic = kDeadMagic;
+  QuarantineBlock(b, size);
 }
 
 std::string StringText(REALstring s) {
   if (!IsLiveString(s)) return std::string();
-  return std::string(s->privateData + 1, (size_t)s->length);
+  return TextOfLive(s);
 }
 
 // Converts bytes between two CFStringEncodings; false when they cannot be read or written.
@@ -105,8 +113,9 @@ bool ConvertBytes(const std::string& bytes, uint32_t from, uint32_t to, std::str
 
 // The text in UTF-8; the bytes as they are when they cannot be converted.
 std::string StringToUTF8(REALstring s) {
-  std::string bytes = StringText(s);
-  if (!IsLiveString(s) || s->encoding == kEncodingNone || s->encoding == kEncodingUTF8) return bytes;
+  if (!IsLiveString(s)) return std::string();
+  std::string bytes = TextOfLive(s);
+  if (s->encoding == kEncodingNone || s->encoding == kEncodingUTF8) return bytes;
   std::string out;
   return ConvertBytes(bytes, s->encoding, kEncodingUTF8, &out) ? out : bytes;
 }

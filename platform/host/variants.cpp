@@ -92,6 +92,7 @@ bool NumberOf(REALobject o, double* d, int64_t* i, bool* integral) {
 }
 
 bool NumberOrRaise(REALobject o, double* d, int64_t* i) {
+  EntryScope entry("a VariantTo... entry");
   bool integral;
   if (NumberOf(o, d, i, &integral)) return true;
   RaiseNamed("TypeMismatchException", "the Variant holds an object, not a number");
@@ -99,6 +100,7 @@ bool NumberOrRaise(REALobject o, double* d, int64_t* i) {
 }
 
 REALobject StringToVariant(REALstring s) {
+  EntryScope entry("StringToVariant");
   REALobject o = NewBox(kVarString);
   if (o && IsLiveString(s)) {
     LockString(s);
@@ -126,6 +128,7 @@ bool VariantToBoolean(REALobject o) {
 
 // The text of a Variant (+1), nil for nil and for objects.
 REALstring VariantToString(REALobject o) {
+  EntryScope entry("VariantToString");
   Box* b = BoxOf(o);
   if (!b) return nullptr;
   if (b->type == kVarString) {

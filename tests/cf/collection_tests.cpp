@@ -2,7 +2,9 @@
 // with and without callbacks, sets, bags and data.
 #include "cf_test_support.h"
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -81,6 +83,8 @@ void CollectPair(const void *key, const void *value, void *context) {
   pairs->push_back(Text((CFStringRef)key) + "=" + Text((CFStringRef)value));
 }
 
+// Enumeration gives every entry once, in the hash table's order (not insertion order), the
+// same order from each of the enumerating calls.
 TEST_F(CollectionTest, DictionaryEnumeration) {
   CFMutableDictionaryRef dict =
       CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
@@ -88,12 +92,98 @@ TEST_F(CollectionTest, DictionaryEnumeration) {
   CFDictionarySetValue(dict, CFSTR("b"), CFSTR("2"));
   std::vector<std::string> pairs;
   CFDictionaryApplyFunction(dict, CollectPair, &pairs);
-  EXPECT_EQ(pairs, (std::vector<std::string>{"a=1", "b=2"}));
   const void *keys[2], *values[2];
   CFDictionaryGetKeysAndValues(dict, keys, values);
-  EXPECT_EQ(keys[1], CFSTR("b"));
-  EXPECT_EQ(values[0], CFSTR("1"));
+  std::vector<std::string> listed;
+  for (int i = 0; i < 2; ++i) listed.push_back(Text((CFStringRef)keys[i]) + "=" + Text((CFStringRef)values[i]));
+  EXPECT_EQ(pairs, listed);
+  std::sort(pairs.begin(), pairs.end());
+  EXPECT_EQ(pairs, (std::vector<std::string>{"a=1", "b=2"}));
   CFRelease(dict);
+}
+
+// The table against a plain map through growth and removals (the removal moves later entries
+// of a probe run back): every key is found, every removed one is gone, the count agrees, and
+// the order is the table's own.
+TEST_F(CollectionTest, DictionaryAndSetAgreeWithAMapThroughGrowthAndRemoval) {
+  CFMutableDictionaryRef dict = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                          &kCFTypeDictionaryValueCallBacks);
+  CFMutableSetRef set = CFSetCreateMutable(nullptr, 0, &kCFTypeSetCallBacks);
+  std::map<int32_t, CFNumberRef> model;
+  auto number = [](int32_t v) { return CFNumberCreate(nullptr, kCFNumberSInt32Type, &v); };
+  uint32_t seed = 12345;
+  for (int step = 0; step < 4000; ++step) {
+    seed = seed * 1103515245u + 12345u;
+    int32_t k = static_cast<int32_t>((seed >> 8) % 700);
+    CFNumberRef key = number(k);
+    if ((seed >> 4) % 3 == 0) {
+      CFDictionaryRemoveValue(dict, key);
+      CFSetRemoveValue(set, key);
+      if (model.count(k)) CFRelease(model[k]);
+      model.erase(k);
+    } else {
+      CFNumberRef value = number(k * 2);
+      CFDictionarySetValue(dict, key, value);
+      CFSetAddValue(set, key);
+      if (model.count(k)) CFRelease(model[k]);
+      model[k] = value;
+    }
+    CFRelease(key);
+  }
+  ASSERT_EQ(CFDictionaryGetCount(dict), (CFIndex)model.size());
+  ASSERT_EQ(CFSetGetCount(set), (CFIndex)model.size());
+  for (int32_t k = 0; k < 700; ++k) {
+    CFNumberRef key = number(k);
+    const void *found = CFDictionaryGetValue(dict, key);
+    EXPECT_EQ(found, model.count(k) ? model[k] : nullptr) << k;
+    EXPECT_EQ((bool)CFSetContainsValue(set, key), model.count(k) == 1) << k;
+    CFRelease(key);
+  }
+  std::vector<const void *> keys(model.size());
+  CFDictionaryGetKeysAndValues(dict, keys.data(), nullptr);
+  std::vector<int32_t> order;
+  for (const void *key : keys) {
+    int32_t k = -1;
+    CFNumberGetValue((CFNumberRef)key, kCFNumberSInt32Type, &k);
+    order.push_back(k);
+  }
+  EXPECT_FALSE(std::is_sorted(order.begin(), order.end())) << "an order of the table, not of the keys";
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(std::unique(order.begin(), order.end()), order.end()) << "each key once";
+  for (auto &entry : model) CFRelease(entry.second);
+  CFRelease(dict);
+  CFRelease(set);
+}
+
+// Insertion order is not what enumeration follows: strings added in order come back otherwise.
+TEST_F(CollectionTest, EnumerationIsNotInsertionOrder) {
+  CFMutableDictionaryRef dict =
+      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFMutableSetRef set = CFSetCreateMutable(nullptr, 0, &kCFTypeSetCallBacks);
+  std::vector<std::string> inserted;
+  for (int i = 0; i < 12; ++i) {
+    std::string name = "key" + std::to_string(i);
+    CFStringRef key = MakeString(name.c_str());
+    CFDictionarySetValue(dict, key, kCFBooleanTrue);
+    CFSetAddValue(set, key);
+    CFRelease(key);
+    inserted.push_back(name);
+  }
+  const void *keys[12], *members[12];
+  CFDictionaryGetKeysAndValues(dict, keys, nullptr);
+  CFSetGetValues(set, members);
+  std::vector<std::string> dictOrder, setOrder;
+  for (int i = 0; i < 12; ++i) {
+    dictOrder.push_back(Text((CFStringRef)keys[i]));
+    setOrder.push_back(Text((CFStringRef)members[i]));
+  }
+  EXPECT_NE(dictOrder, inserted);
+  EXPECT_NE(setOrder, inserted);
+  std::sort(dictOrder.begin(), dictOrder.end());
+  std::sort(inserted.begin(), inserted.end());
+  EXPECT_EQ(dictOrder, inserted);
+  CFRelease(dict);
+  CFRelease(set);
 }
 
 TEST_F(CollectionTest, NullCallbacksStorePlainPointers) {
@@ -122,8 +212,7 @@ TEST_F(CollectionTest, ArraysRetainAndKeepOrder) {
   EXPECT_EQ(CFArrayGetCount(array), 3);
   EXPECT_EQ(CFGetRetainCount(b), 3);
   EXPECT_EQ(CFArrayGetValueAtIndex(array, 0), b);
-  EXPECT_EQ(CFArrayGetValueAtIndex(array, 3), nullptr);
-  EXPECT_EQ(CFArrayGetValueAtIndex(array, -1), nullptr);
+  EXPECT_EQ(TakeMisuse(), Records{});
   CFStringRef other = MakeString("a");
   EXPECT_EQ(CFArrayGetFirstIndexOfValue(array, CFRangeMake(0, 3), other), 1);
   CFRelease(other);
@@ -139,6 +228,37 @@ TEST_F(CollectionTest, ArraysRetainAndKeepOrder) {
   EXPECT_EQ(CFGetRetainCount(b), 1);
   CFRelease(a);
   CFRelease(b);
+}
+
+// An index or a range past the end crashes the real CF: each such call is recorded and does
+// nothing, the array unchanged.
+TEST_F(CollectionTest, ArrayIndexesOutOfRangeAreMisuse) {
+  CFStringRef a = MakeString("a");
+  CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+  CFArrayAppendValue(array, a);
+  CFArrayInsertValueAtIndex(array, 1, a);  // at the end: fine
+  CFArraySetValueAtIndex(array, 2, a);     // at the end: appends
+  EXPECT_EQ(SimMisuseCount(), 0);
+  const void *values[4];
+  EXPECT_EQ(CFArrayGetValueAtIndex(array, 3), nullptr);
+  EXPECT_EQ(CFArrayGetValueAtIndex(array, -1), nullptr);
+  CFArrayInsertValueAtIndex(array, 4, a);
+  CFArraySetValueAtIndex(array, -1, a);
+  CFArrayRemoveValueAtIndex(array, 3);
+  CFArrayGetValues(array, CFRangeMake(1, 3), values);
+  EXPECT_EQ(CFArrayGetFirstIndexOfValue(array, CFRangeMake(-1, 2), a), kCFNotFound);
+  EXPECT_FALSE(CFArrayContainsValue(array, CFRangeMake(0, 4), a));
+  const char *const functions[] = {"CFArrayGetValueAtIndex", "CFArrayGetValueAtIndex", "CFArrayInsertValueAtIndex",
+                                   "CFArraySetValueAtIndex", "CFArrayRemoveValueAtIndex"};
+  Records expected;
+  for (const char *f : functions) expected.push_back(Misuse("index out of range", f, array));
+  for (const char *f : {"CFArrayGetValues", "CFArrayGetFirstIndexOfValue", "CFArrayContainsValue"})
+    expected.push_back(Misuse("range out of bounds", f, array));
+  EXPECT_EQ(TakeMisuse(), expected);
+  EXPECT_EQ(CFArrayGetCount(array), 3);
+  EXPECT_EQ(CFGetRetainCount(a), 4);
+  CFRelease(array);
+  CFRelease(a);
 }
 
 TEST_F(CollectionTest, SetsKeepOneBagsCount) {

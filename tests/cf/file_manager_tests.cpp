@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,55 @@ TEST_F(FileManagerTest, UnicodeNamesFindItemsInEitherForm) {
   EXPECT_EQ(PathOf(ref), root_ + "/dir/caf\xC3\xA9.txt");
   const UniChar missing[] = {'n', 'o'};
   EXPECT_EQ(FSMakeFSRefUnicode(&dir, 2, missing, 0, &ref), fnfErr);
+}
+
+// HFS+ finds a name in composed or decomposed form; the stand-in finds the item either way
+// through every call that takes a name or a path, and answers with the name as it is on disk.
+TEST_F(FileManagerTest, NamesAreFoundComposedOrDecomposed) {
+  const std::string composedOnDisk = root_ + "/dir/caf\xC3\xA9.txt";
+  const std::string decomposedOnDisk = root_ + "/dir/ne\xCC\x81" "e";
+  std::ofstream(decomposedOnDisk) << "x";
+  const struct {
+    std::string asked, found;
+  } cases[] = {
+      {root_ + "/dir/cafe\xCC\x81.txt", composedOnDisk},
+      {root_ + "/dir/n\xC3\xA9" "e", decomposedOnDisk},
+      {decomposedOnDisk, decomposedOnDisk},
+  };
+  for (const auto &c : cases) {
+    FSRef ref;
+    ASSERT_EQ(FSPathMakeRef((const UInt8 *)c.asked.c_str(), &ref, nullptr), noErr) << c.asked;
+    EXPECT_EQ(PathOf(ref), c.found);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, (const UInt8 *)c.asked.c_str(),
+                                                           (CFIndex)c.asked.size(), false);
+    FSRef viaURL;
+    ASSERT_TRUE(CFURLGetFSRef(url, &viaURL)) << c.asked;
+    EXPECT_EQ(FSCompareFSRefs(&ref, &viaURL), noErr);
+    CFRelease(url);
+  }
+  // An FSSpec's Mac OS Roman name is composed; the item on disk is decomposed.
+  FSRef dir = RefOf(root_ + "/dir");
+  FSCatalogInfo info = {};
+  ASSERT_EQ(FSGetCatalogInfo(&dir, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+  const unsigned char name[] = {3, 'n', 0x8E, 'e'};
+  FSSpec spec;
+  ASSERT_EQ(FSMakeFSSpec(info.volume, (SInt32)info.nodeID, name, &spec), noErr);
+  FSRef ref;
+  ASSERT_EQ(FSpMakeFSRef(&spec, &ref), noErr);
+  EXPECT_EQ(PathOf(ref), decomposedOnDisk);
+  const UniChar composed[] = {'n', 0x00E9, 'e'};
+  ASSERT_EQ(FSMakeFSRefUnicode(&dir, 3, composed, 0, &ref), noErr);
+  EXPECT_EQ(PathOf(ref), decomposedOnDisk);
+  EXPECT_EQ(FSPathMakeRef((const UInt8 *)(root_ + "/dir/nee").c_str(), &ref, nullptr), fnfErr) << "not the same name";
+}
+
+// The parent of the volume root is the root itself.
+TEST_F(FileManagerTest, TheRootsParentIsTheRoot) {
+  FSRef root = RefOf("/"), parent;
+  memset(&parent, 0xAB, sizeof parent);
+  ASSERT_EQ(FSGetCatalogInfo(&root, kFSCatInfoNone, nullptr, nullptr, nullptr, &parent), noErr);
+  EXPECT_EQ(FSCompareFSRefs(&root, &parent), noErr);
+  EXPECT_EQ(PathOf(parent), "/");
 }
 
 TEST_F(FileManagerTest, InvalidRefsAreRefused) {

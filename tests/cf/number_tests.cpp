@@ -3,6 +3,7 @@
 #include "cf_test_support.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -141,6 +142,42 @@ TEST_F(NumberTest, CompareAndEqualAcrossTypes) {
   CFRelease(a);
   CFRelease(b);
   CFRelease(c);
+}
+
+// Numbers that CFEqual finds equal hash alike, across the whole SInt64 range and for the odd
+// floats, so a dictionary finds each under the other; numbers that differ stay apart.
+TEST_F(NumberTest, HashAgreesWithEqual) {
+  auto integer = [](int64_t v) { return CFNumberCreate(nullptr, kCFNumberSInt64Type, &v); };
+  auto real = [](double v) { return CFNumberCreate(nullptr, kCFNumberFloat64Type, &v); };
+  uint64_t otherNaNBits = 0x7FF8000000000123ull;
+  double otherNaN;
+  memcpy(&otherNaN, &otherNaNBits, sizeof otherNaN);
+  const struct {
+    const char *name;
+    CFNumberRef a, b;
+    bool equal;
+  } cases[] = {
+      {"-2^63", integer(std::numeric_limits<int64_t>::min()), real(-9223372036854775808.0), true},
+      {"9.2e18 and a bit", integer(9200000000000000000LL), real(9200000000000000000.0), true},
+      {"9.22e18", integer(9220000000000000000LL), real(9220000000000000000.0), true},
+      {"2^62", integer(1LL << 62), real(4611686018427387904.0), true},
+      {"-1", integer(-1), real(-1.0), true},
+      {"-0 and 0", integer(0), real(-0.0), true},
+      {"two NaNs", real(NAN), real(otherNaN), true},
+      {"2^63-1 is not 2^63", integer(std::numeric_limits<int64_t>::max()), real(9223372036854775808.0), false},
+      {"0.5 and 0", integer(0), real(0.5), false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ((bool)CFEqual(c.a, c.b), c.equal) << c.name;
+    if (c.equal) EXPECT_EQ(CFHash(c.a), CFHash(c.b)) << c.name;
+    CFMutableDictionaryRef dict =
+        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFDictionarySetValue(dict, c.a, kCFBooleanTrue);
+    EXPECT_EQ(CFDictionaryContainsKey(dict, c.b), c.equal) << c.name;
+    CFRelease(dict);
+    CFRelease(c.a);
+    CFRelease(c.b);
+  }
 }
 
 }  // namespace

@@ -262,6 +262,7 @@ TEST_F(RuntimeTest, ErrorsAndAttributedStringsKeepTheirParts) {
   CFRelease(info);
   CFRelease(error);
   EXPECT_EQ(CFErrorCreate(nullptr, nullptr, 1, nullptr), nullptr);
+  EXPECT_EQ(TakeMisuse(), Records{NullGiven("CFErrorCreate")});
 
   CFMutableStringRef text = CFStringCreateMutableCopy(nullptr, 0, CFSTR("abc"));
   CFAttributedStringRef attributed = CFAttributedStringCreate(nullptr, text, nullptr);

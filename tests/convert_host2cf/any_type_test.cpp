@@ -75,16 +75,25 @@ TEST_F(AnyType, OtherCodesGiveTheText)
 
 // The codes with rows of their own do not take the text: nil, an object of no known class,
 // a Date without its fields, and array codes on an object that is no array (no elements).
+// A real host never reports an array code for an object that is no array; the stand-in
+// records the upper bound asked of such an object, which these cases take.
 TEST_F(AnyType, CodesWithRowsOfTheirOwnKeepThem)
 {
     const struct {
         int32_t code;
         const char *expected;
+        size_t records;
     } cases[] = {
-        {0, "NULL"}, {9, "NULL"}, {7, "NULL"}, {4098, "[]"}, {4104, "[]"}, {4105, "[]"},
+        {0, "NULL", 0},  {9, "NULL", 0}, {7, "NULL", 0},
+        {4098, "[]", 1}, {4104, "[]", 1}, {4105, "[]", 1},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(Converted(Probe(c.code)), c.expected) << c.code;
+        std::vector<std::string> records = qzxtest::TakeMisuse();
+        EXPECT_EQ(records.size(), c.records) << c.code;
+        for (const std::string &record : records)
+            EXPECT_NE(record.find("not an array in RuntimeUBound"), std::string::npos) << record;
+    }
 }
 
 }  // namespace

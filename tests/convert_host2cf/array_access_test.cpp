@@ -32,6 +32,16 @@ class ArrayAccess : public Host2CFTest {
         return HostServesArrays() && Delivers() ? T{} : start;
     }
     REALarray Handle(const Value &array) { return reinterpret_cast<REALarray>(array.Object()); }
+    // On the host's route an index outside the array reaches the host's element procedure,
+    // which the real host would let read or write outside the array: the stand-in records
+    // each such call. Takes those records, `expected` of them when the host was asked.
+    void TakeOutOfRange(size_t expected, bool asked)
+    {
+        std::vector<std::string> records = qzxtest::TakeMisuse();
+        EXPECT_EQ(records.size(), asked ? expected : 0);
+        for (const std::string &record : records)
+            EXPECT_NE(record.find("out of range"), std::string::npos) << record;
+    }
 };
 
 TEST_F(ArrayAccess, PlainElementsReadOnEitherRoute)
@@ -58,6 +68,7 @@ TEST_F(ArrayAccess, PlainElementsReadOnEitherRoute)
         EXPECT_EQ(Read<double>(doubles, index, 7), Outside<double>(7)) << index;
         EXPECT_EQ(Read<RBBoolean>(bools, index, 1), Outside<RBBoolean>(1)) << index;
     }
+    TakeOutOfRange(15, HostServesArrays() && Delivers());
 }
 
 // Object and string elements come with one reference for the caller.
@@ -81,6 +92,7 @@ TEST_F(ArrayAccess, ReferenceElementsComeHeld)
     EXPECT_EQ(Read<REALstring>(strings, 0, nullptr), nullptr);
     EXPECT_EQ(Read<REALobject>(objects, 0, nullptr), nullptr);
     EXPECT_EQ(Read<REALobject>(objects, 5, nullptr), nullptr);
+    TakeOutOfRange(1, HostServesArrays() && Delivers());
     EXPECT_EQ(host().RefCount(text), textRefs);
     EXPECT_EQ(host().RefCount(object), objectRefs);
 }
@@ -114,6 +126,7 @@ TEST_F(ArrayAccess, WriterHoldsWhatItStores)
 
     REALSetArrayValue(Handle(objects), 2, first.Object());
     REALSetArrayValue(Handle(objects), -1, first.Object());
+    TakeOutOfRange(2, HostServesArrays());
     EXPECT_EQ(host().RefCount(first), firstRefs);
     REALSetArrayValue(Handle(objects), 1, nullptr);
     EXPECT_EQ(host().RefCount(second), secondRefs);

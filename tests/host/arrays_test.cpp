@@ -1,5 +1,7 @@
 // Host arrays of every element type, read and written through the host procedures and
 // through the element store in header word 2.
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "host_fixture.h"
@@ -25,6 +27,12 @@ class ArraysTest : public HostFixture {
     HostFixture::TearDown();
   }
   static void* Store(REALarray a) { return reinterpret_cast<void**>(a)[2]; }
+  // As the misuse log writes an address: 0x and hex digits, null as 0x0.
+  static std::string Address(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(p));
+    return text;
+  }
 
   // Writes element 1 through the set procedure and element 0 by insertion, then reads both
   // back through the get procedure and the store.
@@ -48,8 +56,11 @@ class ArraysTest : public HostFixture {
     EXPECT_EQ(std::memcmp(&store[0], &a, sizeof(T)), 0) << "type " << type;
     EXPECT_EQ(std::memcmp(&store[2], &b, sizeof(T)), 0) << "type " << type;
     T out = a;
-    get(arr, 3, &out);  // out of range: zero
+    get(arr, 3, &out);  // out of range: recorded, and zero
     EXPECT_EQ(out, T{});
+    EXPECT_EQ(qzxtest::TakeMisuse(), std::vector<std::string>{"index 3 out of range (3 elements) in "
+                                                              "the element getter of RuntimeArrayDirectGetGetProc (" +
+                                                              Address(arr) + ")"});
     Drop(x);  // the getter handed out references
     Drop(y);
     Value::AdoptObject(reinterpret_cast<REALobject>(arr));
@@ -128,11 +139,13 @@ TEST_F(ArraysTest, ArraysOfAClass) {
   EXPECT_EQ(host_->ArrayUBound(dates), 1);
 }
 
+// Bad input gives the documented answer; what the real host would punish is also recorded.
 TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
   EXPECT_EQ(create(0, 1), nullptr);
   EXPECT_EQ(create(99, 1), nullptr);
   EXPECT_EQ(create(qzxhost::kArrayInteger, -2), nullptr);
   EXPECT_EQ(ubound(nullptr), -1);
+  EXPECT_TRUE(qzxtest::TakeMisuse().empty());
   Value d = host_->NewDictionary();
   REALarray notArray = reinterpret_cast<REALarray>(d.Object());
   EXPECT_EQ(ubound(notArray), -1);
@@ -141,11 +154,46 @@ TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
   EXPECT_EQ(place, 7);  // nothing written
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(nullptr))(nullptr, 0, 1);
   REALarray ints = create(qzxhost::kArrayInteger, 0);
-  reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(setProc(ints))(ints, 5, 9);  // index out of range
+  reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(setProc(ints))(ints, 5, 9);  // value 5 at index 9
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(ints))(ints, 3, 9);
   EXPECT_EQ(ubound(ints), 0);
-  EXPECT_TRUE(LogHas("out of range"));
+  std::string dict = Address(d.Object()), array = Address(ints);
+  EXPECT_EQ(qzxtest::TakeMisuse(),
+            (std::vector<std::string>{
+                "not an array in RuntimeUBound (" + dict + ")",
+                "not an array in RuntimeArrayDirectGetGetProc (" + dict + ")",
+                "not an array in RuntimeArrayDirectGetInsertProc (" + Address(nullptr) + ")",
+                "index 9 out of range (1 elements) in the element setter of RuntimeArrayDirectGetSetProc (" +
+                    array + ")",
+                "index 3 out of range (1 elements) in the element inserter of RuntimeArrayDirectGetInsertProc (" +
+                    array + ")",
+            }));
   Value::AdoptObject(reinterpret_cast<REALobject>(ints));
+}
+
+// A procedure of one element type used on an array of another, and a value that is no longer
+// live stored into an array: recorded; the array keeps nil.
+TEST_F(ArraysTest, WrongElementTypesAndDeadValuesAreRecorded) {
+  REALarray ints = create(qzxhost::kArrayInteger, 0);
+  REALarray strings = create(qzxhost::kArrayString, 0);
+  auto intGetter = reinterpret_cast<void (*)(REALarray, int32_t, int32_t*)>(getProc(ints));
+  int32_t place = 7;
+  intGetter(strings, 0, &place);
+  EXPECT_EQ(place, 7);
+  REALstring dead = Value::Str("gone").String();  // the temporary Value held the only reference
+  reinterpret_cast<void (*)(REALarray, REALstring, int32_t)>(setProc(strings))(strings, dead, 0);
+  Value element;
+  ASSERT_TRUE(host_->ArrayGet(Value::RetainObject(reinterpret_cast<REALobject>(strings)), 0, &element));
+  EXPECT_TRUE(element.IsNil());
+  EXPECT_EQ(qzxtest::TakeMisuse(),
+            (std::vector<std::string>{
+                "an array of another element type in the element getter of RuntimeArrayDirectGetGetProc (" +
+                    Address(strings) + ")",
+                "string used after its last reference in the element setter of RuntimeArrayDirectGetSetProc (" +
+                    Address(dead) + ")",
+            }));
+  Value::AdoptObject(reinterpret_cast<REALobject>(ints));
+  Value::AdoptObject(reinterpret_cast<REALobject>(strings));
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "host_fixture.h"
 #include "simulator.h"
@@ -197,6 +199,37 @@ TEST_F(BuiltinsTest, DateFieldsAndTotalSeconds) {
   EXPECT_EQ(Get(date, "Month").AsInt32(), 12);
   EXPECT_EQ(Get(date, "Day").AsInt32(), 31);
   EXPECT_GE(Get(New("Date"), "Year").AsInt32(), 2024);  // now
+}
+
+// TotalSeconds set to a Double no calendar holds: the fields read from it clamped to +-2^53
+// seconds, NaN as 0; TotalSeconds keeps what was set.
+TEST_F(BuiltinsTest, DatesBeyondTheCalendar) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double total;
+    int32_t year, month, day, hour, minute, second;
+  } kCases[] = {
+      {1e300, 285428685, 11, 10, 7, 36, 32},
+      {9007199254740992.0, 285428685, 11, 10, 7, 36, 32},
+      {kInf, 285428685, 11, 10, 7, 36, 32},
+      {-1e300, -285424878, 2, 19, 16, 23, 28},
+      {-kInf, -285424878, 2, 19, 16, 23, 28},
+      {std::nan(""), 1904, 1, 1, 0, 0, 0},
+  };
+  std::string error;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.total);
+    Value date = New("Date");
+    ASSERT_TRUE(host_->SetProperty(date, "TotalSeconds", Value::Double(c.total), &error)) << error;
+    EXPECT_EQ(Get(date, "Year").AsInt32(), c.year);
+    EXPECT_EQ(Get(date, "Month").AsInt32(), c.month);
+    EXPECT_EQ(Get(date, "Day").AsInt32(), c.day);
+    EXPECT_EQ(Get(date, "Hour").AsInt32(), c.hour);
+    EXPECT_EQ(Get(date, "Minute").AsInt32(), c.minute);
+    EXPECT_EQ(Get(date, "Second").AsInt32(), c.second);
+    double kept = Get(date, "TotalSeconds").AsDouble();
+    EXPECT_TRUE(kept == c.total || (std::isnan(kept) && std::isnan(c.total))) << kept;
+  }
 }
 
 TEST_F(BuiltinsTest, MemoryBlockAccessorsAndEntries) {

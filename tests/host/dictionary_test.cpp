@@ -62,6 +62,14 @@ TEST_F(DictionaryTest, KeysCompareAsTheHostComparesThem) {
   } kCases[] = {
       {"text without case", Value::Str("Width"), Value::Str("WIDTH"), true},
       {"different text", Value::Str("Width"), Value::Str("Widths"), false},
+      {"accented letters without case", Value::Str("\xC3\x89cole"), Value::Str("\xC3\xA9COLE"), true},
+      {"sharp s folds to ss", Value::Str("STRASSE"), Value::Str("stra\xC3\x9F" "e"), true},
+      {"final and medial sigma", Value::Str("\xCE\xA3"), Value::Str("\xCF\x82"), true},
+      {"Greek and Latin look-alikes", Value::Str("\xCE\x91"), Value::Str("A"), false},
+      {"bytes fold ASCII letters", Value::Bytes("AB\xFF", qzxhost::kEncodingNone),
+       Value::Bytes("ab\xFF", qzxhost::kEncodingNone), true},
+      {"MacRoman text by its characters", Value::Bytes("\x83", qzxhost::kEncodingMacRoman),
+       Value::Str("\xC3\xA9"), true},
       {"Integer and Int64", Value::Int32(5), Value::Int64(5), true},
       {"Integer and Double", Value::Int32(5), Value::Double(5.0), true},
       {"Integer and a Double fraction", Value::Int32(5), Value::Double(5.5), false},
@@ -126,6 +134,27 @@ TEST_F(DictionaryTest, InsertionOrderSurvivesRemovals) {
     EXPECT_EQ(host_->ClassName(e), m.exception) << m.name;
   }
   EXPECT_EQ(Count(), kKeys);
+}
+
+// The last reference to a long chain of Dictionaries, each the value of the next, releases the
+// whole chain in a loop: no nested call per link, so no stack overflow. (Fewer links under the
+// sanitizers, whose frames are larger and whose memory per object is several times larger.)
+TEST_F(DictionaryTest, ReleasingALongChainOfNestedDictionaries) {
+#ifdef QZX_SANITIZE
+  constexpr int kLinks = 10000;
+#else
+  constexpr int kLinks = 50000;
+#endif
+  Value next = Int(0);
+  Value chain = host_->NewDictionary();
+  for (int i = 0; i < kLinks; ++i) {
+    Value link = host_->NewDictionary();
+    set(link.Object(), next.Object(), chain.Object());
+    chain = link;
+  }
+  EXPECT_EQ(host_->LiveObjects(), startObjects_ + kLinks + 3);  // the fixture's, the key, the chain
+  chain = Value();
+  EXPECT_EQ(host_->LiveObjects(), startObjects_ + 2);
 }
 
 // Taking the first key out, again and again, empties the dictionary in insertion order.

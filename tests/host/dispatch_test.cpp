@@ -222,7 +222,7 @@ TEST_P(LevelTest, ByrefReplacementsKeepOtherHoldersAlive) {
   EXPECT_EQ(text.ToUTF8(), "kept");
   kit = other = text = Value();
   ExpectNoLeaks();
-  EXPECT_FALSE(LogHas("not a live"));  // no reference was given back twice
+  EXPECT_TRUE(qzxtest::TakeMisuse().empty());  // no reference was given back twice
 }
 
 TEST_P(LevelTest, InheritanceOverridesAndIsA) {

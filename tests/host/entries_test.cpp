@@ -113,8 +113,10 @@ TEST_F(EntriesTest, ObjectEntriesGiveTheDocumentedAnswersForBadInput) {
   lock(nullptr);
   unlock(nullptr);
   int fake[16] = {};
-  unlock(reinterpret_cast<REALobject>(fake));  // not an object of the host: ignored
-  EXPECT_TRUE(LogHas("REALUnlockObject: not a live object"));
+  unlock(reinterpret_cast<REALobject>(fake));  // not an object of the host: recorded, left alone
+  std::vector<std::string> records = qzxtest::TakeMisuse();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].rfind("not a host object in REALUnlockObject (", 0), 0u) << records[0];
   Value d = Value::AdoptObject(make("dictionary"));
   int32_t n = -1;
   EXPECT_TRUE(getInt(d.Object(), "Count", &n));

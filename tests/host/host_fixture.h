@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host.h"
+#include "misuse_guard.h"
 
 namespace hosttest {
 
@@ -35,7 +36,11 @@ class HostFixture : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(host_->LoadPlugin(HOST_TEST_PLUGIN, &error, true)) << error;
   }
-  void TearDown() override { host_.reset(); }
+  // A case that misuses the host on purpose takes the records it expects (TakeMisuse) first.
+  void TearDown() override {
+    host_.reset();
+    qzxtest::ExpectNoMisuse("in the case");
+  }
 
   // Calls with arguments by value.
   Value Call(const Value& self, const std::string& member, std::vector<Value> args = {}) {

@@ -150,8 +150,11 @@ TEST_F(StringsTest, StringDataInARequestedEncoding) {
   EXPECT_FALSE(getData(nullptr, qzxhost::kEncodingNone, &data));
   EXPECT_FALSE(getData(s, qzxhost::kEncodingNone, nullptr));
   REALstringData foreign = {"not the host's", 3, 0};
-  dispose(&foreign);  // not a buffer of the host: left alone
-  EXPECT_TRUE(LogHas("PluginDisposeStringData: not a buffer of the host"));
+  dispose(&foreign);  // not a buffer of the host: recorded, left alone
+  std::vector<std::string> records = qzxtest::TakeMisuse();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].rfind("string data that the host did not hand out in PluginDisposeStringData (", 0), 0u)
+      << records[0];
   dispose(nullptr);
   unlock(s);
 }

@@ -38,6 +38,8 @@ void OnReconfiguration(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, voi
 }
 void Listen(REALobject self) { CGDisplayRegisterReconfigurationCallback(OnReconfiguration, self); }
 void Unlisten(REALobject self) { CGDisplayRemoveReconfigurationCallback(OnReconfiguration, self); }
+// A source that is gone must not be notified: the system would hand the callback a freed object.
+void Destructor(REALobject self) { Unlisten(self); }
 
 REALmethodDefinition gMethods[] = {
     {reinterpret_cast<REALproc>(Fire), nullptr, "Fire(value as Integer)", 0, 0, nullptr},
@@ -56,6 +58,7 @@ REALclassDefinition MakeEventSourceClass() {
     def.events = gEvents;
     def.eventCount = 1;
     def.mFlags = REALconsoleSafe;
+    def.destructor = reinterpret_cast<REALproc>(Destructor);
     return def;
 }
 REALclassDefinition gEventSource = MakeEventSourceClass();

@@ -10,6 +10,7 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include "misuse_guard.h"
 #include "simulator.h"
 
 #include <cstdint>
@@ -122,7 +123,8 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     SimResetCallLog();
   }
 
-  // Checks that the case gave back every host and CF object, and ends the host.
+  // Checks that the case gave back every host and CF object and misused nothing, and ends the
+  // host.
   void Stop() {
     if (!host_)
       return;
@@ -132,6 +134,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     EXPECT_EQ(host_->LiveStrings(), liveStrings_) << "host strings left alive";
     EXPECT_EQ(SimLiveCFObjects(), liveCF_) << "CF objects left alive";
     host_.reset();
+    qzxtest::ExpectNoMisuse("in the case");
   }
 
   static std::vector<Value *> Pointers(std::vector<Value> &args) {

@@ -9,7 +9,9 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include "misuse_guard.h"
 #include "plugin_state.h"
+#include "simulator.h"
 
 namespace {
 
@@ -33,20 +35,28 @@ qzxhost::Host &TheHost() { return *gHost; }
 
 namespace qzxtest {
 
-// Makes the host, starts the plug-in in it and runs the tests; 2 when the start fails.
+// Makes the host, starts the plug-in in it and runs the tests; 2 when the start fails, 1 when
+// the misuse log gained records after the tests (while the host ended).
 int RunTests(const qzxhost::Config &config, const RunStart &start)
 {
-    qzxhost::Host host(config);
-    gHost = &host;
+    InstallMisuseGuard();
     int result = 2;
-    if (!start.siblings || LoadSiblings(host)) {
-        if (start.buildDisplays && CGMainDisplayID)
-            CGMainDisplayID();
-        REALPluginMain(start.resolver);
-        if (start.started == nullptr || start.started())
-            result = RUN_ALL_TESTS();
+    {
+        qzxhost::Host host(config);
+        gHost = &host;
+        if (!start.siblings || LoadSiblings(host)) {
+            if (start.buildDisplays && CGMainDisplayID)
+                CGMainDisplayID();
+            REALPluginMain(start.resolver);
+            if (start.started == nullptr || start.started())
+                result = RUN_ALL_TESTS();
+        }
+        gHost = nullptr;
     }
-    gHost = nullptr;
+    if (result == 0 && SimMisuseCount() != 0) {
+        std::fprintf(stderr, "misuse while the host ended: %s\n", MisuseSummary().c_str());
+        result = 1;
+    }
     return result;
 }
 

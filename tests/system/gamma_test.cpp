@@ -159,3 +159,22 @@ TEST_F(SimTest, GammaFormulaAsText) {
   EXPECT_EQ(256u, SimGammaTableSize(kStudio));
   EXPECT_EQ(0u, SimGammaTableSize(kUnknown));
 }
+
+// After a table is set the formula getter still gives the last formula set, and a refused
+// setting (an entry outside [0, 1]) leaves what was there.
+TEST_F(SimTest, AFormulaOutlivesATableAndRefusalsChangeNothing) {
+  ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByFormula(kStudio, 0.1f, 0.9f, 2.2f, 0, 1, 1.8f, 0.05f, 0.95f, 1.0f));
+  const float ramp[2] = {0, 0.5f}, bad[2] = {0, 1.01f};
+  ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByTable(kStudio, 2, ramp, ramp, ramp));
+  float v[9];
+  ASSERT_EQ(kCGErrorSuccess,
+            CGGetDisplayTransferByFormula(kStudio, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
+  const float want[9] = {0.1f, 0.9f, 2.2f, 0, 1, 1.8f, 0.05f, 0.95f, 1.0f};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(want[i], v[i]) << i;
+  EXPECT_EQ(kCGErrorRangeCheck, CGSetDisplayTransferByTable(kStudio, 2, ramp, ramp, bad));
+  EXPECT_EQ(kCGErrorRangeCheck, CGSetDisplayTransferByFormula(kStudio, 0, 1, 1, 0, 1, 1, 0.5f, 0.5f, 1));
+  float rgb[3];
+  ASSERT_EQ(0, SimGammaTable(kStudio, 255, rgb));
+  EXPECT_FLOAT_EQ(0.5f, rgb[2]) << "the table stays";
+  EXPECT_EQ(std::string("0.1, 0.9, 2.2, 0, 1, 1.8, 0.05, 0.95, 1"), SimGammaFormula(kStudio));
+}

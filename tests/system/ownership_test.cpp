@@ -74,4 +74,24 @@ TEST_F(SimTest, ARetainedModeOutlivesTheLayout) {
   EXPECT_EQ(0, SimMisuseCount());
 }
 
+#ifndef QZX_SANITIZE  // the sanitizer build reports the freed memory itself
+// A Quartz object used after its last release is recorded under the function that got it.
+TEST_F(SimTest, AQuartzObjectUsedAfterItsLastReleaseIsRecorded) {
+  CGColorRef color = CGColorCreateGenericRGB(0, 1, 0, 1);
+  CGColorRelease(color);
+  EXPECT_EQ(0u, CGColorGetNumberOfComponents(color));
+  CGColorRelease(color);
+  EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{
+                              Misuse("use after the last release", "CGColorGetNumberOfComponents", color),
+                              Misuse("release after the last release", "CFRelease", color)}));
+  if (!CGDisplayCopyDisplayMode) return;
+  CGDisplayModeRef mode = CGDisplayCopyDisplayMode(kStudio);
+  CGDisplayModeRelease(mode);
+  EXPECT_EQ(0u, CGDisplayModeGetWidth(mode));
+  EXPECT_EQ(kCGErrorIllegalArgument, CGDisplaySetDisplayMode(kStudio, mode, nullptr));
+  EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{Misuse("use after the last release", "CGDisplayModeGetWidth", mode),
+                                                    Misuse("use after the last release", "ModeIndexOfObject", mode)}));
+}
+#endif
+
 }  // namespace

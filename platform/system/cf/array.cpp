@@ -1,6 +1,7 @@
 // CFArray: a vector of values, retained and compared through the array's callbacks.
 #include "faults.h"
 #include "callbacks.h"
+#include "simulator.h"
 
 #include <vector>
 
@@ -53,6 +54,18 @@ bool RangeValid(const ArrayData *a, CFRange r) {
   return r.location >= 0 && r.length >= 0 && (size_t)r.location + (size_t)r.length <= a->values.size();
 }
 
+// An index or range past the array's end crashes the real CF: recorded, and nothing done.
+bool IndexValid(CFIndex idx, size_t end, CFTypeRef array, const char *function) {
+  if (idx >= 0 && (size_t)idx < end) return true;
+  SimRecordMisuse("index out of range", function, array);
+  return false;
+}
+bool RangeChecked(const ArrayData *a, CFRange r, CFTypeRef array, const char *function) {
+  if (RangeValid(a, r)) return true;
+  SimRecordMisuse("range out of bounds", function, array);
+  return false;
+}
+
 }  // namespace
 
 const ClassInfo kArrayClass = {"CFArray", ArrayFinalize, ArrayEqual, ArrayHash, nullptr};
@@ -96,31 +109,35 @@ CFIndex CFArrayGetCount(CFArrayRef theArray) {
 
 const void *CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx) {
   ArrayData *a = ArrayOf(theArray);
-  if (!a || idx < 0 || (size_t)idx >= a->values.size()) return nullptr;
+  if (!a || !IndexValid(idx, a->values.size(), theArray, __func__)) return nullptr;
   return a->values[(size_t)idx];
 }
 
 void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void **values) {
   ArrayData *a = ArrayOf(theArray);
-  if (!a || !values || !RangeValid(a, range)) return;
+  if (!a || !values || !RangeChecked(a, range, theArray, __func__)) return;
   for (CFIndex i = 0; i < range.length; ++i) values[i] = a->values[(size_t)(range.location + i)];
 }
 
 CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void *value) {
   ArrayData *a = ArrayOf(theArray);
-  if (!a || !RangeValid(a, range)) return kCFNotFound;
+  if (!a || !RangeChecked(a, range, theArray, __func__)) return kCFNotFound;
   for (CFIndex i = range.location; i < range.location + range.length; ++i)
     if (Equal(a->callBacks, a->values[(size_t)i], value)) return i;
   return kCFNotFound;
 }
 
 Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void *value) {
-  return CFArrayGetFirstIndexOfValue(theArray, range, value) != kCFNotFound;
+  ArrayData *a = ArrayOf(theArray);
+  if (!a || !RangeChecked(a, range, theArray, __func__)) return false;
+  for (CFIndex i = range.location; i < range.location + range.length; ++i)
+    if (Equal(a->callBacks, a->values[(size_t)i], value)) return true;
+  return false;
 }
 
 void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void *context) {
   ArrayData *a = ArrayOf(theArray);
-  if (!a || !applier || !RangeValid(a, range)) return;
+  if (!a || !applier || !RangeChecked(a, range, theArray, __func__)) return;
   std::vector<const void *> values(a->values.begin() + range.location,
                                    a->values.begin() + range.location + range.length);
   for (const void *v : values) applier(v, context);
@@ -133,13 +150,13 @@ void CFArrayAppendValue(CFMutableArrayRef theArray, const void *value) {
 
 void CFArrayInsertValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void *value) {
   ArrayData *a = MutableArrayOf(theArray);
-  if (!a || idx < 0 || (size_t)idx > a->values.size()) return;
+  if (!a || !IndexValid(idx, a->values.size() + 1, theArray, __func__)) return;
   a->values.insert(a->values.begin() + idx, Retain(a->callBacks, value));
 }
 
 void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void *value) {
   ArrayData *a = MutableArrayOf(theArray);
-  if (!a || idx < 0 || (size_t)idx > a->values.size()) return;
+  if (!a || !IndexValid(idx, a->values.size() + 1, theArray, __func__)) return;
   if ((size_t)idx == a->values.size()) {
     a->values.push_back(Retain(a->callBacks, value));
     return;
@@ -151,7 +168,7 @@ void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void 
 
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx) {
   ArrayData *a = MutableArrayOf(theArray);
-  if (!a || idx < 0 || (size_t)idx >= a->values.size()) return;
+  if (!a || !IndexValid(idx, a->values.size(), theArray, __func__)) return;
   const void *old = a->values[(size_t)idx];
   a->values.erase(a->values.begin() + idx);
   Release(a->callBacks, old);
@@ -167,7 +184,7 @@ void CFArrayRemoveAllValues(CFMutableArrayRef theArray) {
 
 void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRange otherRange) {
   ArrayData *a = MutableArrayOf(theArray), *b = ArrayOf(otherArray);
-  if (!a || !b || !RangeValid(b, otherRange)) return;
+  if (!a || !b || !RangeChecked(b, otherRange, otherArray, __func__)) return;
   std::vector<const void *> values(b->values.begin() + otherRange.location,
                                    b->values.begin() + otherRange.location + otherRange.length);
   for (const void *v : values) a->values.push_back(Retain(a->callBacks, v));

@@ -40,8 +40,8 @@ CFTypeID CFAttributedStringGetTypeID(void) {
 
 CFAttributedStringRef CFAttributedStringCreate(CFAllocatorRef, CFStringRef str, CFDictionaryRef attributes) {
   QZX_CF_ENTRY();
-  if (!IsType(str, kStringType)) return nullptr;
-  if (attributes && !IsType(attributes, kDictionaryType)) return nullptr;
+  if (!ExpectType(str, kStringType, __func__)) return nullptr;
+  if (attributes && !ExpectType(attributes, kDictionaryType, __func__)) return nullptr;
   CFStringRef copy = CFStringCreateCopy(nullptr, str);
   CFDictionaryRef attrs = attributes ? CFDictionaryCreateCopy(nullptr, attributes)
                                      : CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,

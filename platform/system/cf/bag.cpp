@@ -48,7 +48,7 @@ CFIndex CFBagGetCount(CFBagRef theBag) {
 CFIndex CFBagGetCountOfValue(CFBagRef theBag, const void *value) {
   ValueTable *t = BagOf(theBag);
   long i = t ? t->Find(value) : -1;
-  return i >= 0 ? t->slots[(size_t)i].count : 0;
+  return i >= 0 ? t->At(i).count : 0;
 }
 
 Boolean CFBagContainsValue(CFBagRef theBag, const void *value) {

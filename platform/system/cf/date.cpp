@@ -108,12 +108,12 @@ CFTimeZoneRef CFTimeZoneCreateWithTimeIntervalFromGMT(CFAllocatorRef, CFTimeInte
 }
 
 CFTimeInterval CFTimeZoneGetSecondsFromGMT(CFTimeZoneRef tz, CFAbsoluteTime) {
-  return OffsetOf(tz);
+  return ExpectType(tz, kTimeZoneType, __func__) ? OffsetOf(tz) : 0.0;
 }
 
 // "GMT" or "GMT+hhmm" / "GMT-hhmm"; the caller does not own it (a constant string).
 CFStringRef CFTimeZoneGetName(CFTimeZoneRef tz) {
-  if (!IsType(tz, kTimeZoneType)) return nullptr;
+  if (!ExpectType(tz, kTimeZoneType, __func__)) return nullptr;
   long offset = (long)OffsetOf(tz);
   if (offset == 0) return CFSTR("GMT");
   char name[32];

@@ -1,7 +1,8 @@
-// CFDictionary: entries kept in insertion order, keys found by hash then equality through the
-// dictionary's key callbacks.
+// CFDictionary: entries in a hash table of their keys (hash_slots.h), found by hash then by
+// equality through the dictionary's key callbacks, and enumerated in the table's order.
 #include "faults.h"
 #include "callbacks.h"
+#include "hash_slots.h"
 
 #include <vector>
 
@@ -9,40 +10,54 @@ namespace qzx_cf {
 namespace {
 
 struct Entry {
-  const void *key;
-  const void *value;
-  CFHashCode hash;
+  bool used = false;
+  CFHashCode hash = 0;
+  const void *key = nullptr;
+  const void *value = nullptr;
 };
 
 struct DictionaryData {
-  std::vector<Entry> entries;
+  HashSlots<Entry> entries;
   CFDictionaryKeyCallBacks keyCallBacks{};
   CFDictionaryValueCallBacks valueCallBacks{};
   bool isMutable = false;
 
-  // The index of key's entry, or -1.
+  // The slot of key's entry, or -1.
   long Find(const void *key) const {
-    CFHashCode hash = Hash(keyCallBacks, key);
-    for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].hash == hash && Equal(keyCallBacks, entries[i].key, key)) return (long)i;
-    return -1;
+    return entries.Find(Hash(keyCallBacks, key), [&](const Entry &e) { return Equal(keyCallBacks, e.key, key); });
   }
+  const void *ValueAt(long slot) const { return entries.At(static_cast<size_t>(slot)).value; }
   void Add(const void *key, const void *value) {
     const void *k = Retain(keyCallBacks, key);
-    entries.push_back(Entry{k, Retain(valueCallBacks, value), Hash(keyCallBacks, k)});
+    const void *v = Retain(valueCallBacks, value);
+    Entry &e = entries.Insert(Hash(keyCallBacks, k));
+    e.key = k;
+    e.value = v;
   }
-  void Replace(size_t i, const void *value) {
-    const void *old = entries[i].value;
-    entries[i].value = Retain(valueCallBacks, value);
+  void Replace(long slot, const void *value) {
+    Entry &e = entries.At(static_cast<size_t>(slot));
+    const void *old = e.value;
+    e.value = Retain(valueCallBacks, value);
     Release(valueCallBacks, old);
   }
+  void Remove(long slot) {
+    Entry old = entries.At(static_cast<size_t>(slot));
+    entries.Erase(static_cast<size_t>(slot));
+    Release(keyCallBacks, old.key);
+    Release(valueCallBacks, old.value);
+  }
   void RemoveAll() {
-    std::vector<Entry> old;
-    old.swap(entries);
-    for (const Entry &e : old) {
+    for (const Entry &e : entries.TakeAll()) {
       Release(keyCallBacks, e.key);
       Release(valueCallBacks, e.value);
     }
+  }
+  // The entries in table order, copied: a callback may change the dictionary.
+  std::vector<Entry> Snapshot() const {
+    std::vector<Entry> out;
+    out.reserve(entries.Count());
+    entries.ForEach([&](const Entry &e) { out.push_back(e); });
+    return out;
   }
 };
 
@@ -54,16 +69,16 @@ void DictionaryFinalize(CFTypeRef obj) {
 
 Boolean DictionaryEqual(CFTypeRef x, CFTypeRef y) {
   const DictionaryData *a = Data<DictionaryData>(x), *b = Data<DictionaryData>(y);
-  if (a->entries.size() != b->entries.size()) return false;
-  for (const Entry &e : a->entries) {
+  if (a->entries.Count() != b->entries.Count()) return false;
+  for (const Entry &e : a->Snapshot()) {
     long i = b->Find(e.key);
-    if (i < 0 || !Equal(a->valueCallBacks, e.value, b->entries[(size_t)i].value)) return false;
+    if (i < 0 || !Equal(a->valueCallBacks, e.value, b->ValueAt(i))) return false;
   }
   return true;
 }
 
 CFHashCode DictionaryHash(CFTypeRef obj) {
-  return (CFHashCode)Data<DictionaryData>(obj)->entries.size();
+  return (CFHashCode)Data<DictionaryData>(obj)->entries.Count();
 }
 
 DictionaryData *DictionaryOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
@@ -88,14 +103,14 @@ CFTypeRef MakeDictionary(const CFDictionaryKeyCallBacks *keyCallBacks, const CFD
 // Sets key to value: a new entry, or a new value for an existing key (the key is kept).
 void SetEntry(DictionaryData *d, const void *key, const void *value) {
   long i = d->Find(key);
-  if (i >= 0) d->Replace((size_t)i, value);
+  if (i >= 0) d->Replace(i, value);
   else d->Add(key, value);
 }
 
 CFTypeRef CopyDictionary(const DictionaryData *from, bool isMutable) {
   CFTypeRef obj = MakeDictionary(&from->keyCallBacks, &from->valueCallBacks, isMutable);
   if (!obj) return nullptr;
-  for (const Entry &e : from->entries) Data<DictionaryData>(obj)->Add(e.key, e.value);
+  for (const Entry &e : from->Snapshot()) Data<DictionaryData>(obj)->Add(e.key, e.value);
   return obj;
 }
 
@@ -143,7 +158,7 @@ CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex cap
 
 CFIndex CFDictionaryGetCount(CFDictionaryRef theDict) {
   DictionaryData *d = DictionaryOf(theDict);
-  return d ? (CFIndex)d->entries.size() : 0;
+  return d ? (CFIndex)d->entries.Count() : 0;
 }
 
 CFIndex CFDictionaryGetCountOfKey(CFDictionaryRef theDict, const void *key) {
@@ -158,7 +173,7 @@ Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void *key) {
 Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void *value) {
   DictionaryData *d = DictionaryOf(theDict);
   if (!d) return false;
-  for (const Entry &e : d->entries)
+  for (const Entry &e : d->Snapshot())
     if (Equal(d->valueCallBacks, e.value, value)) return true;
   return false;
 }
@@ -166,31 +181,32 @@ Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void *value) {
 const void *CFDictionaryGetValue(CFDictionaryRef theDict, const void *key) {
   DictionaryData *d = DictionaryOf(theDict);
   long i = d ? d->Find(key) : -1;
-  return i < 0 ? nullptr : d->entries[(size_t)i].value;
+  return i < 0 ? nullptr : d->ValueAt(i);
 }
 
 Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef theDict, const void *key, const void **value) {
   DictionaryData *d = DictionaryOf(theDict);
   long i = d ? d->Find(key) : -1;
   if (i < 0) return false;
-  if (value) *value = d->entries[(size_t)i].value;
+  if (value) *value = d->ValueAt(i);
   return true;
 }
 
 void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void **keys, const void **values) {
   DictionaryData *d = DictionaryOf(theDict);
   if (!d) return;
-  for (size_t i = 0; i < d->entries.size(); ++i) {
-    if (keys) keys[i] = d->entries[i].key;
-    if (values) values[i] = d->entries[i].value;
-  }
+  size_t i = 0;
+  d->entries.ForEach([&](const Entry &e) {
+    if (keys) keys[i] = e.key;
+    if (values) values[i] = e.value;
+    ++i;
+  });
 }
 
 void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunction applier, void *context) {
   DictionaryData *d = DictionaryOf(theDict);
   if (!d || !applier) return;
-  std::vector<Entry> entries = d->entries;  // the applier must not change the dictionary; be safe if it does
-  for (const Entry &e : entries) applier(e.key, e.value, context);
+  for (const Entry &e : d->Snapshot()) applier(e.key, e.value, context);
 }
 
 void CFDictionaryAddValue(CFMutableDictionaryRef theDict, const void *key, const void *value) {
@@ -206,17 +222,13 @@ void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void *key, const
 void CFDictionaryReplaceValue(CFMutableDictionaryRef theDict, const void *key, const void *value) {
   DictionaryData *d = MutableDictionaryOf(theDict);
   long i = d ? d->Find(key) : -1;
-  if (i >= 0) d->Replace((size_t)i, value);
+  if (i >= 0) d->Replace(i, value);
 }
 
 void CFDictionaryRemoveValue(CFMutableDictionaryRef theDict, const void *key) {
   DictionaryData *d = MutableDictionaryOf(theDict);
   long i = d ? d->Find(key) : -1;
-  if (i < 0) return;
-  Entry old = d->entries[(size_t)i];
-  d->entries.erase(d->entries.begin() + i);
-  Release(d->keyCallBacks, old.key);
-  Release(d->valueCallBacks, old.value);
+  if (i >= 0) d->Remove(i);
 }
 
 void CFDictionaryRemoveAllValues(CFMutableDictionaryRef theDict) {

@@ -45,7 +45,8 @@ CFTypeID CFErrorGetTypeID(void) {
 
 CFErrorRef CFErrorCreate(CFAllocatorRef, CFStringRef domain, CFIndex code, CFDictionaryRef userInfo) {
   QZX_CF_ENTRY();
-  if (!IsType(domain, kStringType) || (userInfo && !IsType(userInfo, kDictionaryType))) return nullptr;
+  if (!ExpectType(domain, kStringType, __func__)) return nullptr;
+  if (userInfo && !ExpectType(userInfo, kDictionaryType, __func__)) return nullptr;
   CFStringRef domainCopy = CFStringCreateCopy(nullptr, domain);
   CFDictionaryRef info = userInfo ? CFDictionaryCreateCopy(nullptr, userInfo) : EmptyDictionary();
   CFTypeRef obj = domainCopy && info ? NewObject<ErrorData>(kErrorType) : nullptr;

@@ -15,9 +15,11 @@ namespace {
 
 constexpr double kSeconds1904To1970 = 2082844800.0;
 
+// An item at the path, its names in either normalization form.
 bool Exists(const std::string &path) {
   struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  std::string canonical;
+  return lstat(path.c_str(), &info) == 0 || CanonicalPath(path, &canonical);
 }
 
 // A UTCDateTime (seconds since 1904, 1/65536 fractions) of a POSIX time.
@@ -117,10 +119,7 @@ OSErr FSGetCatalogInfo(const FSRef *ref, FSCatalogInfoBitmap whichInfo, FSCatalo
     UnicodeName(path == "/" ? ":" : LeafName(path), outName);  // the root is named "/"
   }
   if (fsSpec) FillSpec(path, fsSpec);
-  if (parentRef) {
-    if (path == "/") memset(parentRef, 0, sizeof *parentRef);
-    else MakeRef(ParentPath(path), parentRef);
-  }
+  if (parentRef) MakeRef(ParentPath(path), parentRef);  // the root's parent is the root
   return noErr;
 }
 

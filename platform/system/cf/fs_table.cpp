@@ -1,6 +1,11 @@
 // The interned path table behind FSRefs and node IDs.
 #include "fs_table.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utf8proc.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -59,15 +64,79 @@ uint32_t CheckWord(const std::string &path, uint32_t index) {
   return hash ^ (index * 2654435761u) ^ 0x5A5AC3C3u;
 }
 
-}  // namespace
+// The decomposed form of a UTF-8 name; empty when it is not valid UTF-8.
+std::string Decomposed(const std::string &name) {
+  utf8proc_uint8_t *out = utf8proc_NFD(reinterpret_cast<const utf8proc_uint8_t *>(name.c_str()));
+  if (!out) return std::string();
+  std::string text(reinterpret_cast<char *>(out));
+  free(out);
+  return text;
+}
 
-bool CanonicalPath(const std::string &path, std::string *canonical) {
-  if (path.empty()) return false;
+// The entry of a folder whose name is `name` in another normalization form, as HFS+ finds a
+// name composed or decomposed: false when there is none.
+bool FindEntryInAnyForm(const std::string &folder, const std::string &name, std::string *entry) {
+  std::string wanted = Decomposed(name);
+  if (wanted.empty()) return false;
+  DIR *dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (struct dirent *e = readdir(dir)) {
+    if (Decomposed(e->d_name) == wanted) {
+      *entry = e->d_name;
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// The path with each component that is missing as written replaced by the entry that has the
+// same name in another normalization form; false when a component is missing in every form.
+bool MatchNormalization(const std::string &path, std::string *matched) {
+  std::string out;
+  if (path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return false;
+    out = cwd;
+  }
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string folder = out.empty() ? "/" : out;
+    std::string next = folder == "/" ? "/" + part : folder + "/" + part;
+    struct stat info;
+    std::string entry;
+    if (lstat(next.c_str(), &info) != 0) {
+      if (!FindEntryInAnyForm(folder, part, &entry)) return false;
+      next = folder == "/" ? "/" + entry : folder + "/" + entry;
+    }
+    out = next;
+  }
+  *matched = out.empty() ? "/" : out;
+  return true;
+}
+
+bool RealPath(const std::string &path, std::string *canonical) {
   char *resolved = realpath(path.c_str(), nullptr);
   if (!resolved) return false;
   *canonical = resolved;
   free(resolved);
   return true;
+}
+
+}  // namespace
+
+bool CanonicalPath(const std::string &path, std::string *canonical) {
+  if (path.empty()) return false;
+  if (RealPath(path, canonical)) return true;
+  std::string matched;
+  return MatchNormalization(path, &matched) && RealPath(matched, canonical);
 }
 
 void MakeRef(const std::string &canonical, FSRef *ref) {

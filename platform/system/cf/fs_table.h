@@ -13,7 +13,8 @@ constexpr FSVolumeRefNum kVolumeRefNum = -100;  // the one volume: the whole fil
 constexpr UInt32 kRootNodeID = 2;
 constexpr UInt32 kRootParentID = 1;
 
-// The canonical absolute path of an existing item, or false.
+// The canonical absolute path of an existing item, or false. A name is found in composed or
+// decomposed form, as HFS+ finds it, and the canonical path has the name as it is on disk.
 bool CanonicalPath(const std::string &path, std::string *canonical);
 // Fills an FSRef for a canonical path.
 void MakeRef(const std::string &canonical, FSRef *ref);

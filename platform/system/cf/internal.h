@@ -84,6 +84,8 @@ void MakeImmortal(CFTypeRef obj);
 bool IsType(CFTypeRef obj, CFTypeID type, const char *function = __builtin_FUNCTION());
 // True when obj looks like a live CF object at all (a released one recorded as above).
 bool IsObject(CFTypeRef obj, const char *function = __builtin_FUNCTION());
+// True when obj is a live CF object, recording nothing (for a log that only describes it).
+bool IsLive(CFTypeRef obj);
 // For an object the caller gives where the function expects a CF object (of the type, for
 // ExpectType): true when it is one; else records NULL, a released object, a pointer that is no
 // CF object or an object of another type in the misuse log, and the function does nothing.

@@ -109,15 +109,20 @@ Boolean NumberEqual(CFTypeRef a, CFTypeRef b) {
   return CFNumberCompare((CFNumberRef)a, (CFNumberRef)b, nullptr) == kCFCompareEqualTo;
 }
 
+CFHashCode HashInteger(int64_t i) {
+  return (CFHashCode)(uint64_t)i ^ (CFHashCode)((uint64_t)i >> 32);
+}
+
+// Agrees with CFEqual: a whole float in the range of SInt64 hashes as that integer (the whole
+// range, -2^63 included), every NaN alike, -0 as 0, any other float by its bits.
 CFHashCode NumberHash(CFTypeRef obj) {
   const NumberData *n = Data<NumberData>(obj);
-  if (!n->isFloat) return (CFHashCode)(uint64_t)n->integer ^ (CFHashCode)((uint64_t)n->integer >> 32);
-  if (std::isfinite(n->real) && n->real == std::floor(n->real) && std::fabs(n->real) < 9.2e18) {
-    int64_t i = (int64_t)n->real;
-    return (CFHashCode)(uint64_t)i ^ (CFHashCode)((uint64_t)i >> 32);
-  }
+  if (!n->isFloat) return HashInteger(n->integer);
+  double r = n->real;
+  if (std::isnan(r)) return 0x7FF80000u;
+  if (r == std::floor(r) && r >= -9223372036854775808.0 && r < 9223372036854775808.0) return HashInteger((int64_t)r);
   uint64_t bits;
-  memcpy(&bits, &n->real, 8);
+  memcpy(&bits, &r, 8);
   return (CFHashCode)(bits ^ (bits >> 32));
 }
 

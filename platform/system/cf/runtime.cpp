@@ -165,6 +165,10 @@ bool IsObject(CFTypeRef obj, const char *function) {
   return kind == RefKind::kLive;
 }
 
+bool IsLive(CFTypeRef obj) {
+  return KindOf(obj) == RefKind::kLive;
+}
+
 bool IsType(CFTypeRef obj, CFTypeID type, const char *function) {
   return IsObject(obj, function) && HeaderOf(obj)->type == type;
 }

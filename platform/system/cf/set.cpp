@@ -8,7 +8,7 @@ Boolean SetEqual(CFTypeRef a, CFTypeRef b) {
   return Data<ValueTable>(a)->SameAs(*Data<ValueTable>(b));
 }
 CFHashCode SetHash(CFTypeRef obj) {
-  return (CFHashCode)Data<ValueTable>(obj)->slots.size();
+  return (CFHashCode)Data<ValueTable>(obj)->slots.Count();
 }
 ValueTable *SetOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
   return DataIf<ValueTable>(obj, kSetType, function);
@@ -42,7 +42,7 @@ CFMutableSetRef CFSetCreateMutable(CFAllocatorRef, CFIndex capacity, const CFSet
 
 CFIndex CFSetGetCount(CFSetRef theSet) {
   ValueTable *t = SetOf(theSet);
-  return t ? (CFIndex)t->slots.size() : 0;
+  return t ? (CFIndex)t->slots.Count() : 0;
 }
 
 Boolean CFSetContainsValue(CFSetRef theSet, const void *value) {
@@ -53,20 +53,20 @@ Boolean CFSetContainsValue(CFSetRef theSet, const void *value) {
 const void *CFSetGetValue(CFSetRef theSet, const void *value) {
   ValueTable *t = SetOf(theSet);
   long i = t ? t->Find(value) : -1;
-  return i >= 0 ? t->slots[(size_t)i].value : nullptr;
+  return i >= 0 ? t->At(i).value : nullptr;
 }
 
 void CFSetGetValues(CFSetRef theSet, const void **values) {
   ValueTable *t = SetOf(theSet);
   if (!t || !values) return;
-  for (size_t i = 0; i < t->slots.size(); ++i) values[i] = t->slots[i].value;
+  size_t i = 0;
+  t->slots.ForEach([&](const ValueTable::Slot &s) { values[i++] = s.value; });
 }
 
 void CFSetApplyFunction(CFSetRef theSet, CFSetApplierFunction applier, void *context) {
   ValueTable *t = SetOf(theSet);
   if (!t || !applier) return;
-  std::vector<ValueTable::Slot> slots = t->slots;
-  for (const auto &s : slots) applier(s.value, context);
+  for (const auto &s : t->Snapshot()) applier(s.value, context);
 }
 
 void CFSetAddValue(CFMutableSetRef theSet, const void *value) {
@@ -83,9 +83,7 @@ void CFSetSetValue(CFMutableSetRef theSet, const void *value) {
     t->Add(value, false);
     return;
   }
-  const void *old = t->slots[(size_t)i].value;
-  t->slots[(size_t)i].value = Retain(t->callBacks, value);
-  Release(t->callBacks, old);
+  t->ReplaceAt(i, value);
 }
 
 void CFSetRemoveValue(CFMutableSetRef theSet, const void *value) {

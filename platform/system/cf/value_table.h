@@ -1,8 +1,10 @@
-// The storage of CFSet and CFBag: distinct values with a count each, found by hash then
-// equality through the collection's callbacks.
+// The storage of CFSet and CFBag: distinct values with a count each, in a hash table of the
+// values (hash_slots.h), found by hash then by equality through the collection's callbacks and
+// enumerated in the table's order.
 #pragma once
 
 #include "callbacks.h"
+#include "hash_slots.h"
 
 #include <vector>
 
@@ -10,54 +12,66 @@ namespace qzx_cf {
 
 struct ValueTable {
   struct Slot {
-    const void *value;
-    CFHashCode hash;
-    CFIndex count;
+    bool used = false;
+    CFHashCode hash = 0;
+    const void *value = nullptr;
+    CFIndex count = 0;
   };
-  std::vector<Slot> slots;
+  HashSlots<Slot> slots;
   CFSetCallBacks callBacks{};  // CFBagCallBacks has the same layout
   bool isMutable = false;
 
   long Find(const void *value) const {
-    CFHashCode hash = Hash(callBacks, value);
-    for (size_t i = 0; i < slots.size(); ++i)
-      if (slots[i].hash == hash && Equal(callBacks, slots[i].value, value)) return (long)i;
-    return -1;
+    return slots.Find(Hash(callBacks, value), [&](const Slot &s) { return Equal(callBacks, s.value, value); });
   }
+  Slot &At(long i) { return slots.At(static_cast<size_t>(i)); }
   // Adds one occurrence; a set (counting false) keeps only the first.
   void Add(const void *value, bool counting) {
     long i = Find(value);
     if (i >= 0) {
-      if (counting) ++slots[(size_t)i].count;
+      if (counting) ++At(i).count;
       return;
     }
     const void *v = Retain(callBacks, value);
-    slots.push_back(Slot{v, Hash(callBacks, v), 1});
+    Slot &s = slots.Insert(Hash(callBacks, v));
+    s.value = v;
+    s.count = 1;
+  }
+  // Puts the value in place of an equal one that is there.
+  void ReplaceAt(long i, const void *value) {
+    const void *old = At(i).value;
+    At(i).value = Retain(callBacks, value);
+    Release(callBacks, old);
   }
   // Removes one occurrence (a set: the value).
   void Remove(const void *value) {
     long i = Find(value);
     if (i < 0) return;
-    if (--slots[(size_t)i].count > 0) return;
-    const void *old = slots[(size_t)i].value;
-    slots.erase(slots.begin() + i);
+    if (--At(i).count > 0) return;
+    const void *old = At(i).value;
+    slots.Erase(static_cast<size_t>(i));
     Release(callBacks, old);
   }
   void RemoveAll() {
-    std::vector<Slot> old;
-    old.swap(slots);
-    for (const Slot &s : old) Release(callBacks, s.value);
+    for (const Slot &s : slots.TakeAll()) Release(callBacks, s.value);
   }
   CFIndex Total() const {
     CFIndex n = 0;
-    for (const Slot &s : slots) n += s.count;
+    slots.ForEach([&](const Slot &s) { n += s.count; });
     return n;
   }
+  // The slots in table order, copied: a callback may change the collection.
+  std::vector<Slot> Snapshot() const {
+    std::vector<Slot> out;
+    out.reserve(slots.Count());
+    slots.ForEach([&](const Slot &s) { out.push_back(s); });
+    return out;
+  }
   bool SameAs(const ValueTable &other) const {
-    if (slots.size() != other.slots.size()) return false;
-    for (const Slot &s : slots) {
+    if (slots.Count() != other.slots.Count()) return false;
+    for (const Slot &s : Snapshot()) {
       long i = other.Find(s.value);
-      if (i < 0 || other.slots[(size_t)i].count != s.count) return false;
+      if (i < 0 || other.slots.At(static_cast<size_t>(i)).count != s.count) return false;
     }
     return true;
   }

@@ -2,10 +2,11 @@
 // sorted (string keys bare), numbers with their CFNumber type, strings quoted, booleans
 // true/false, kCFNull null, data <N bytes>, dates in ISO 8601 GMT, arrays in brackets, colours
 // as color(r, g, b, a), URLs as url("text"), any other CF type by its type name, a null
-// reference as 0x0. A U+0000 inside a string is written \u0000, so that the text goes whole
+// reference as 0x0 and a released one by its address. A U+0000 inside a string is written \u0000, so that the text goes whole
 // through a C string.
 #include "cf_text.h"
 
+#include "cf/internal.h"
 #include "cg_types.h"
 #include "sim_log.h"
 
@@ -138,6 +139,7 @@ std::string DictionaryText(CFDictionaryRef d, int depth, Budget &budget) {
 
 std::string Text(CFTypeRef v, int depth, Budget &budget) {
   if (!v) return "0x0";
+  if (!qzx_cf::IsLive(v)) return Arg(v).text;  // released or no CF object: the call itself records it
   if (depth > kMaxDepth || --budget.values < 0) return "...";
   CFTypeID type = CFGetTypeID(v);
   if (type == CFNullGetTypeID()) return "null";

@@ -2,7 +2,7 @@
 // type-ID and accessor functions.
 #include "cg_types.h"
 
-#include "cf/ownership.h"
+#include "cf/internal.h"
 #include "sim_log.h"
 
 #include <mutex>
@@ -95,8 +95,8 @@ CFTypeID TypeID(Kind kind) {
   return ids[kind];
 }
 
-void *Record(CFTypeRef obj, Kind kind) {
-  if (!obj || CFGetTypeID(obj) != TypeID(kind)) return nullptr;
+void *Record(CFTypeRef obj, Kind kind, const char *function) {
+  if (!qzx_cf::IsObject(obj, function) || CFGetTypeID(obj) != TypeID(kind)) return nullptr;
   return *static_cast<void **>(QZXCFInstanceData(obj));
 }
 

@@ -41,8 +41,11 @@ enum Kind { kImage, kProvider, kConsumer, kColorSpace, kColor, kContext, kLayer,
 
 CFTypeID TypeID(Kind kind);
 // The record of an object of that kind, or null for null or another type.
-void *Record(CFTypeRef obj, Kind kind);
-template <class T> T *RecordOf(CFTypeRef obj, Kind kind) { return static_cast<T *>(Record(obj, kind)); }
+// A released object is recorded as misuse under the calling function's name.
+void *Record(CFTypeRef obj, Kind kind, const char *function = __builtin_FUNCTION());
+template <class T> T *RecordOf(CFTypeRef obj, Kind kind, const char *function = __builtin_FUNCTION()) {
+  return static_cast<T *>(Record(obj, kind, function));
+}
 
 CGColorSpaceRef NewColorSpace(const std::string &name, size_t components);
 CGContextRef NewContext(uint32_t display, CGSize size);

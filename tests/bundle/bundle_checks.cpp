@@ -1,0 +1,113 @@
+// Import and classic-form checks over the LLVM readers' listings.
+#include "bundle_checks.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "llvm_reader.h"
+
+namespace bundle_checks {
+
+namespace {
+
+constexpr const char *kFrameworksPrefix = "/System/Library/Frameworks/";
+constexpr const char *kStubBinder = "dyld_stub_binder";
+
+// The stub file of an install name: its last component, ".dylib" dropped and added again.
+std::string StubPath(const std::string &dir, const std::string &install)
+{
+    std::string stem = install.substr(install.rfind('/') + 1);
+    const std::string suffix = ".dylib";
+    if (stem.size() > suffix.size() &&
+        stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) == 0)
+        stem.resize(stem.size() - suffix.size());
+    return dir + "/" + stem + ".dylib";
+}
+
+// The reader's short name of an install name: the framework's name, or the file's up to its
+// first dot ("libSystem").
+std::string ShortName(const std::string &install)
+{
+    std::string name = install.substr(install.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
+} // namespace
+
+std::vector<std::string> ImportProblems(const std::string &file, const std::string &newestStubs,
+                                        const std::string &oldestStubs)
+{
+    std::map<std::string, std::string> installs; // short name -> install name
+    for (const std::string &install : llvm_reader::LibrariesUsed(file))
+        installs[ShortName(install)] = install;
+    std::map<std::string, std::set<std::string>> newest, oldest;
+    std::vector<std::string> problems;
+    for (const llvm_reader::Import &import : llvm_reader::Imports(file)) {
+        auto found = installs.find(import.library);
+        if (found == installs.end()) {
+            problems.push_back(import.name + " comes from " + import.library +
+                               ", which the file does not load");
+            continue;
+        }
+        const std::string &install = found->second;
+        if (!newest.count(install)) {
+            newest[install] = llvm_reader::Exports(StubPath(newestStubs, install));
+            oldest[install] = llvm_reader::Exports(StubPath(oldestStubs, install));
+        }
+        bool framework = install.rfind(kFrameworksPrefix, 0) == 0;
+        if (!newest[install].count(import.name))
+            problems.push_back(import.name + " is not in " + install);
+        if (framework && !import.weak)
+            problems.push_back(import.name + " from the framework " + import.library +
+                               " is not weak");
+        if (!import.weak && !oldest[install].count(import.name))
+            problems.push_back(import.name + " is not weak and " + install + " lacks it on 10.4");
+    }
+    return problems;
+}
+
+std::vector<std::string> ClassicFormProblems(const std::string &linked, const std::string &final)
+{
+    std::vector<std::string> problems;
+    std::map<unsigned, std::vector<std::string>> classic;
+    for (const llvm_reader::Fixup &fixup : llvm_reader::ClassicFixups(final))
+        classic[fixup.address].push_back(fixup.symbol);
+    std::set<unsigned> expected;
+    for (const llvm_reader::Fixup &fixup : llvm_reader::CompressedFixups(linked)) {
+        std::string what = fixup.symbol.empty() ? "rebase" : "bind of " + fixup.symbol;
+        std::string where = what + " at " + std::to_string(fixup.address);
+        auto slot = classic.find(fixup.address);
+        if (fixup.symbol == kStubBinder) {
+            if (slot != classic.end())
+                problems.push_back(where + " is still bound");
+            continue;
+        }
+        expected.insert(fixup.address);
+        if (slot == classic.end()) {
+            problems.push_back(where + " is missing from the classic form");
+            continue;
+        }
+        std::vector<std::string> &symbols = slot->second;
+        auto match = std::find(symbols.begin(), symbols.end(), fixup.symbol);
+        if (match == symbols.end())
+            problems.push_back(where + " has no matching classic fixup");
+        else
+            symbols.erase(match);
+    }
+    for (const auto &[address, symbols] : classic) {
+        for (const std::string &symbol : symbols) {
+            problems.push_back(
+                (symbol.empty() ? "a rebase" : "a bind of " + symbol) + " at " +
+                std::to_string(address) +
+                (expected.count(address) ? " appears twice" : " is not in the compressed form"));
+        }
+    }
+    for (const auto &[section, type] : llvm_reader::SectionTypes(final)) {
+        if (type == "S_LAZY_SYMBOL_POINTERS")
+            problems.push_back(section + " is still a lazy pointer section");
+    }
+    return problems;
+}
+
+} // namespace bundle_checks

@@ -1,0 +1,20 @@
+// The checks of a Mac bundle executable that need more than one reader's listing: each gives
+// the problems it finds, one readable line each, empty when the file passes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bundle_checks {
+
+// Each import must be defined by the stub of the library its ordinal names (newestStubs), be
+// weak if that library is a framework, and be in that library on 10.4 (oldestStubs) if not.
+std::vector<std::string> ImportProblems(const std::string &file, const std::string &newestStubs,
+                                        const std::string &oldestStubs);
+
+// Every pointer that the linker's compressed form rebased or bound is a fixup of the classic
+// form of the final file, exactly once and to the same symbol, except the stub binder's,
+// which must be gone; no lazy pointer section is left.
+std::vector<std::string> ClassicFormProblems(const std::string &linked, const std::string &final);
+
+} // namespace bundle_checks

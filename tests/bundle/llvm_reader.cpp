@@ -1,0 +1,218 @@
+// Running the LLVM readers and parsing their listings.
+#include "llvm_reader.h"
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace llvm_reader {
+
+namespace {
+
+std::string Quote(const std::string &path)
+{
+    return "'" + path + "'";
+}
+
+std::vector<std::string> Objdump(const std::string &options, const std::string &file)
+{
+    return Run(std::string(QZX_OBJDUMP) + " --macho " + options + " " + Quote(file));
+}
+
+std::vector<std::string> Words(const std::string &line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+std::vector<std::string> Run(const std::string &command)
+{
+    std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        text.append(buffer, n);
+    int status = pclose(pipe.release());
+    if (status != 0)
+        throw std::runtime_error(command + " failed:\n" + text);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+Header ReadHeader(const std::string &file)
+{
+    std::vector<std::string> lines = Objdump("--private-header", file);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].find("magic") == std::string::npos)
+            continue;
+        // magic cputype cpusubtype caps filetype ncmds sizeofcmds flags...
+        std::vector<std::string> words = Words(lines[i + 1]);
+        if (words.size() < 7)
+            break;
+        Header header{words[0], words[1], words[2], words[4], {}};
+        header.flags.insert(words.begin() + 7, words.end());
+        return header;
+    }
+    throw std::runtime_error("no Mach-O header in the listing of " + file);
+}
+
+std::vector<std::string> LoadCommands(const std::string &file)
+{
+    std::vector<std::string> names;
+    static const std::regex command(R"(^\s+cmd (\S+)$)");
+    std::smatch match;
+    for (const std::string &line : Objdump("--private-headers", file)) {
+        if (std::regex_match(line, match, command))
+            names.push_back(match[1]);
+    }
+    return names;
+}
+
+std::string MinimumVersion(const std::string &file)
+{
+    bool inside = false;
+    static const std::regex version(R"(^\s+version (\S+)$)");
+    std::smatch match;
+    for (const std::string &line : Objdump("--private-headers", file)) {
+        if (line.find(" cmd ") != std::string::npos)
+            inside = line.find("LC_VERSION_MIN_MACOSX") != std::string::npos;
+        if (inside && std::regex_match(line, match, version))
+            return match[1];
+    }
+    return "";
+}
+
+std::vector<Import> Imports(const std::string &file)
+{
+    std::vector<Import> imports;
+    static const std::regex undefined(
+        R"(^\s+\(undefined\) (weak )?external (\S+) \(from ([^)]+)\)$)");
+    std::smatch match;
+    for (const std::string &line : Run(std::string(QZX_NM) + " -m " + Quote(file))) {
+        if (line.find("(undefined)") == std::string::npos)
+            continue;
+        if (!std::regex_match(line, match, undefined))
+            throw std::runtime_error("unexpected import line: " + line);
+        imports.push_back(Import{match[2], match[1].matched, match[3]});
+    }
+    return imports;
+}
+
+std::set<std::string> Exports(const std::string &file)
+{
+    std::set<std::string> names;
+    for (const std::string &line :
+         Run(std::string(QZX_NM) + " -g -j --defined-only " + Quote(file))) {
+        if (!line.empty())
+            names.insert(line);
+    }
+    return names;
+}
+
+std::vector<std::string> LibrariesUsed(const std::string &file)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> lines = Objdump("--dylibs-used", file);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> words = Words(lines[i]);
+        if (!words.empty())
+            names.push_back(words[0]);
+    }
+    return names;
+}
+
+std::string InfoPlist(const std::string &file)
+{
+    // "0x00009c10 3c3f786d 6c207665 7273696f 6e3d2231 <?xml version="1": the four groups of
+    // hex digits take the 35 columns after the address.
+    constexpr size_t kHexStart = 11, kHexWidth = 35;
+    std::string bytes;
+    for (const std::string &line :
+         Run(std::string(QZX_READOBJ) + " --hex-dump=__info_plist " + Quote(file))) {
+        if (line.rfind("0x", 0) != 0 || line.size() <= kHexStart)
+            continue;
+        std::string hex;
+        for (char c : line.substr(kHexStart, kHexWidth)) {
+            if (c != ' ')
+                hex.push_back(c);
+        }
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+std::map<std::string, std::string> SectionTypes(const std::string &file)
+{
+    std::map<std::string, std::string> types;
+    std::string section, segment;
+    for (const std::string &line : Objdump("--private-headers", file)) {
+        std::vector<std::string> words = Words(line);
+        if (words.size() == 2 && words[0] == "sectname")
+            section = words[1];
+        else if (words.size() == 2 && words[0] == "segname")
+            segment = words[1];
+        else if (words.size() == 2 && words[0] == "type" && !section.empty())
+            types[segment + "," + section] = words[1];
+    }
+    return types;
+}
+
+std::vector<Fixup> CompressedFixups(const std::string &file)
+{
+    std::vector<Fixup> fixups;
+    // segment section address type [addend dylib symbol] / segment section address dylib symbol
+    for (const std::string &line : Objdump("--rebase --bind --lazy-bind", file)) {
+        std::vector<std::string> words = Words(line);
+        if (words.size() < 4 || words[2].rfind("0x", 0) != 0)
+            continue;
+        unsigned address = unsigned(std::stoul(words[2], nullptr, 16));
+        std::string symbol = words.size() >= 5 ? words.back() : "";
+        fixups.push_back(Fixup{address, symbol});
+    }
+    return fixups;
+}
+
+std::vector<Fixup> ClassicFixups(const std::string &file)
+{
+    std::vector<Fixup> fixups;
+    // address pcrel length extern type scattered symbolnum/value
+    for (const std::string &line : Objdump("-r", file)) {
+        std::vector<std::string> words = Words(line);
+        if (words.size() < 7 || words[4] != "VANILLA")
+            continue;
+        unsigned address = unsigned(std::stoul(words[0], nullptr, 16));
+        fixups.push_back(Fixup{address, words[3] == "True" ? words[6] : ""});
+    }
+    // "Indirect symbols for (__DATA,__la_symbol_ptr) 167 entries", then: address index name.
+    // Only pointer sections are written by the loader; stub sections list their targets too.
+    std::map<std::string, std::string> types = SectionTypes(file);
+    static const std::regex heading(R"(^Indirect symbols for \((\S+)\) \d+ entries$)");
+    std::smatch match;
+    bool pointers = false;
+    for (const std::string &line : Objdump("--indirect-symbols", file)) {
+        if (std::regex_match(line, match, heading)) {
+            std::string type = types[match[1]];
+            pointers = type == "S_NON_LAZY_SYMBOL_POINTERS" || type == "S_LAZY_SYMBOL_POINTERS";
+            continue;
+        }
+        std::vector<std::string> words = Words(line);
+        if (pointers && words.size() == 3 && words[0].rfind("0x", 0) == 0)
+            fixups.push_back(Fixup{unsigned(std::stoul(words[0], nullptr, 16)), words[2]});
+    }
+    return fixups;
+}
+
+} // namespace llvm_reader

@@ -1,0 +1,176 @@
+// The post-link step on the fixture bundle: what the classic form holds afterwards.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "classic.h"
+#include "dyld_info.h"
+#include "fixture_files.h"
+
+namespace {
+
+using postlink::Image;
+
+struct Converted {
+    Image before, after;
+    std::vector<postlink::Rebase> rebases;
+    std::vector<postlink::Bind> binds, lazyBinds;
+};
+
+Converted ConvertFixture()
+{
+    Converted c{LoadFixture("imports.linked"), {}, {}, {}, {}};
+    auto info =
+        c.before.Read<macho::DyldInfoCommand>(c.before.FindCommand(macho::kDyldInfoOnly)->offset);
+    c.rebases = postlink::DecodeRebases(c.before, info.rebase_off, info.rebase_size);
+    c.binds = postlink::DecodeBinds(c.before, info.bind_off, info.bind_size, false);
+    c.lazyBinds = postlink::DecodeBinds(c.before, info.lazy_bind_off, info.lazy_bind_size, true);
+    c.after = c.before;
+    postlink::ConvertToClassic(c.after);
+    return c;
+}
+
+std::vector<macho::Relocation> Relocations(const Image &image, uint32_t offset, uint32_t count)
+{
+    std::vector<macho::Relocation> relocations;
+    for (uint32_t i = 0; i < count; ++i)
+        relocations.push_back(image.Read<macho::Relocation>(offset + i * 8));
+    return relocations;
+}
+
+TEST(PostLink, FixtureHasEveryKindOfFixup)
+{
+    Converted c = ConvertFixture();
+    EXPECT_FALSE(c.rebases.empty());
+    EXPECT_FALSE(c.lazyBinds.empty());
+    bool addend = false;
+    for (const postlink::Bind &bind : c.binds)
+        addend |= bind.addend != 0;
+    EXPECT_TRUE(addend) << "no bind with an addend";
+}
+
+TEST(PostLink, DropsTheCompressedFormAndKeepsTheOtherCommands)
+{
+    Converted c = ConvertFixture();
+    std::vector<uint32_t> before, after;
+    for (const postlink::CommandRef &command : c.before.commands) {
+        if (command.cmd != macho::kDyldInfoOnly && command.cmd != macho::kFunctionStarts &&
+            command.cmd != macho::kDataInCode)
+            before.push_back(command.cmd == macho::kLoadDylib ? 0 : command.cmd);
+    }
+    for (const postlink::CommandRef &command : c.after.commands) {
+        uint32_t cmd = command.cmd;
+        after.push_back(cmd == macho::kLoadDylib || cmd == macho::kLoadWeakDylib ? 0 : cmd);
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(c.after.header.ncmds, c.after.commands.size());
+}
+
+TEST(PostLink, EveryRebaseIsOneLocalRelocationAtItsAddress)
+{
+    Converted c = ConvertFixture();
+    Symbols symbols = ReadSymbols(c.after);
+    std::multiset<uint32_t> expected, actual;
+    for (const postlink::Rebase &rebase : c.rebases)
+        expected.insert(rebase.address);
+    for (const macho::Relocation &r :
+         Relocations(c.after, symbols.dysymtab.locreloff, symbols.dysymtab.nlocrel)) {
+        actual.insert(uint32_t(r.r_address));
+        EXPECT_EQ(r.r_info >> 24 & 0xF, 0x4u) << "not a 4-byte, absolute, local pointer";
+        EXPECT_NE(r.r_info & 0xFFFFFF, macho::kRelocAbsolute) << "tied to no section";
+    }
+    EXPECT_EQ(actual, expected);
+}
+
+TEST(PostLink, BindsOutsidePointerSectionsAreExternalRelocationsHoldingTheAddend)
+{
+    Converted c = ConvertFixture();
+    Symbols symbols = ReadSymbols(c.after);
+    std::map<uint32_t, std::string> relocated;
+    for (const macho::Relocation &r :
+         Relocations(c.after, symbols.dysymtab.extreloff, symbols.dysymtab.nextrel)) {
+        EXPECT_EQ(r.r_info >> 24 & 0xF, 0xCu) << "not a 4-byte, absolute, external pointer";
+        relocated[uint32_t(r.r_address)] = symbols.names.at(r.r_info & 0xFFFFFF);
+    }
+    size_t outside = 0;
+    for (const postlink::Bind &bind : c.binds) {
+        const postlink::SectionRef *section = c.after.SectionAt(bind.address);
+        ASSERT_NE(section, nullptr);
+        if (section->type() == macho::kNonLazySymbolPointers)
+            continue;
+        ++outside;
+        EXPECT_EQ(relocated[bind.address], bind.symbol);
+        uint32_t content = c.after.Read<uint32_t>(c.after.FileOffsetOf(bind.address, 4));
+        EXPECT_EQ(content, uint32_t(bind.addend)) << bind.symbol;
+    }
+    EXPECT_EQ(relocated.size(), outside);
+    EXPECT_GT(outside, 0u);
+}
+
+TEST(PostLink, LazyPointersBecomeNonLazyAndBindTheirSymbols)
+{
+    Converted c = ConvertFixture();
+    ASSERT_NE(FindSection(c.before, "__DATA", "__la_symbol_ptr"), nullptr);
+    const postlink::SectionRef *lazy = FindSection(c.after, "__DATA", "__la_symbol_ptr");
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(lazy->type(), macho::kNonLazySymbolPointers);
+    Symbols symbols = ReadSymbols(c.after);
+    for (const postlink::Bind &bind : c.lazyBinds) {
+        uint32_t slot = (bind.address - lazy->record.addr) / 4;
+        uint32_t entry = c.after.Read<uint32_t>(symbols.dysymtab.indirectsymoff +
+                                                (lazy->record.reserved1 + slot) * 4);
+        ASSERT_LT(entry, symbols.names.size());
+        EXPECT_EQ(symbols.names[entry], bind.symbol);
+    }
+}
+
+TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
+{
+    Converted c = ConvertFixture();
+    Symbols symbols = ReadSymbols(c.after);
+    std::map<std::string, bool> weak;
+    for (uint32_t i = 0; i < symbols.dysymtab.nundefsym; ++i) {
+        uint32_t index = symbols.dysymtab.iundefsym + i;
+        weak[symbols.names[index]] = symbols.entries[index].n_desc & macho::kWeakRef;
+    }
+    std::map<std::string, bool> expected = {{"_CFRelease", true},
+                                            {"_CFRetain", true},
+                                            {"_kCFNull", true},
+                                            {"_kCFTypeArrayCallBacks", true},
+                                            {"_memcpy", false}};
+    EXPECT_EQ(weak, expected);
+    for (const postlink::CommandRef &command : c.after.commands) {
+        if (command.cmd != macho::kLoadDylib && command.cmd != macho::kLoadWeakDylib)
+            continue;
+        auto record = c.after.Read<macho::DylibCommand>(command.offset);
+        std::string name = c.after.StringAt(command.offset + record.name_offset, command.size);
+        bool framework = name.rfind("/System/Library/Frameworks/", 0) == 0;
+        EXPECT_EQ(command.cmd, framework ? macho::kLoadWeakDylib : macho::kLoadDylib) << name;
+    }
+}
+
+TEST(PostLink, LinkeditEndsTheFileAndHoldsTheTables)
+{
+    Converted c = ConvertFixture();
+    const postlink::SegmentRef &linkedit = c.after.segments.back();
+    ASSERT_EQ(linkedit.name, "__LINKEDIT");
+    EXPECT_EQ(uint64_t(linkedit.record.fileoff) + linkedit.record.filesize, c.after.bytes.size());
+    EXPECT_GE(linkedit.record.vmsize, linkedit.record.filesize);
+    EXPECT_EQ(linkedit.record.vmsize % 0x1000, 0u);
+    auto symtab = c.after.Read<macho::SymtabCommand>(c.after.FindCommand(macho::kSymtab)->offset);
+    EXPECT_GE(symtab.symoff, linkedit.record.fileoff);
+    EXPECT_LE(uint64_t(symtab.stroff) + symtab.strsize, c.after.bytes.size());
+}
+
+TEST(PostLink, RefusesItsOwnOutput)
+{
+    Converted c = ConvertFixture();
+    try {
+        postlink::ConvertToClassic(c.after);
+        FAIL() << "converted twice";
+    } catch (const postlink::Error &error) {
+        EXPECT_STREQ(error.what(), "no LC_DYLD_INFO: the file is not in the compressed form");
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The post-link step refuses, with a message, every input it does not understand: cases made
+// by changing one thing in the fixture bundle.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "classic.h"
+#include "fixture_files.h"
+
+namespace {
+
+using postlink::Image;
+
+const postlink::CommandRef &Command(const Image &image, uint32_t cmd)
+{
+    const postlink::CommandRef *command = image.FindCommand(cmd);
+    if (command == nullptr)
+        throw std::runtime_error("the fixture has no command " + postlink::Hex(cmd));
+    return *command;
+}
+
+macho::DyldInfoCommand DyldInfo(const Image &image)
+{
+    return image.Read<macho::DyldInfoCommand>(Command(image, macho::kDyldInfoOnly).offset);
+}
+
+const postlink::SectionRef &Section(const Image &image, const char *segment, const char *name)
+{
+    const postlink::SectionRef *section = FindSection(image, segment, name);
+    if (section == nullptr)
+        throw std::runtime_error(std::string("the fixture has no section ") + name);
+    return *section;
+}
+
+void SetSectionType(Image &image, const char *name, uint32_t type)
+{
+    const postlink::SectionRef &section = Section(image, "__DATA", name);
+    macho::Section record = section.record;
+    record.flags = (record.flags & ~macho::kSectionTypeMask) | type;
+    image.Write(section.offset, record);
+}
+
+// A byte in the file where the zero-fill section lies inside its segment's file contents.
+void FillZeroFill(Image &image)
+{
+    const postlink::SectionRef &bss = Section(image, "__DATA", "__bss");
+    const macho::SegmentCommand &data = image.segments[1].record;
+    if (image.segments[1].name != "__DATA" || bss.record.addr - data.vmaddr >= data.filesize)
+        throw std::runtime_error("the fixture's __bss is not inside the file");
+    image.bytes[data.fileoff + (bss.record.addr - data.vmaddr)] = 1;
+}
+
+struct Refusal {
+    const char *name;
+    std::function<void(Image &)> change;
+    std::string message;
+};
+
+const Refusal kRefusals[] = {
+    {"not a bundle", [](Image &i) { i.Write<uint32_t>(12, macho::kDylib); },
+     "not a bundle (file type 6)"},
+    {"not i386", [](Image &i) { i.Write<uint32_t>(4, 18); }, "not an i386 file (cputype 18)"},
+    {"flat namespace", [](Image &i) { i.Write<uint32_t>(24, i.header.flags & ~macho::kTwoLevel); },
+     "not a two-level namespace image for dyld (flags 0x5)"},
+    {"unknown load command",
+     [](Image &i) { i.Write<uint32_t>(Command(i, macho::kSourceVersion).offset, 0x80000030); },
+     "load command 0x80000030 is not understood"},
+    {"unknown section type", [](Image &i) { SetSectionType(i, "__data", 0x13); },
+     "section __DATA,__data has type 0x13, which is not understood"},
+    {"self-modifying stubs",
+     [](Image &i) {
+         macho::Section record = Section(i, "__TEXT", "__stubs").record;
+         record.flags |= 0x04000000;
+         i.Write(Section(i, "__TEXT", "__stubs").offset, record);
+     },
+     "section __stubs is a self-modifying jump table, which is not understood"},
+    {"data in zero-fill", FillZeroFill, "zero-fill section __bss holds data in the file"},
+    {"relocations already there",
+     [](Image &i) {
+         macho::Section record = Section(i, "__DATA", "__data").record;
+         record.nreloc = 1;
+         i.Write(Section(i, "__DATA", "__data").offset, record);
+     },
+     "section __data already carries relocations"},
+    {"unknown rebase opcode", [](Image &i) { i.bytes[DyldInfo(i).rebase_off] = 0x90; },
+     "rebase opcode 0x90 at " + postlink::Hex(0) + " is not understood"},
+    {"bind to a special library",
+     [](Image &i) {
+         uint32_t at = DyldInfo(i).bind_off;
+         if ((i.bytes[at] & 0xF0) != 0x10)
+             throw std::runtime_error("the fixture's binds do not start with a library ordinal");
+         i.bytes[at] = 0x3F;
+     },
+     "bind to the main executable or a flat lookup is not understood (special library ordinal)"},
+    {"weak definitions",
+     [](Image &i) {
+         macho::DyldInfoCommand info = DyldInfo(i);
+         info.weak_bind_size = 4;
+         i.Write(Command(i, macho::kDyldInfoOnly).offset, info);
+     },
+     "weak definition binds are not understood"},
+    {"truncated", [](Image &i) { i.bytes.resize(i.segments.back().record.fileoff + 8); },
+     "__LINKEDIT"},
+};
+
+// Rebase opcode positions depend on the fixture, so that message is compared up to " at ".
+std::string Comparable(const std::string &message)
+{
+    size_t at = message.find(" at 0x");
+    if (message.rfind("rebase opcode", 0) == 0 && at != std::string::npos)
+        return message.substr(0, at) + message.substr(message.find(" is not understood"));
+    return message;
+}
+
+TEST(PostLinkRefusals, EachInputItDoesNotUnderstandIsAnError)
+{
+    for (const Refusal &refusal : kRefusals) {
+        SCOPED_TRACE(refusal.name);
+        Image image = LoadFixture("imports.linked");
+        refusal.change(image);
+        std::string message = "(converted)";
+        try {
+            postlink::Reparse(image);
+            postlink::ConvertToClassic(image);
+        } catch (const postlink::Error &error) {
+            message = error.what();
+        }
+        if (std::string(refusal.name) == "truncated")
+            EXPECT_NE(message.find(refusal.message), std::string::npos) << message;
+        else
+            EXPECT_EQ(Comparable(message), Comparable(refusal.message));
+    }
+}
+
+// Through the program: exit status 1, the file and the reason on stderr, no output written.
+TEST(PostLinkRefusals, TheProgramWritesNoOutputForARefusedInput)
+{
+    Image image = LoadFixture("imports.linked");
+    SetSectionType(image, "__data", 0x13);
+    const std::string input = testing::TempDir() + "refused.linked";
+    const std::string output = testing::TempDir() + "refused.out";
+    const std::string log = testing::TempDir() + "refused.log";
+    postlink::WriteFile(input, image.bytes);
+    std::remove(output.c_str());
+    std::string command = std::string(QZX_POSTLINK) + " " + input + " " + output + " 2>" + log;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(std::ifstream(output).good());
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "qzx_postlink: " + input +
+                        ": section __DATA,__data has type 0x13, which is not understood");
+}
+
+} // namespace

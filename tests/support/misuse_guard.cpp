@@ -1,0 +1,79 @@
+// The misuse guard: a global environment that fails the run on a non-empty misuse log, and a
+// listener that notes after which case the log first held records.
+#include "misuse_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "simulator.h"
+
+namespace qzxtest {
+namespace {
+
+// Notes the first case after which the log held records, and says so at once.
+class FirstRecordListener : public testing::EmptyTestEventListener {
+ public:
+    void OnTestEnd(const testing::TestInfo &info) override
+    {
+        if (!culprit_.empty() || SimMisuseCount() == 0)
+            return;
+        culprit_ = std::string(info.test_suite_name()) + "." + info.name();
+        std::fprintf(stderr, "misuse log after %s: %s\n", culprit_.c_str(),
+                     MisuseSummary().c_str());
+    }
+    static const std::string &Culprit() { return culprit_; }
+
+ private:
+    static std::string culprit_;
+};
+
+std::string FirstRecordListener::culprit_;
+
+class MisuseEnvironment : public testing::Environment {
+ public:
+    void TearDown() override
+    {
+        if (SimMisuseCount() == 0)
+            return;
+        std::string where = FirstRecordListener::Culprit();
+        ADD_FAILURE() << "the misuse log is not empty at the end of the run"
+                      << (where.empty() ? std::string() : " (first seen after " + where + ")")
+                      << ": " << MisuseSummary();
+    }
+};
+
+}  // namespace
+
+void InstallMisuseGuard()
+{
+    testing::AddGlobalTestEnvironment(new MisuseEnvironment);
+    testing::UnitTest::GetInstance()->listeners().Append(new FirstRecordListener);
+}
+
+std::string MisuseSummary()
+{
+    int count = SimMisuseCount();
+    if (count == 0)
+        return "";
+    const char *first = SimMisuseRecord(0);
+    return std::to_string(count) + (count == 1 ? " record" : " records") + ", the first: " +
+           (first ? first : "?");
+}
+
+void ExpectNoMisuse(const char *when)
+{
+    EXPECT_EQ(SimMisuseCount(), 0) << "misuse " << when << ": " << MisuseSummary();
+    SimClearMisuse();
+}
+
+std::vector<std::string> TakeMisuse()
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < SimMisuseCount(); i++)
+        records.push_back(SimMisuseRecord(i));
+    SimClearMisuse();
+    return records;
+}
+
+}  // namespace qzxtest
