@@ -100,12 +100,13 @@ static REALstring BuildUTF8String(const char *buffer, size_t capacity)
                                   kCFStringEncodingUTF8);
 }
 
-// The same for the text of the stack buffer, of fewer than kStackCapacity bytes: far below
-// the host's limit on a string's length, so the host is asked straight away, as
-// REALBuildUnicodeString would ask it.
+// The same for the text that CFStringGetCString has just written into the stack buffer, with
+// its zero byte inside the buffer: fewer than kStackCapacity bytes, far below the host's limit
+// on a string's length, so the host is asked straight away, as REALBuildUnicodeString would
+// ask it.
 static REALstring BuildShortUTF8String(const char *buffer)
 {
-    size_t length = TextLength(buffer, kStackCapacity);
+    size_t length = strlen(buffer);
     if (length == 0)
         return nullptr;
     REALstring string = REALBuildString(buffer, int32_t(length));
