@@ -188,7 +188,8 @@ For i As Integer = 0 To UBound(displays)
   Dim d As CGDisplayQZX = displays(i)
   Dim master As CGDisplayQZX = d.MirrorsDisplay
   If master = Nil Or master.Handle = 0 Then
-    Dim r As CGRectQZX = d.Bounds
+    ' A Variant, so that without the sibling plug-in the Assert above explains what is missing.
+    Dim r As Variant = d.Bounds
     Dim x As Integer = r.X
     Dim y As Integer = r.Y
     Print "PlaceAt(display" + Str(i + 1) + ", " + Quoted(DisplayName(d)) + ", " + Str(x) + ", " + Str(y) + ")"

@@ -221,13 +221,26 @@ void SetValue(REALobject d, REALobject key, REALobject value) {
   }
 }
 
+// The message of a KeyNotFoundException, naming the key as host code wrote it: text in
+// quotes, a number or Boolean as such, an object by its class.
+std::string KeyNotFound(REALobject key) {
+  Value x = key ? VariantContents(key) : Value();
+  std::string shown;
+  if (x.IsNil()) shown = "Nil";
+  else if (x.kind() == Value::Kind::String) shown = "\"" + x.ToUTF8() + "\"";
+  else if (x.kind() == Value::Kind::Object) shown = "a " + x.TypeName();
+  else if (x.kind() == Value::Kind::Boolean) shown = x.AsBoolean() ? "True" : "False";
+  else shown = x.ToUTF8();
+  return "key not found: " + shown;
+}
+
 // "Value(key As Variant) As Variant": the value (+1); KeyNotFoundException when absent.
 REALobject GetValue(REALobject d, REALobject key) {
   DictionaryStore* s = StoreOf(d, "Dictionary.Value(key)");
   if (!s) return nullptr;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
-    RaiseNamed("KeyNotFoundException", "key not found");
+    RaiseNamed("KeyNotFoundException", KeyNotFound(key));
     return nullptr;
   }
   REALobject v = s->slots[i].value.Object();
@@ -259,7 +272,7 @@ void Remove(REALobject d, REALobject key) {
   if (!s) return;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
-    RaiseNamed("KeyNotFoundException", "key not found");
+    RaiseNamed("KeyNotFoundException", KeyNotFound(key));
     return;
   }
   Entry removed;

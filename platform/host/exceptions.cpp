@@ -51,7 +51,7 @@ void RaiseObject(REALobject e) {
   Host::Impl* live = Live();
   if (!e) return;
   if (!ObjectIsA(e, FindClass("RuntimeException"))) {
-    Log("RuntimeRaiseException: not an exception object");
+    if (HeaderOf(e)) RecordMisuse("not an exception object", "RuntimeRaiseException", e);  // (stale: recorded)
     return;
   }
   LockObject(e);

@@ -38,24 +38,24 @@ void ReleaseArrayContents(ObjectHeader* h) {
   h->hostData = nullptr;
 }
 
-// Runs the destructors, releases what the object holds and frees it into the quarantine. The
+// Runs the destructors of an object whose count is kDyingCount, releases what it holds and
+// frees it into the quarantine. The
 // destructors run before the handlers go: a destructor that ends the object's notifications
 // waits for one in flight on another thread, whose handler must still be there.
 void Destroy(ObjectHeader* h) {
   Host::Impl* live = Live();
   REALobject o = ObjectOf(h);
-  {
-    BookkeepingLock lock;
-    h->refCount = kDyingCount;  // keeps the object usable (and alive) in its own destructor
-  }
   RunDestructors(o, h->cls);
   ReleaseArrayContents(h);
   DropHandlersOf(o);
   size_t size = kObjectHeaderSize + InstanceSize(h->cls);
+  bool overReleased;
   {
     BookkeepingLock lock;
+    overReleased = h->refCount < kDyingCount;  // more unlocks than locks while it was destroyed
     live->objects.erase(h);
   }
+  if (overReleased) RecordMisuse("object unlocked after its last reference, in its destruction", "REALUnlockObject", o);
   std::memset(h, 0, sizeof(ObjectHeader));
   h->magic = kDeadMagic;
   QuarantineBlock(h, size);
@@ -92,7 +92,14 @@ void RecordNotLive(REALobject o, const char* what, const char* function) {
 
 }  // namespace
 
-void DestroyObject(ObjectHeader* h) { DestroyInTurn(h); }
+// At host shutdown, whatever references are left.
+void DestroyObject(ObjectHeader* h) {
+  {
+    BookkeepingLock lock;
+    h->refCount = kDyingCount;
+  }
+  DestroyInTurn(h);
+}
 
 bool ClassInfo::IsSubclassOf(const ClassInfo* other) const {
   for (const ClassInfo* c = this; c; c = c->super)

@@ -123,8 +123,11 @@ TEST_F(EntriesTest, ObjectEntriesGiveTheDocumentedAnswersForBadInput) {
   EXPECT_EQ(n, 0);
   EXPECT_FALSE(getInt(d.Object(), "NoSuchProperty", &n));
   EXPECT_FALSE(getInt(nullptr, "Count", &n));
-  raise(d.Object());  // not an exception
+  raise(d.Object());  // not an exception: recorded, nothing raised
   EXPECT_FALSE(host_->ExceptionPending());
+  records = qzxtest::TakeMisuse();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].rfind("not an exception object in RuntimeRaiseException (", 0), 0u) << records[0];
   raise(nullptr);
   EXPECT_FALSE(host_->ExceptionPending());
   d = Value();

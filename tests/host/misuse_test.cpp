@@ -2,6 +2,7 @@
 // recorded in the misuse log (what, the entry point, the address), answered as documented, and
 // the freed object or string behind a stale pointer is never read (in the sanitizer build it
 // is poisoned, so a read by the host would end the run with a report).
+#include <cinttypes>
 #include <cstdio>
 
 #include "host_fixture.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::string Record(const std::string& what, const void* object) {
   char address[32];
-  std::snprintf(address, sizeof address, "%p", object);
+  std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
   return what + " (" + address + ")";
 }
 
@@ -28,13 +29,28 @@ REALclassDefinition BeepClass() {
   return def;
 }
 
+// A class whose destructor gives back a reference it never took.
+void (*gUnlock)(REALobject) = nullptr;
+void OverReleasingDestructor(REALobject self) { gUnlock(self); }
+
+REALclassDefinition OverReleasingClass() {
+  REALclassDefinition def = {};
+  def.version = 12;
+  def.name = "OverReleaseQZX";
+  def.dataSize = 4;
+  def.destructor = reinterpret_cast<REALproc>(&OverReleasingDestructor);
+  return def;
+}
+
 class MisuseTest : public HostFixture {
  protected:
   void SetUp() override {
     StartHost();
-    static REALclassDefinition def = BeepClass();
+    static REALclassDefinition def = BeepClass(), overReleasing = OverReleasingClass();
     std::string error;
     ASSERT_TRUE(host_->RegisterClass(&def, &error)) << error;
+    ASSERT_TRUE(host_->RegisterClass(&overReleasing, &error)) << error;
+    gUnlock = Entry<void (*)(REALobject)>("REALUnlockObject");
   }
   void TearDown() override {
     EXPECT_EQ(host_->LiveObjects(), startObjects_);
@@ -109,6 +125,18 @@ TEST_F(MisuseTest, AnExtraUnlockShowsAtTheOwnersRelease) {
   d = Value();
   EXPECT_EQ(qzxtest::TakeMisuse(),
             std::vector<std::string>{Record("object unlocked after its last reference in REALUnlockObject", raw)});
+}
+
+// A destructor that gives back a reference it never took: recorded when the destruction ends,
+// and the object is still destroyed once.
+TEST_F(MisuseTest, AnUnlockInsideTheDestruction) {
+  Value o = New("OverReleaseQZX");
+  REALobject raw = o.Object();
+  o = Value();
+  EXPECT_EQ(host_->LiveObjects(), startObjects_);
+  EXPECT_EQ(qzxtest::TakeMisuse(),
+            std::vector<std::string>{Record(
+                "object unlocked after its last reference, in its destruction in REALUnlockObject", raw)});
 }
 
 // String data given back twice, with another string's length, or never handed out: recorded,

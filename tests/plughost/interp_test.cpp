@@ -11,6 +11,7 @@
 #include "check.h"
 #include "interp.h"
 #include "members.h"
+#include "misuse.h"
 #include "parser.h"
 
 using namespace plughost;
@@ -367,11 +368,24 @@ TEST_F(Interp, ErrorsNameTheScriptLineAndTheExceptionClass) {
         {"Dim x As Integer\nx = \"a\" + 1\n",
          "t.bas:2: uncaught TypeMismatchException: cannot apply + to String and Integer (Str(number) gives its text)\n"},
         {"Print True - 1\n", "t.bas:1: uncaught TypeMismatchException: cannot apply - to Boolean and Integer\n"},
+        // A mismatch names the variable or parameter that refused the value.
+        {"Dim v As Variant = \"x\"\nDim i As Integer = v\n",
+         "t.bas:2: uncaught TypeMismatchException: expected Integer but got String for variable i\n"},
+        {"Dim d As Dictionary\nDim v As Variant = New EventSourceQZT\nd = v\n",
+         "t.bas:3: uncaught TypeMismatchException: expected Dictionary but got EventSourceQZT for variable d\n"},
+        {"Sub S(n As Integer)\nEnd Sub\nDim v As Variant = True\nS(v)\n",
+         "t.bas:4: uncaught TypeMismatchException: expected Integer but got Boolean for parameter n of S\n"},
+        {"Function F() As Boolean\n  Return 3\nEnd Function\nPrint F\n",
+         "t.bas:2: uncaught TypeMismatchException: expected Boolean but got Integer for the result of F (called from line 4)\n"},
         {"Dim v As Variant = 3\nPrint v.Foo\n", "t.bas:2: a Variant holding Integer has no member Foo\n"},
         {"Dim d As New Dictionary\nd.Count = 3\n",
          "t.bas:2: cannot assign Integer to Dictionary.Count (property Count is read-only); declared: Count As Integer\n"},
         {"Dim e As EventSourceQZT\ne.Fire(1)\n", "t.bas:2: uncaught NilObjectException: the object is Nil (accessing Fire)\n"},
         {"Print Len(3)\n", "t.bas:1: uncaught TypeMismatchException: Len needs a String, not Integer\n"},
+        // The Dictionary names the key it did not find.
+        {"Dim d As New Dictionary\nd.Value(\"width\") = 1\nPrint d.Value(\"Width\"), d.Value(\"Height\")\n",
+         "t.bas:3: uncaught KeyNotFoundException: key not found: \"Height\"\n"},
+        {"Dim d As New Dictionary\nd.Remove(2.5)\n", "t.bas:2: uncaught KeyNotFoundException: key not found: 2.5\n"},
         {"Dim v As Variant = New EventSourceQZT\nAddHandler v.Nothing, AddressOf H\nSub H(s As EventSourceQZT, v As Integer)\nEnd Sub\n",
          "t.bas:2: uncaught RuntimeException: EventSourceQZT has no event Nothing\n"},
         {"Dim a() As Integer\na.Append(7)\nPrint a(4294967296)\n",
@@ -436,10 +450,15 @@ TEST_F(Interp, MistakesStopTheScriptBeforeItsFirstLine) {
          "t.bas:2:3: Integer() has no member Add; an array has Append, Insert, UBound and Count, its elements the "
          "members of their class\n"},
         {"Sub S()\nEnd Sub\nDim x As Integer = S\n", "t.bas:3:20: S is a Sub and gives no value\n"},
+        {"Sub S(n As Integer, d As Dictionary)\nEnd Sub\nS(\"a\", New Dictionary)\nS(1, New EventSourceQZT)\n",
+         "t.bas:3:1: S: argument 1 is String, which parameter n As Integer does not take\n"
+         "t.bas:4:1: S: argument 2 is EventSourceQZT, which parameter d As Dictionary does not take\n"},
         {"Sub S()\n  Return 1\nEnd Sub\n", "t.bas:2:3: a Sub returns no value\n"},
         {"Print Dictionary\n", "t.bas:1:7: the class Dictionary is not a value\n"},
         {"Try\nCatch e As NoSuchExceptionQZT\nEnd Try\n", "t.bas:2:12: unknown exception class NoSuchExceptionQZT\n"},
         {"Print 1 IsA Dictonary\n", "t.bas:1:9: unknown class Dictonary; did you mean Dictionary?\n"},
+        {"Dim r As New Nope(zzz)\nDim i As New Integer\n",
+         "t.bas:1:14: unknown class Nope\nt.bas:1:19: unknown name zzz\nt.bas:2:14: New needs a class, not Integer\n"},
     };
     for (const Case &c : cases) {
         Outcome o = Run(c.src);
@@ -493,6 +512,20 @@ TEST_F(Interp, PrintShowsAnArraysElements) {
               "[0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, ...] (Double(), UBound 24)\n");
 }
 
+TEST_F(Interp, AChainOfOperatorsRunsLeftToRight) {
+    // 501 terms and 100000: a chain is a loop, not nesting; And and Or still stop early.
+    for (int terms : {501, 100000}) {
+        std::string sum = "Print 1";
+        for (int i = 1; i < terms; ++i) sum += " + 1";
+        Outcome o = Run(sum + "\n");
+        EXPECT_EQ(o.status, 0) << terms << o.err;
+        EXPECT_EQ(o.out, std::to_string(terms) + "\n");
+    }
+    Outcome o = Run("Dim a() As Integer\nPrint 10 - 2 - 3 * 2 - 1, 2 = 2 And 3 = 3 Or UBound(a) = 5, False And a(7) = 1\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "1\tTrue\tFalse\n");
+}
+
 TEST_F(Interp, LenCountsCharactersAndLenBBytes) {
     Outcome o = Run(
         "Dim s As String = \"h\" + Chr(233) + \"llo\" + Chr(128512)\n"
@@ -540,6 +573,11 @@ TEST_F(Interp, MemberListingsGroupTheDeclarationsAsRegistered) {
               "    Fired(value as Integer)\n");
     ASSERT_TRUE(MemberListing(*host_, "Dictionary", &text));
     EXPECT_NE(text.find("  properties\n    Count As Integer    (read-only)\n  methods\n"), std::string::npos) << text;
+    // A getter and its setter function share one declaration; the setter is listed assigning.
+    ASSERT_TRUE(MemberListing(*host_, "MemoryBlock", &text));
+    EXPECT_NE(text.find("    Byte(offset As Integer) As Integer\n    Byte(offset As Integer, Assigns value As Int32)\n"),
+              std::string::npos)
+        << text;
     EXPECT_FALSE(MemberListing(*host_, "NoSuchClassQZT", &text));
     std::string classes = ClassListing(*host_);
     EXPECT_NE(classes.find("host classes:\n"), std::string::npos) << classes;
@@ -562,4 +600,17 @@ TEST_F(Interp, DeepRecursionStopsBeforeTheStackOverflows) {
     Outcome o = Run(src);
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("nested too deeply"), std::string::npos) << o.err;
+}
+
+TEST(Misuse, ARunFailsNamingTheFirstRecord) {
+    SimClearMisuse();
+    EXPECT_EQ(MisuseReport(), "");
+    int object = 0;
+    SimRecordMisuse("released below its owner's reference", "CFRelease", &object);
+    EXPECT_EQ(MisuseReport().rfind("the platform was misused: released below its owner's reference", 0), 0u)
+        << MisuseReport();
+    SimRecordMisuse("used after its last reference", "CFGetTypeID", &object);
+    std::string report = MisuseReport();
+    EXPECT_NE(report.find(" (and 1 more)"), std::string::npos) << report;
+    SimClearMisuse();
 }

@@ -140,6 +140,16 @@ private:
     const Routine *routine_ = nullptr;
     std::vector<CompileError> errors_;
 
+    std::unordered_map<std::string, std::vector<MemberInfo>> members_;  // by folded class name
+
+    // A class's members with its superclasses', asked of the host once.
+    const std::vector<MemberInfo> &MembersOf(const std::string &cls) {
+        std::string key = FoldName(cls);
+        auto it = members_.find(key);
+        if (it == members_.end()) it = members_.emplace(key, MembersWithInherited(host_, cls)).first;
+        return it->second;
+    }
+
     void Error(int line, int column, const std::string &message) { errors_.push_back({line, column, message}); }
     void Error(const Expr &at, const std::string &message) { Error(at.line, at.column, message); }
     static std::string Hint(const std::string &suggestion) { return suggestion.empty() ? "" : "; " + suggestion; }
@@ -340,6 +350,9 @@ private:
     void CheckDim(const Stmt &s) {
         SType t = Resolve(s.type);
         if (s.isNew && !t.cls.empty()) CheckNew(s.type.name, s.args, s.type.line, s.type.column);
+        else if (s.isNew) Values(s.args);
+        if (s.isNew && t.kind != SType::Object)
+            Error(s.type.line, s.type.column, "New needs a class, not " + s.type.name);
         if (s.value) Value(*s.value);
         Declare(s.name, s.line, s.nameColumn, t);
     }
@@ -395,7 +408,7 @@ private:
         if (callee.kind == ExprKind::Name && !Find(FoldName(callee.text))) {
             if (const Routine *r = FindRoutine(FoldName(callee.text))) {
                 std::vector<SType> args = t.kind == ExprKind::Call ? Values(t.args) : std::vector<SType>{};
-                RoutineArity(callee, *r, args.size());
+                RoutineCall(callee, *r, args);
                 return;
             }
         }
@@ -465,7 +478,7 @@ private:
             return;
         }
         const MemberInfo *event = nullptr;
-        std::vector<MemberInfo> all = MembersWithInherited(host_, recv.cls);
+        std::vector<MemberInfo> all = MembersOf(recv.cls);
         std::vector<std::string> events;
         for (const MemberInfo &m : all) {
             if (m.kind != MemberKind::Event) continue;
@@ -553,7 +566,7 @@ private:
         if (const Var *v = Find(key)) return v->type;
         if (const Routine *r = FindRoutine(key)) {
             if (!r->isFunction) Error(e, r->name + " is a Sub and gives no value");
-            else RoutineArity(e, *r, 0);
+            else RoutineCall(e, *r, {});
             return r->isFunction ? FromRoutineResult(*r) : SType();
         }
         int minArgs, maxArgs;
@@ -574,8 +587,12 @@ private:
     SType FromRoutineResult(const Routine &r) {
         SType t;
         if (r.result.name.empty()) return t;
-        if (const Primitive *p = FindPrimitive(r.result.name)) t.kind = p->kind;
-        else if (IsHostClass(r.result.name)) t.kind = SType::Object, t.cls = r.result.name;
+        if (const Primitive *p = FindPrimitive(r.result.name)) {
+            t.kind = p->kind;
+        } else if (IsHostClass(r.result.name)) {
+            t.kind = SType::Object;
+            t.cls = r.result.name;
+        }
         t.array = r.result.array;
         return t;
     }
@@ -592,8 +609,20 @@ private:
         return FromDeclared(g.result);
     }
 
-    void RoutineArity(const Expr &at, const Routine &r, size_t given) {
-        if (given == r.params.size()) return;
+    // A call of a Sub or Function of the script: as many arguments as it declares, each of a type
+    // its parameter takes.
+    void RoutineCall(const Expr &at, const Routine &r, const std::vector<SType> &args) {
+        size_t given = args.size();
+        if (given == r.params.size()) {
+            for (size_t i = 0; i < given; ++i) {
+                const Param &p = r.params[i];
+                std::string type = (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
+                if (!Fits(args[i], type))
+                    Error(at, r.name + ": argument " + std::to_string(i + 1) + " is " + Shown(args[i]) + ", which parameter " +
+                                  p.name + " As " + type + " does not take");
+            }
+            return;
+        }
         std::string text = std::string(r.isFunction ? "Function " : "Sub ") + r.name + "(";
         for (size_t i = 0; i < r.params.size(); ++i) {
             const Param &p = r.params[i];
@@ -620,6 +649,7 @@ private:
             if (IsClassName(*callee.left)) {
                 std::vector<SType> args = Values(e.args);
                 const std::string &cls = callee.left->text;
+                CheckFaultName(callee, e.args);
                 if (!args.empty() && IsHostClass(cls) && IndexesResult(cls, callee.text))
                     return Element(callee, SharedMember(callee, cls, nullptr), args);
                 return SharedMember(callee, cls, &args);
@@ -646,7 +676,7 @@ private:
         }
         if (const Routine *r = FindRoutine(key)) {
             if (!r->isFunction) Error(callee, r->name + " is a Sub and gives no value");
-            else RoutineArity(callee, *r, args.size());
+            else RoutineCall(callee, *r, args);
             return r->isFunction ? FromRoutineResult(*r) : SType();
         }
         int minArgs, maxArgs;
@@ -664,6 +694,22 @@ private:
         return SType();
     }
 
+    // Simulator.FailNext("Name", code) and EmptyNext("Name") with the name written out: a name
+    // that no fault can be armed for on any release is a mistake like a misspelled variable (a
+    // function of a newer release is left to the line, which a branch on SystemVersion may skip).
+    void CheckFaultName(const Expr &callee, const std::vector<ExprPtr> &args) {
+        if (!SameName(callee.left->text, "simulator") || IsHostClass("simulator") || args.empty()) return;
+        if (!SameName(callee.text, "FailNext") && !SameName(callee.text, "EmptyNext")) return;
+        const Expr &name = *args[0];
+        if (name.kind != ExprKind::String || name.text.find('\0') != std::string::npos) return;
+        std::string why;
+        bool surely = false;
+        if (SameName(callee.text, "EmptyNext") && !ListTakesEmpty(name.text, &why))
+            Error(name, "Simulator." + callee.text + ": " + why);
+        else if (!FaultTakes(name.text, &why, &surely) && surely)
+            Error(name, "Simulator." + callee.text + ": " + why);
+    }
+
     // Element i of an array value.
     SType Element(const Expr &at, SType array, const std::vector<SType> &args) {
         if (!array.array) return SType();
@@ -674,9 +720,9 @@ private:
 
     // True when every overload of cls.name takes no arguments and gives an array, so that
     // cls.name(i) means element i of the result.
-    bool IndexesResult(const std::string &cls, const std::string &name) const {
+    bool IndexesResult(const std::string &cls, const std::string &name) {
         bool found = false;
-        for (const MemberInfo &m : MembersWithInherited(host_, cls)) {
+        for (const MemberInfo &m : MembersOf(cls)) {
             if (!SameName(m.name, name)) continue;
             if (m.kind != MemberKind::Method && m.kind != MemberKind::SharedMethod) continue;
             found = true;
@@ -705,7 +751,7 @@ private:
     // the declarations when none does. Gives the overload's result type.
     SType Overload(const Expr &at, const std::string &cls, const std::string &name, bool shared,
                    const std::vector<SType> &args, const std::string &shownName) {
-        for (const MemberInfo &m : MembersWithInherited(host_, cls)) {
+        for (const MemberInfo &m : MembersOf(cls)) {
             if (m.kind != (shared ? MemberKind::SharedMethod : MemberKind::Method) || !SameName(m.name, name)) continue;
             if (!m.params.empty() && m.params.back().assigns) continue;
             if (m.params.size() != args.size()) continue;
@@ -759,8 +805,8 @@ private:
         return SType();
     }
 
-    SType PropertyType(const std::string &cls, const std::string &name) const {
-        for (const MemberInfo &m : MembersWithInherited(host_, cls))
+    SType PropertyType(const std::string &cls, const std::string &name) {
+        for (const MemberInfo &m : MembersOf(cls))
             if (SameName(m.name, name)) return FromDeclared(m.returnType);
         return SType();
     }

@@ -486,7 +486,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
     if (target.kind == ExprKind::Name) {
         Slot *slot = FindSlot(Key(target));
         if (!slot) Fail("unknown variable " + target.text + " (declare it with Dim)" + NameHint(target.text));
-        slot->value = Coerce(v, slot->type);
+        slot->value = Coerce(v, slot->type, Target{"variable", &slot->name});
         return;
     }
     if (target.kind == ExprKind::Member) {

@@ -250,7 +250,7 @@ Flow Interpreter::Exec(const Stmt &s) {
         if (s.value) {
             const Routine *r = frames_.back().routine;
             if (!r || !r->isFunction) Fail("a Sub returns no value");
-            Value result = Coerce(Eval(*s.value), ResolveType(r->result));
+            Value result = Coerce(Eval(*s.value), ResolveType(r->result), Target{"the result of", &r->name});
             frames_.back().result = std::move(result);
         }
         return Flow::Return;
@@ -276,7 +276,7 @@ void Interpreter::ExecDim(const Stmt &s) {
         init = Eval(*s.value);
         hasInit = true;
     }
-    if (hasInit) init = Coerce(init, type);
+    if (hasInit) init = Coerce(init, type, Target{"variable", &s.name});
     line_ = s.line;
     Slot &slot = Declare(s.name, type);
     if (hasInit) slot.value = std::move(init);
@@ -321,7 +321,7 @@ Flow Interpreter::ExecFor(const Stmt &s) {
     Value uf = Unboxed(from), ut = Unboxed(to), us = Unboxed(step);
     if (!uf.IsNumber() || !ut.IsNumber() || !us.IsNumber()) Fail("For bounds and Step must be numbers");
     if (us.AsDouble() == 0) Fail("For Step is 0");
-    var->value = Coerce(from, var->type);
+    var->value = Coerce(from, var->type, Target{"variable", &var->name});
     for (;;) {
         Value cur = Unboxed(var->value);
         bool more = real ? (us.AsDouble() > 0 ? cur.AsDouble() <= ut.AsDouble() : cur.AsDouble() >= ut.AsDouble())
@@ -360,7 +360,7 @@ Flow Interpreter::ExecForEach(const Stmt &s) {
         Value element;
         if (!host_.ArrayGet(array, i, &element)) break;
         line_ = s.line;
-        var->value = Coerce(ElementValue(array, std::move(element)), var->type);
+        var->value = Coerce(ElementValue(array, std::move(element)), var->type, Target{"variable", &var->name});
         Flow f = ExecBlockInScope(s.body);
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
@@ -530,7 +530,7 @@ Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
         auto slot = std::make_unique<Slot>();
         slot->name = p.name;
         slot->type = t;
-        slot->value = Coerce(*args.ptrs[i], t);
+        slot->value = Coerce(*args.ptrs[i], t, Target{"parameter", &p.name, &r.name});
         frame.scopes.back().emplace_back(FoldName(p.name), std::move(slot));
     }
     if (r.isFunction) frame.result = DefaultValue(ResolveType(r.result));

@@ -51,9 +51,31 @@ enum class Flow { Normal, Return, ExitSub, ExitFor, ExitWhile };
 
 struct Options;
 
+// What a converted value is for, named in the message of a mismatch ("variable i", "parameter n
+// of Twice"); the text is made only when one is reported.
+struct Target {
+    const char *role = nullptr;           // "variable", "parameter", "the result of"; null: unnamed
+    const std::string *name = nullptr;
+    const std::string *owner = nullptr;   // the Sub or Function of a parameter
+    std::string Text() const {
+        if (!role) return "";
+        return std::string(role) + " " + *name + (owner ? " of " + *owner : "");
+    }
+};
+
 // The declarations of the script class Simulator's shared members ("CallCount(function As
 // String) As Integer", ...), in the order of its table.
 std::vector<std::string> SimulatorSignatures();
+
+// Whether Simulator.FailNext and EmptyNext can arm a fault for `function` on the loaded release;
+// false with the reason (and the nearest name that can) in `why`, and in `surely` whether the
+// name is wrong on every release (a misspelling, a function without a result), not only absent
+// from this one.
+bool FaultTakes(const std::string &function, std::string *why, bool *surely = nullptr);
+
+// Whether Simulator.EmptyNext takes `function`: one of the display and mode list functions;
+// false with the reason (and the nearest list function) in `why`.
+bool ListTakesEmpty(const std::string &function, std::string *why);
 
 // The number of arguments the built-in function `key` (folded) takes and its usage line; false
 // when there is no such built-in.
@@ -174,7 +196,7 @@ private:
 public:
     ResolvedType ResolveType(const TypeRef &t) const;
     qzxhost::Value DefaultValue(const ResolvedType &t);
-    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t);
+    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t, const Target &target = {});
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
     std::string HandleText(const qzxhost::Value &object);

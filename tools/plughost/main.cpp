@@ -16,6 +16,7 @@
 #include "check.h"
 #include "interp.h"
 #include "members.h"
+#include "misuse.h"
 #include "options.h"
 #include "parser.h"
 
@@ -100,7 +101,11 @@ int ListMembers(qzxhost::Host &host, const std::string &cls) {
     }
     std::string text;
     if (!MemberListing(host, cls, &text)) {
-        std::fprintf(stderr, "plughost: the host has no class %s (plughost --members lists the classes)\n", cls.c_str());
+        std::vector<std::string> names = host.ClassNames();
+        names.push_back("Simulator");
+        std::string hint = Suggestion(names, cls);
+        std::fprintf(stderr, "plughost: the host has no class %s%s (plughost --members lists the classes)\n", cls.c_str(),
+                     hint.empty() ? "" : ("; " + hint).c_str());
         return kExitUsage;
     }
     std::fputs(text.c_str(), stdout);
@@ -114,16 +119,6 @@ bool Compiles(qzxhost::Host &host, const Program &program, const std::string &na
     for (const CompileError &e : errors)
         std::fprintf(stderr, "%s:%d:%d: %s\n", name.c_str(), e.line, e.column, e.message.c_str());
     return errors.empty();
-}
-
-// A run fails when the stand-ins recorded a call that the real platform would punish.
-bool MisuseFree() {
-    int count = SimMisuseCount();
-    if (count == 0) return true;
-    const char *first = SimMisuseRecord(0);
-    std::fprintf(stderr, "plughost: the platform was misused: %s%s\n", first ? first : "?",
-                 count > 1 ? (" (and " + std::to_string(count - 1) + " more)").c_str() : "");
-    return false;
 }
 
 }  // namespace
@@ -179,6 +174,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "plughost: cannot write the layout %s: %s\n", opts.saveDisplays.c_str(), std::strerror(errno));
         return kExitUsage;
     }
-    if (!MisuseFree()) return kExitFailure;
+    std::string misuse = MisuseReport();
+    if (!misuse.empty()) {
+        std::fprintf(stderr, "plughost: %s\n", misuse.c_str());
+        return kExitFailure;
+    }
     return status == 0 ? 0 : kExitFailure;
 }

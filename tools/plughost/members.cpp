@@ -93,6 +93,23 @@ std::string ClassListing(const qzxhost::Host &host) {
     return text;
 }
 
+namespace {
+
+// A method's declaration as listed. The host takes a getter and its setter function under one
+// declaration ("Byte(offset As Integer) As Integer"); the setter is listed in its assigning
+// form, "Byte(offset As Integer, Assigns value As Integer)", so that the two tell apart.
+std::string SetterShown(const MemberInfo &m) {
+    bool setter = (m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) && !m.params.empty() &&
+                  m.params.back().assigns;
+    if (!setter || FoldName(m.declaration).find("assigns") != std::string::npos) return m.declaration;
+    size_t close = m.declaration.find(')');
+    std::string head = close == std::string::npos ? m.declaration + "(" : m.declaration.substr(0, close);
+    const qzxhost::ParamInfo &value = m.params.back();
+    return head + (m.params.size() > 1 ? ", " : "") + "Assigns " + value.name + " As " + value.type + ")";
+}
+
+}  // namespace
+
 bool MemberListing(const qzxhost::Host &host, const std::string &cls, std::string *out) {
     struct Group {
         const char *title;
@@ -115,7 +132,7 @@ bool MemberListing(const qzxhost::Host &host, const std::string &cls, std::strin
         for (const MemberInfo &m : host.Members(name)) {
             for (Group &g : groups) {
                 if (g.kind != m.kind) continue;
-                std::string line = m.declaration;
+                std::string line = SetterShown(m);
                 if ((m.kind == MemberKind::Property || m.kind == MemberKind::SharedProperty) && !m.writable)
                     line += "    (read-only)";
                 g.lines += "    " + line + "\n";

@@ -51,14 +51,7 @@ Value LastArgs(SimCall &c) {
     return Value::Str(last ? last : "");
 }
 
-// Until the system library exports SimCanFail: a function of the loaded release, other than
-// one that gives nothing back (the ...Release family), takes a fault.
-extern "C" int SimCanFail(const char *function) __attribute__((weak));
-bool CanFail(const std::string &name) {
-    if (SimCanFail) return SimCanFail(name.c_str()) != 0;
-    bool release = name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0;
-    return !release && dlsym(RTLD_DEFAULT, name.c_str()) != nullptr;
-}
+bool CanFail(const std::string &name) { return SimCanFail(name.c_str()) != 0; }
 
 // "; did you mean CGDisplayBounds?" when one edit of `name` (a letter left out, added,
 // changed, or two swapped) is a function that takes a fault; the release's own table answers
@@ -93,10 +86,8 @@ std::string FunctionHint(const std::string &name) {
 
 // A name that no fault can be armed for is a mistake in the script: it would arm nothing.
 std::string FaultName(SimCall &c) {
-    std::string name = c.Text(0);
-    if (!CanFail(name))
-        c.interp.Fail(std::string("Simulator.") + c.signature + ": " + name + " is no system function of " +
-                      SimSystemVersion() + " that can fail" + FunctionHint(name));
+    std::string name = c.Text(0), why;
+    if (!FaultTakes(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
     return name;
 }
 
@@ -125,6 +116,8 @@ Value Notify(SimCall &c) {
 }
 
 Value EmptyNext(SimCall &c) {
+    std::string name = c.Text(0), why;
+    if (!ListTakesEmpty(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
     SimEmptyNext(FaultName(c).c_str());
     return Value();
 }
@@ -196,6 +189,29 @@ const SimMember kSimMembers[] = {
 };
 
 }  // namespace
+
+bool ListTakesEmpty(const std::string &function, std::string *why) {
+    // The list functions whose next answer SimEmptyNext empties (simulator.h).
+    static const char *const kLists[] = {"CGGetActiveDisplayList",      "CGGetOnlineDisplayList",
+                                         "CGGetDisplaysWithPoint",      "CGGetDisplaysWithRect",
+                                         "CGGetDisplaysWithOpenGLDisplayMask", "CGDisplayAvailableModes",
+                                         "CGDisplayCopyAllDisplayModes"};
+    std::vector<std::string> names(std::begin(kLists), std::end(kLists));
+    if (std::find(names.begin(), names.end(), function) != names.end()) return true;
+    std::string hint = Suggestion(names, function);
+    *why = function + " is no list function that can answer empty" + (hint.empty() ? "" : "; " + hint);
+    return false;
+}
+
+bool FaultTakes(const std::string &function, std::string *why, bool *surely) {
+    if (CanFail(function)) return true;
+    std::string hint = FunctionHint(function);
+    *why = function + " is no system function of " + SimSystemVersion() + " that can fail" + hint;
+    // A misspelling, or a function of this release that gives nothing back, is wrong on every
+    // release; a name this release lacks may be a newer release's function.
+    if (surely) *surely = !hint.empty() || dlsym(RTLD_DEFAULT, function.c_str()) != nullptr;
+    return false;
+}
 
 // The declarations of Simulator's members, for listings.
 std::vector<std::string> SimulatorSignatures() {

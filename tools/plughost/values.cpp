@@ -126,11 +126,12 @@ Value Interpreter::Unboxed(const Value &v) {
     return host_.Unbox(v);
 }
 
-// Converts `v` for storage in a variable of type `t`, as the host converts on assignment.
-Value Interpreter::Coerce(const Value &v, const ResolvedType &t) {
+// Converts `v` for storage in a variable of type `t`, as the host converts on assignment;
+// `target` names the variable or parameter in the message of a mismatch.
+Value Interpreter::Coerce(const Value &v, const ResolvedType &t, const Target &target) {
     if (t.array) {
         if (v.IsNil() || host_.IsArray(v)) return v;
-        Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v));
+        Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v) + (target.role ? " for " + target.Text() : ""));
     }
     if (t.base == BaseType::Variant) {
         if (v.kind() == Kind::Nil || v.kind() == Kind::Object) return v;
@@ -141,9 +142,9 @@ Value Interpreter::Coerce(const Value &v, const ResolvedType &t) {
         if (v.kind() == Kind::Object) {
             if (t.cls.empty() || host_.IsA(v, t.cls)) return v;
             Value inner = host_.Unbox(v);
-            if (inner.kind() == Kind::Object && inner.Object() != v.Object()) return Coerce(inner, t);
+            if (inner.kind() == Kind::Object && inner.Object() != v.Object()) return Coerce(inner, t, target);
         }
-        Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v));
+        Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v) + (target.role ? " for " + target.Text() : ""));
     }
     bool boxed = v.kind() == Kind::Object;
     Value u = Unboxed(v);
@@ -171,7 +172,7 @@ Value Interpreter::Coerce(const Value &v, const ResolvedType &t) {
         break;
     default: break;
     }
-    Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(v));
+    Throw("TypeMismatchException", "expected " + t.shown + " but got " + Describe(u) + (target.role ? " for " + target.Text() : ""));
 }
 
 // The text Print shows for a value.
