@@ -67,12 +67,42 @@ std::vector<std::string> ImportProblems(const std::string &file, const std::stri
     return problems;
 }
 
-std::vector<std::string> ClassicFormProblems(const std::string &linked, const std::string &final)
+// The linker's stubs jump through absolute addresses it does not rebase; the classic form must
+// rebase each stub's operand (two bytes into the stub) once. Takes those rebases out of the
+// classic fixups.
+static std::vector<std::string> StubProblems(const std::vector<llvm_reader::SectionInfo> &sections,
+                                             std::map<unsigned, std::vector<std::string>> &classic)
 {
     std::vector<std::string> problems;
+    for (const llvm_reader::SectionInfo &section : sections) {
+        if (section.type != "S_SYMBOL_STUBS" || section.stubSize == 0)
+            continue;
+        for (unsigned stub = section.address; stub < section.address + section.size;
+             stub += section.stubSize) {
+            auto slot = classic.find(stub + 2);
+            bool rebased =
+                slot != classic.end() &&
+                std::find(slot->second.begin(), slot->second.end(), "") != slot->second.end();
+            if (!rebased) {
+                problems.push_back("the stub at " + std::to_string(stub) +
+                                   " jumps through an address that is not rebased");
+                continue;
+            }
+            slot->second.erase(std::find(slot->second.begin(), slot->second.end(), ""));
+            if (slot->second.empty())
+                classic.erase(slot);
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> ClassicFormProblems(const std::string &linked, const std::string &final)
+{
+    std::vector<llvm_reader::SectionInfo> sections = llvm_reader::Sections(final);
     std::map<unsigned, std::vector<std::string>> classic;
     for (const llvm_reader::Fixup &fixup : llvm_reader::ClassicFixups(final))
         classic[fixup.address].push_back(fixup.symbol);
+    std::vector<std::string> problems = StubProblems(sections, classic);
     std::set<unsigned> expected;
     for (const llvm_reader::Fixup &fixup : llvm_reader::CompressedFixups(linked)) {
         std::string what = fixup.symbol.empty() ? "rebase" : "bind of " + fixup.symbol;
@@ -84,16 +114,13 @@ std::vector<std::string> ClassicFormProblems(const std::string &linked, const st
             continue;
         }
         expected.insert(fixup.address);
-        if (slot == classic.end()) {
+        std::vector<std::string>::iterator match;
+        if (slot == classic.end() || (match = std::find(slot->second.begin(), slot->second.end(),
+                                                        fixup.symbol)) == slot->second.end()) {
             problems.push_back(where + " is missing from the classic form");
             continue;
         }
-        std::vector<std::string> &symbols = slot->second;
-        auto match = std::find(symbols.begin(), symbols.end(), fixup.symbol);
-        if (match == symbols.end())
-            problems.push_back(where + " has no matching classic fixup");
-        else
-            symbols.erase(match);
+        slot->second.erase(match);
     }
     for (const auto &[address, symbols] : classic) {
         for (const std::string &symbol : symbols) {
@@ -103,9 +130,9 @@ std::vector<std::string> ClassicFormProblems(const std::string &linked, const st
                 (expected.count(address) ? " appears twice" : " is not in the compressed form"));
         }
     }
-    for (const auto &[section, type] : llvm_reader::SectionTypes(final)) {
-        if (type == "S_LAZY_SYMBOL_POINTERS")
-            problems.push_back(section + " is still a lazy pointer section");
+    for (const llvm_reader::SectionInfo &section : sections) {
+        if (section.type == "S_LAZY_SYMBOL_POINTERS")
+            problems.push_back(section.name + " is still a lazy pointer section");
     }
     return problems;
 }

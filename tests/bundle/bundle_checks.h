@@ -14,7 +14,7 @@ std::vector<std::string> ImportProblems(const std::string &file, const std::stri
 
 // Every pointer that the linker's compressed form rebased or bound is a fixup of the classic
 // form of the final file, exactly once and to the same symbol, except the stub binder's,
-// which must be gone; no lazy pointer section is left.
+// which must be gone; each stub's operand is rebased; no lazy pointer section is left.
 std::vector<std::string> ClassicFormProblems(const std::string &linked, const std::string &final);
 
 } // namespace bundle_checks

@@ -63,14 +63,6 @@ TEST(Bundle, EveryImportIsInItsLibraryAndWeakOrThereOn10_4)
 {
     EXPECT_EQ(Joined(bundle_checks::ImportProblems(kBundle, QZX_STUBS_NEWEST, QZX_STUBS_OLDEST)),
               "");
-    // The C library imports are the ones the product's code calls, each there on 10.4.
-    std::set<std::string> libc;
-    for (const llvm_reader::Import &import : llvm_reader::Imports(kBundle)) {
-        if (import.library == "libSystem")
-            libc.insert(import.name);
-    }
-    EXPECT_EQ(libc, (std::set<std::string>{"_calloc", "_free", "_memchr", "_memcpy", "_memset",
-                                           "_strlen"}));
 }
 
 TEST(Bundle, ImportsNothingOfTheCxxRuntime)

@@ -154,20 +154,34 @@ std::string InfoPlist(const std::string &file)
     return bytes;
 }
 
-std::map<std::string, std::string> SectionTypes(const std::string &file)
+std::vector<SectionInfo> Sections(const std::string &file)
 {
-    std::map<std::string, std::string> types;
-    std::string section, segment;
+    std::vector<SectionInfo> sections;
+    bool inSection = false; // the lines after "sectname", until the next load command
     for (const std::string &line : Objdump("--private-headers", file)) {
         std::vector<std::string> words = Words(line);
-        if (words.size() == 2 && words[0] == "sectname")
-            section = words[1];
-        else if (words.size() == 2 && words[0] == "segname")
-            segment = words[1];
-        else if (words.size() == 2 && words[0] == "type" && !section.empty())
-            types[segment + "," + section] = words[1];
+        if (line.rfind("Load command", 0) == 0)
+            inSection = false;
+        if (words.size() == 2 && words[0] == "sectname") {
+            sections.push_back(SectionInfo{});
+            sections.back().name = words[1];
+            inSection = true;
+        }
+        if (!inSection || words.size() < 2)
+            continue;
+        SectionInfo &section = sections.back();
+        if (words[0] == "segname")
+            section.segment = words[1];
+        else if (words[0] == "addr")
+            section.address = unsigned(std::stoul(words[1], nullptr, 16));
+        else if (words[0] == "size")
+            section.size = unsigned(std::stoul(words[1], nullptr, 16));
+        else if (words[0] == "type")
+            section.type = words[1];
+        else if (words[0] == "reserved2" && words.size() > 2) // "reserved2 6 (size of stubs)"
+            section.stubSize = unsigned(std::stoul(words[1]));
     }
-    return types;
+    return sections;
 }
 
 std::vector<Fixup> CompressedFixups(const std::string &file)
@@ -198,7 +212,9 @@ std::vector<Fixup> ClassicFixups(const std::string &file)
     }
     // "Indirect symbols for (__DATA,__la_symbol_ptr) 167 entries", then: address index name.
     // Only pointer sections are written by the loader; stub sections list their targets too.
-    std::map<std::string, std::string> types = SectionTypes(file);
+    std::map<std::string, std::string> types;
+    for (const SectionInfo &section : Sections(file))
+        types[section.segment + "," + section.name] = section.type;
     static const std::regex heading(R"(^Indirect symbols for \((\S+)\) \d+ entries$)");
     std::smatch match;
     bool pointers = false;

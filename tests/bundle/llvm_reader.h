@@ -37,8 +37,13 @@ std::vector<std::string> LibrariesUsed(const std::string &file);
 
 // The bytes of __TEXT,__info_plist, from llvm-readobj's hex dump.
 std::string InfoPlist(const std::string &file);
-// Each section's type ("S_LAZY_SYMBOL_POINTERS"), by "segment,section".
-std::map<std::string, std::string> SectionTypes(const std::string &file);
+struct SectionInfo {
+    std::string segment, name;
+    std::string type; // "S_LAZY_SYMBOL_POINTERS"
+    unsigned address = 0, size = 0;
+    unsigned stubSize = 0; // of a symbol stub section
+};
+std::vector<SectionInfo> Sections(const std::string &file);
 
 // A pointer slot the loader writes: its address and, for a bind, the symbol ("" for a rebase).
 struct Fixup {
@@ -51,8 +56,9 @@ struct Fixup {
 };
 // The compressed form's listing: rebases, binds and lazy binds.
 std::vector<Fixup> CompressedFixups(const std::string &file);
-// The classic form's: local relocations (rebases), external relocations and bound pointers of
-// the indirect symbol table (binds). Slots marked ABSOLUTE or LOCAL are not listed.
+// The classic form's: local relocations (rebases, including those of the stubs' operands),
+// external relocations and bound pointers of the indirect symbol table (binds). Slots marked
+// ABSOLUTE or LOCAL are not listed.
 std::vector<Fixup> ClassicFixups(const std::string &file);
 
 } // namespace llvm_reader

@@ -1,6 +1,8 @@
 // The pre-link step on the fixture's object: non-lazy pointer sections become relocated words.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fixture_files.h"
 #include "object_pointers.h"
 
@@ -45,8 +47,35 @@ TEST(ObjectPointers, EachSlotGetsAPointerRelocationToItsSymbol)
         EXPECT_EQ(symbols.names.at(r.r_info & 0xFFFFFF), expected[i]);
         EXPECT_EQ(image.Read<uint32_t>(after.record.offset + i * 4), 0u);
     }
+    // Each slot starts a piece of its own: a local symbol at its address, named after its target.
+    std::map<uint32_t, std::string> locals;
+    for (uint32_t i = 0; i < symbols.dysymtab.nlocalsym; ++i) {
+        const macho::Nlist &symbol = symbols.entries[symbols.dysymtab.ilocalsym + i];
+        if (symbol.n_sect == index + 1)
+            locals[symbol.n_value] = symbols.names[symbols.dysymtab.ilocalsym + i];
+    }
+    for (uint32_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(locals[after.record.addr + i * 4], expected[i] + "$non_lazy_ptr");
     // Nothing is left to rewrite.
     EXPECT_EQ(postlink::BindObjectPointers(image), 0u);
+}
+
+// A reference into the middle of a data section where no symbol starts would be moved to the
+// section's first word by the linker; the object is refused.
+TEST(ObjectPointers, RefusesAReferenceTheLinkerWouldMisplace)
+{
+    Image image = LoadFixture("unlabelled_reference.raw.o");
+    try {
+        postlink::BindObjectPointers(image);
+        FAIL() << "accepted";
+    } catch (const postlink::Error &error) {
+        std::string message = error.what();
+        EXPECT_EQ(message.substr(0, message.find(" at 0x")), "a reference from __text points");
+        EXPECT_NE(message.find(" inside __DATA,__words, where no symbol starts; the linker would "
+                               "lose its offset"),
+                  std::string::npos)
+            << message;
+    }
 }
 
 TEST(ObjectPointers, RefusesAFileThatIsNotAnObject)

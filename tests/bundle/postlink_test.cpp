@@ -66,13 +66,18 @@ TEST(PostLink, DropsTheCompressedFormAndKeepsTheOtherCommands)
     EXPECT_EQ(c.after.header.ncmds, c.after.commands.size());
 }
 
-TEST(PostLink, EveryRebaseIsOneLocalRelocationAtItsAddress)
+TEST(PostLink, EveryRebaseAndStubOperandIsOneLocalRelocationAtItsAddress)
 {
     Converted c = ConvertFixture();
     Symbols symbols = ReadSymbols(c.after);
     std::multiset<uint32_t> expected, actual;
     for (const postlink::Rebase &rebase : c.rebases)
         expected.insert(rebase.address);
+    // and the operand of each stub, two bytes into its "jmp *pointer"
+    const postlink::SectionRef *stubs = FindSection(c.after, "__TEXT", "__stubs");
+    ASSERT_NE(stubs, nullptr);
+    for (uint32_t stub = 0; stub < stubs->record.size; stub += stubs->record.reserved2)
+        expected.insert(stubs->record.addr + stub + 2);
     for (const macho::Relocation &r :
          Relocations(c.after, symbols.dysymtab.locreloff, symbols.dysymtab.nlocrel)) {
         actual.insert(uint32_t(r.r_address));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include "classic.h"
 #include "fixture_files.h"
@@ -85,7 +86,10 @@ const Refusal kRefusals[] = {
      },
      "section __data already carries relocations"},
     {"unknown rebase opcode", [](Image &i) { i.bytes[DyldInfo(i).rebase_off] = 0x90; },
-     "rebase opcode 0x90 at " + postlink::Hex(0) + " is not understood"},
+     "rebase opcode 0x90 at 0x... is not understood"},
+    {"stub that is not an indirect jump",
+     [](Image &i) { i.bytes[Section(i, "__TEXT", "__stubs").record.offset] = 0x90; },
+     "the stub at 0x... is not an indirect jump"},
     {"bind to a special library",
      [](Image &i) {
          uint32_t at = DyldInfo(i).bind_off;
@@ -105,13 +109,10 @@ const Refusal kRefusals[] = {
      "__LINKEDIT"},
 };
 
-// Rebase opcode positions depend on the fixture, so that message is compared up to " at ".
+// Addresses and file offsets depend on the fixture's layout, so " at 0x..." is compared as such.
 std::string Comparable(const std::string &message)
 {
-    size_t at = message.find(" at 0x");
-    if (message.rfind("rebase opcode", 0) == 0 && at != std::string::npos)
-        return message.substr(0, at) + message.substr(message.find(" is not understood"));
-    return message;
+    return std::regex_replace(message, std::regex(" at 0x[0-9a-f]+"), " at 0x...");
 }
 
 TEST(PostLinkRefusals, EachInputItDoesNotUnderstandIsAnError)

@@ -16,6 +16,7 @@ constexpr uint32_t kWeakDefines = 0x8000;
 constexpr uint32_t kBindsToWeak = 0x10000;
 constexpr uint32_t kProtWrite = 0x2;
 constexpr uint32_t kSelfModifyingCode = 0x04000000;
+constexpr uint32_t kStubSize = 6; // jmp *pointer: FF 25 and the pointer's address
 constexpr uint32_t kPageSize = 0x1000;
 constexpr const char *kStubBinder = "dyld_stub_binder";
 constexpr const char *kFrameworksPrefix = "/System/Library/Frameworks/";
@@ -267,18 +268,24 @@ void RemoveStubBinder(Tables &tables)
     }
 }
 
-void CheckWritable(const Image &image, uint32_t address)
+// The segment whose addresses hold the address, or nullptr.
+const SegmentRef *SegmentOf(const Image &image, uint32_t address)
 {
     for (const SegmentRef &segment : image.segments) {
         if (address >= segment.record.vmaddr &&
-            address - segment.record.vmaddr < segment.record.vmsize) {
-            if (!(segment.record.initprot & kProtWrite))
-                throw Error("a pointer at " + Hex(address) + " lies in read-only segment " +
-                            segment.name);
-            return;
-        }
+            address - segment.record.vmaddr < segment.record.vmsize)
+            return &segment;
     }
-    throw Error("a pointer at " + Hex(address) + " lies in no segment");
+    return nullptr;
+}
+
+void CheckWritable(const Image &image, uint32_t address)
+{
+    const SegmentRef *segment = SegmentOf(image, address);
+    if (segment == nullptr)
+        throw Error("a pointer at " + Hex(address) + " lies in no segment");
+    if (!(segment->record.initprot & kProtWrite))
+        throw Error("a pointer at " + Hex(address) + " lies in read-only segment " + segment->name);
 }
 
 // The remaining (non-lazy) binds as external relocations; the pointer holds the addend.
@@ -326,6 +333,45 @@ void RelocateRebases(Image &image, Tables &tables, const std::vector<Rebase> &re
             home = image.SectionAt(rebase.address);
         uint32_t ordinal = uint32_t(home - image.sections.data()) + 1;
         tables.local.push_back(macho::VanillaPointer(rebase.address - base, ordinal, false));
+    }
+}
+
+// The linker's i386 stubs are "jmp *pointer" with the pointer's absolute address and no
+// rebase, so a slid bundle would jump through the unslid address. Each stub's operand gets a
+// local relocation (a text relocation: the loader makes __TEXT writable for it, which its
+// maximum protection allows), after checking that it names the pointer of the stub's symbol.
+void RelocateStubs(const Image &image, Tables &tables, uint32_t base)
+{
+    for (const SectionRef &section : image.sections) {
+        if (section.type() != macho::kSymbolStubs)
+            continue;
+        const macho::Section &record = section.record;
+        if (record.reserved2 != kStubSize || record.size % kStubSize != 0)
+            throw Error("stubs of " + std::to_string(record.reserved2) +
+                        " bytes are not understood");
+        const SegmentRef *segment = SegmentOf(image, record.addr);
+        if (segment == nullptr || !(segment->record.maxprot & kProtWrite))
+            throw Error("the stubs of " + section.name +
+                        " lie in a segment that cannot be "
+                        "made writable");
+        for (uint32_t stub = 0; stub < record.size / kStubSize; ++stub) {
+            uint32_t address = record.addr + stub * kStubSize;
+            uint32_t offset = image.FileOffsetOf(address, kStubSize);
+            if (image.bytes[offset] != 0xFF || image.bytes[offset + 1] != 0x25)
+                throw Error("the stub at " + Hex(address) + " is not an indirect jump");
+            uint32_t pointer = image.Read<uint32_t>(offset + 2);
+            const SectionRef *target = image.SectionAt(pointer);
+            if (target == nullptr || target->type() != macho::kNonLazySymbolPointers ||
+                uint64_t(record.reserved1) + stub >= tables.indirect.size())
+                throw Error("the stub at " + Hex(address) + " jumps through no pointer");
+            uint32_t slot = target->record.reserved1 + (pointer - target->record.addr) / 4;
+            if (slot >= tables.indirect.size() ||
+                tables.indirect[slot] != tables.indirect[record.reserved1 + stub])
+                throw Error("the stub at " + Hex(address) +
+                            " jumps through the pointer of another symbol");
+            uint32_t ordinal = uint32_t(target - image.sections.data()) + 1;
+            tables.local.push_back(macho::VanillaPointer(address + 2 - base, ordinal, false));
+        }
     }
 }
 
@@ -463,6 +509,7 @@ void ConvertToClassic(Image &image)
     uint32_t base = image.segments.front().record.vmaddr;
     RelocateBinds(image, tables, binds, base);
     RelocateRebases(image, tables, rebases, base);
+    RelocateStubs(image, tables, base);
     WeakenFrameworkImports(tables, commands, all);
     WeakenFrameworkLoads(image, commands);
     WriteLinkedit(image, commands, tables);
