@@ -40,8 +40,8 @@ static CFStringRef CreateCFStringFromBytes(REALstring s)
     rbData view(s);
     if (view.Length() == 0)
         return nullptr;
-    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(), CFIndex(view.Length()),
-                                   encoding, false);
+    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(),
+                                   static_cast<CFIndex>(view.Length()), encoding, false);
 }
 
 // A new CFString with the text of `s`, or null.
@@ -123,7 +123,8 @@ REALstring CFData2RBString(CFDataRef d)
     if (d == nullptr)
         return nullptr;
     const char *bytes = reinterpret_cast<const char *>(CFDataGetBytePtr(d));
-    return REALBuildUnicodeString(bytes, int64_t(CFDataGetLength(d)), kRBStringEncodingNone);
+    return REALBuildUnicodeString(bytes, static_cast<int64_t>(CFDataGetLength(d)),
+                                  kRBStringEncodingNone);
 }
 
 // A new host string with the text of the absolute form of `u`, base resolved, or nil.
