@@ -16,6 +16,8 @@ constexpr uint32_t kWeakDefines = 0x8000;
 constexpr uint32_t kBindsToWeak = 0x10000;
 constexpr uint32_t kProtWrite = 0x2;
 constexpr uint32_t kSelfModifyingCode = 0x04000000;
+constexpr uint32_t kAttrExternalRelocations = 0x200;
+constexpr uint32_t kAttrLocalRelocations = 0x100;
 constexpr uint32_t kStubSize = 6; // jmp *pointer: FF 25 and the pointer's address
 constexpr uint32_t kPageSize = 0x1000;
 constexpr const char *kStubBinder = "dyld_stub_binder";
@@ -375,6 +377,27 @@ void RelocateStubs(const Image &image, Tables &tables, uint32_t base)
     }
 }
 
+// Marks each section that the relocations touch, as Apple's linker does: the loader learns
+// from these attributes that a read-only segment (__TEXT, for the stubs) needs its fixups.
+void MarkRelocatedSections(Image &image, const Tables &tables, uint32_t base)
+{
+    for (SectionRef &section : image.sections) {
+        uint32_t start = section.record.addr - base, end = start + section.record.size;
+        auto touches = [&](const std::vector<macho::Relocation> &relocations) {
+            return std::any_of(relocations.begin(), relocations.end(), [&](const auto &r) {
+                return uint32_t(r.r_address) >= start && uint32_t(r.r_address) < end;
+            });
+        };
+        uint32_t flags = section.record.flags;
+        if (touches(tables.local))
+            section.record.flags |= kAttrLocalRelocations;
+        if (touches(tables.external))
+            section.record.flags |= kAttrExternalRelocations;
+        if (section.record.flags != flags)
+            image.Write(section.offset, section.record);
+    }
+}
+
 // Marks every framework import weak: a function a release lacks is then null, not a failed load.
 void WeakenFrameworkImports(Tables &tables, const Commands &commands,
                             const std::vector<Bind> &binds)
@@ -510,6 +533,7 @@ void ConvertToClassic(Image &image)
     RelocateBinds(image, tables, binds, base);
     RelocateRebases(image, tables, rebases, base);
     RelocateStubs(image, tables, base);
+    MarkRelocatedSections(image, tables, base);
     WeakenFrameworkImports(tables, commands, all);
     WeakenFrameworkLoads(image, commands);
     WriteLinkedit(image, commands, tables);
