@@ -496,6 +496,34 @@ void DropCommands(Image &image)
     Reparse(image);
 }
 
+// The compressed form's fixups: rebases, and binds by address (lazy ones too, each pointer
+// bound once).
+struct CompressedForm {
+    std::vector<Rebase> rebases;
+    std::vector<Bind> all;
+    std::map<uint32_t, Bind> binds;
+    std::set<uint32_t> lazyAddresses;
+};
+
+CompressedForm DecodeCompressedForm(const Image &image, const Commands &commands)
+{
+    auto info = image.Read<macho::DyldInfoCommand>(commands.dyldInfo->offset);
+    if (info.weak_bind_size != 0)
+        throw Error("weak definition binds are not understood");
+    CompressedForm form;
+    form.rebases = DecodeRebases(image, info.rebase_off, info.rebase_size);
+    form.all = DecodeBinds(image, info.bind_off, info.bind_size, false);
+    std::vector<Bind> lazy = DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, true);
+    for (const Bind &bind : lazy)
+        form.lazyAddresses.insert(bind.address);
+    form.all.insert(form.all.end(), lazy.begin(), lazy.end());
+    for (const Bind &bind : form.all) {
+        if (!form.binds.emplace(bind.address, bind).second)
+            throw Error("the pointer at " + Hex(bind.address) + " is bound twice");
+    }
+    return form;
+}
+
 } // namespace
 
 void ConvertToClassic(Image &image)
@@ -504,37 +532,20 @@ void ConvertToClassic(Image &image)
     Commands commands = ReadCommands(image);
     CheckLayout(image, commands);
     Tables tables = ReadTables(image, commands);
-    auto info = image.Read<macho::DyldInfoCommand>(commands.dyldInfo->offset);
-    if (info.weak_bind_size != 0)
-        throw Error("weak definition binds are not understood");
-    std::vector<Rebase> rebases = DecodeRebases(image, info.rebase_off, info.rebase_size);
-    std::vector<Bind> all = DecodeBinds(image, info.bind_off, info.bind_size, false);
-    std::vector<Bind> lazy = DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, true);
-    std::map<uint32_t, Bind> binds;
-    for (const Bind &bind : all) {
-        if (!binds.emplace(bind.address, bind).second)
-            throw Error("the pointer at " + Hex(bind.address) + " is bound twice");
-    }
-    std::set<uint32_t> lazyAddresses;
-    for (const Bind &bind : lazy) {
-        if (!binds.emplace(bind.address, bind).second)
-            throw Error("the pointer at " + Hex(bind.address) + " is bound twice");
-        lazyAddresses.insert(bind.address);
-    }
-    all.insert(all.end(), lazy.begin(), lazy.end());
+    CompressedForm form = DecodeCompressedForm(image, commands);
 
-    BindPointerSections(image, tables, binds);
-    for (const auto &entry : binds) {
-        if (lazyAddresses.count(entry.first))
+    BindPointerSections(image, tables, form.binds);
+    for (const auto &entry : form.binds) {
+        if (form.lazyAddresses.count(entry.first))
             throw Error("a lazy bind at " + Hex(entry.first) + " lies outside the lazy pointers");
     }
     RemoveStubBinder(tables);
     uint32_t base = image.segments.front().record.vmaddr;
-    RelocateBinds(image, tables, binds, base);
-    RelocateRebases(image, tables, rebases, base);
+    RelocateBinds(image, tables, form.binds, base);
+    RelocateRebases(image, tables, form.rebases, base);
     RelocateStubs(image, tables, base);
     MarkRelocatedSections(image, tables, base);
-    WeakenFrameworkImports(tables, commands, all);
+    WeakenFrameworkImports(tables, commands, form.all);
     WeakenFrameworkLoads(image, commands);
     WriteLinkedit(image, commands, tables);
     DropCommands(image);
