@@ -17,8 +17,6 @@ static const CFIndex kHeapUnits = 100;
 static const int64_t kBytesPerUnit = 6;
 // The stack buffer's capacity, the terminator included: enough for any string that uses it.
 static const CFIndex kStackCapacity = kHeapUnits * kBytesPerUnit;
-// Unaligned UTF-16 text of up to this many units is aligned on the stack.
-static const uint32_t kStackUnits = 128;
 
 // A CFString that the host makes for `s` (the caller releases it), or null.
 static CFStringRef CopyHostCFString(REALstring s)
@@ -31,31 +29,9 @@ static CFStringRef CopyHostCFString(REALstring s)
     return REALGetStringCFString(s, false);
 }
 
-// A new CFString of `count` UTF-16 units at `bytes`, or null. A host string's text need not
-// be aligned for UniChar (it begins one byte after the record's buffer pointer), so unaligned
-// units are copied into aligned memory first: on the stack for short text.
-static CFStringRef CreateCFStringFromUnits(const unsigned char *bytes, uint32_t count)
-{
-    if (count == 0)
-        return CFStringCreateWithCharacters(kCFAllocatorDefault, nullptr, 0);
-    if (reinterpret_cast<uintptr_t>(bytes) % alignof(UniChar) == 0)
-        return CFStringCreateWithCharacters(kCFAllocatorDefault,
-                                            reinterpret_cast<const UniChar *>(bytes), CFIndex(count));
-    UniChar stackUnits[kStackUnits];
-    UniChar *units = stackUnits;
-    if (count > kStackUnits)
-        units = static_cast<UniChar *>(AllocateClearMemory(int64_t(count) * sizeof(UniChar)));
-    if (units == nullptr)
-        return nullptr;
-    memcpy(units, bytes, size_t(count) * sizeof(UniChar));
-    CFStringRef cf = CFStringCreateWithCharacters(kCFAllocatorDefault, units, CFIndex(count));
-    if (units != stackUnits)
-        FreeMemoryNow(units);
-    return cf;
-}
-
-// A new CFString decoded from the bytes of `s` in its own encoding (untagged bytes as Mac OS
-// Roman), or null.
+// A new CFString decoded from every byte of `s` in its own encoding (untagged bytes as Mac
+// OS Roman), or null. The system reads the bytes whatever their address and decodes zero
+// bytes as text like any other, so wide encodings and text with U+0000 come through whole.
 static CFStringRef CreateCFStringFromBytes(REALstring s)
 {
     uint32_t encoding = REALGetStringEncoding(s);
@@ -64,14 +40,8 @@ static CFStringRef CreateCFStringFromBytes(REALstring s)
     rbData view(s);
     if (view.Length() == 0)
         return nullptr;
-    if (encoding == kCFStringEncodingUnicode)
-        return CreateCFStringFromUnits(view.Bytes(), view.Length() / 2);
-    // The text ends at the first NUL byte; the view need not hold one, so it is never read
-    // beyond its length.
-    const void *nul = memchr(view.Bytes(), 0, view.Length());
-    CFIndex byteCount =
-        nul ? static_cast<const unsigned char *>(nul) - view.Bytes() : CFIndex(view.Length());
-    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(), byteCount, encoding, false);
+    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(), CFIndex(view.Length()),
+                                   encoding, false);
 }
 
 // A new CFString with the text of `s`, or null.

@@ -43,14 +43,16 @@ int32_t rbIOServiceRequestProbe(REALobject self, int32_t angle)
 int32_t rbCGDisplaySetStereoOperation(REALobject self, RBBoolean stereo, RBBoolean forceBlueLine,
                                       int32_t option)
 {
-    return CGDisplaySetStereoOperation(GetCGDirectDisplayID(self), (boolean_t)stereo,
-                                       (boolean_t)forceBlueLine, (uint32_t)option);
+    return CGDisplaySetStereoOperation(GetCGDirectDisplayID(self), static_cast<boolean_t>(stereo),
+                                       static_cast<boolean_t>(forceBlueLine),
+                                       static_cast<uint32_t>(option));
 }
 
 // Captures the display with the capture options given unchanged.
 int32_t rbCGDisplayCaptureWithOptions(REALobject self, int32_t options)
 {
-    return CGDisplayCaptureWithOptions(GetCGDirectDisplayID(self), (CGCaptureOptions)options);
+    return CGDisplayCaptureWithOptions(GetCGDirectDisplayID(self),
+                                       static_cast<CGCaptureOptions>(options));
 }
 
 // Captures the display, filling it with black.
@@ -81,7 +83,7 @@ int32_t rbCGDisplayShowCursor(REALobject self)
 int32_t rbCGDisplayMoveCursorToPoint(REALobject self, double x, double y)
 {
     CGDirectDisplayID display = GetCGDirectDisplayID(self);
-    CGPoint point = CGPointMake((CGFloat)x, (CGFloat)y);
+    CGPoint point = CGPointMake(static_cast<CGFloat>(x), static_cast<CGFloat>(y));
     return CGDisplayMoveCursorToPoint(display, point);
 }
 

@@ -2,7 +2,9 @@
 // begins it; the change methods add a mode, stereo, mirroring or origin change for one
 // display; Complete applies them all at the level its options name and Cancel drops them.
 // No method gives a result: each leaves the system's answer in Lasterror, -1 when it made
-// no system call. After Complete or Cancel the handle is null and every later call passes
+// no system call. Each sets Lasterror to -1 before anything else, so that neither a method
+// that returns without calling nor a handler looking from inside the call sees the answer of
+// an earlier call. After Complete or Cancel the handle is null and every later call passes
 // the null configuration to the system, which answers with its error.
 #include "DisplayServices.h"
 #include "HostToCF.h"
@@ -11,6 +13,17 @@
 static CGDisplayConfigData *ConfigData(REALobject self)
 {
     return static_cast<CGDisplayConfigData *>(GetInstanceData(self));
+}
+
+// Takes the configuration out of the object, which is closed from then on. Complete and
+// Cancel close it before they call the system: the system finishes the configuration inside
+// the call and delivers reconfiguration notifications there, and a handler that uses this
+// object must find it closed rather than hand the finished configuration back.
+static CGDisplayConfigRef TakeConfig(CGDisplayConfigData *data)
+{
+    CGDisplayConfigRef config = data->config;
+    data->config = nullptr;
+    return config;
 }
 
 // Begins the object's transaction; Lasterror holds the begin's result, the handle stays
@@ -30,11 +43,9 @@ static void CGDisplayConfigDestructor(REALobject self)
 {
     CGDisplayConfigData *data = ConfigData(self);
     data->lastError = -1;
-    CGError result = -1;
-    if (data->config != nullptr)
-        result = CGCancelDisplayConfiguration(data->config);
-    data->config = nullptr;
-    data->lastError = result;
+    CGDisplayConfigRef config = TakeConfig(data);
+    if (config != nullptr)
+        data->lastError = CGCancelDisplayConfiguration(config);
 }
 
 // Adds a switch of `display` to the mode a host Dictionary describes; with no dictionary
@@ -73,8 +84,8 @@ static void rbCGConfigureDisplayStereoOperation(REALobject self, REALobject disp
     CGDisplayConfigData *data = ConfigData(self);
     data->lastError = -1;
     CGDirectDisplayID id = GetCGDirectDisplayID(display);
-    data->lastError = CGConfigureDisplayStereoOperation(data->config, id, (boolean_t)stereo,
-                                                        (boolean_t)forceBlueLine);
+    data->lastError = CGConfigureDisplayStereoOperation(
+        data->config, id, static_cast<boolean_t>(stereo), static_cast<boolean_t>(forceBlueLine));
 }
 
 // Makes `display` a mirror of `master`; a nil master (display ID 0) ends its mirroring.
@@ -102,9 +113,8 @@ static void rbCGCancelDisplayConfiguration(REALobject self)
 {
     CGDisplayConfigData *data = ConfigData(self);
     data->lastError = -1;
-    CGError result = CGCancelDisplayConfiguration(data->config);
-    data->config = nullptr;
-    data->lastError = result;
+    CGDisplayConfigRef config = TakeConfig(data);
+    data->lastError = CGCancelDisplayConfiguration(config);
 }
 
 // Applies the changes for the app, the session or permanently (`options` unchanged); the
@@ -113,9 +123,9 @@ static void rbCGCompleteDisplayConfiguration(REALobject self, int32_t options)
 {
     CGDisplayConfigData *data = ConfigData(self);
     data->lastError = -1;
-    CGError result = CGCompleteDisplayConfiguration(data->config, (CGConfigureOption)options);
-    data->config = nullptr;
-    data->lastError = result;
+    CGDisplayConfigRef config = TakeConfig(data);
+    data->lastError =
+        CGCompleteDisplayConfiguration(config, static_cast<CGConfigureOption>(options));
 }
 
 // Puts every display back to its permanent configuration.

@@ -20,7 +20,7 @@ REALarray rbCGDisplayAvailableModes(REALobject self)
     int32_t filled = 0;
     CFIndex count = CFArrayGetCount(list);
     for (CFIndex i = 0; i < count; i++) {
-        CFDictionaryRef mode = (CFDictionaryRef)CFArrayGetValueAtIndex(list, i);
+        CFDictionaryRef mode = static_cast<CFDictionaryRef>(CFArrayGetValueAtIndex(list, i));
         if (mode != nullptr)
             AppendObjectToArray(modes, &filled, CFDictionaryRB(mode));
     }
@@ -36,7 +36,7 @@ REALobject rbCGDisplayCurrentMode(REALobject self)
 // The system's boolean word for a byref host boolean: its byte widened with its sign.
 static boolean_t ExactMatchWord(const RBBoolean *exactMatch)
 {
-    return (boolean_t)*exactMatch;
+    return static_cast<boolean_t>(*exactMatch);
 }
 
 // The best mode for a depth and size, or nil; `exactMatch` tells whether it fits exactly
@@ -46,8 +46,9 @@ REALobject rbCGDisplayBestModeForParameters(REALobject self, int32_t bitsPerPixe
 {
     boolean_t exact = ExactMatchWord(exactMatch);
     CFDictionaryRef mode = CGDisplayBestModeForParameters(
-        GetCGDirectDisplayID(self), (size_t)bitsPerPixel, (size_t)width, (size_t)height, &exact);
-    *exactMatch = (RBBoolean)exact;
+        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width),
+        static_cast<size_t>(height), &exact);
+    *exactMatch = static_cast<RBBoolean>(exact);
     return CFDictionaryRB(mode);
 }
 
@@ -59,9 +60,9 @@ REALobject rbCGDisplayBestModeForParametersAndRefreshRate(REALobject self, int32
 {
     boolean_t exact = ExactMatchWord(exactMatch);
     CFDictionaryRef mode = CGDisplayBestModeForParametersAndRefreshRate(
-        GetCGDirectDisplayID(self), (size_t)bitsPerPixel, (size_t)width, (size_t)height,
-        (CGRefreshRate)refreshRate, &exact);
-    *exactMatch = (RBBoolean)exact;
+        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width),
+        static_cast<size_t>(height), static_cast<CGRefreshRate>(refreshRate), &exact);
+    *exactMatch = static_cast<RBBoolean>(exact);
     return CFDictionaryRB(mode);
 }
 
@@ -73,9 +74,9 @@ REALobject rbCGDisplayBestModeForParametersAndRefreshRateWithProperty(
     boolean_t exact = ExactMatchWord(exactMatch);
     CFStringRef property = RBString2CFString(propertyName);
     CFDictionaryRef mode = CGDisplayBestModeForParametersAndRefreshRateWithProperty(
-        GetCGDirectDisplayID(self), (size_t)bitsPerPixel, (size_t)width, (size_t)height,
-        (CGRefreshRate)refreshRate, property, &exact);
-    *exactMatch = (RBBoolean)exact;
+        GetCGDirectDisplayID(self), static_cast<size_t>(bitsPerPixel), static_cast<size_t>(width),
+        static_cast<size_t>(height), static_cast<CGRefreshRate>(refreshRate), property, &exact);
+    *exactMatch = static_cast<RBBoolean>(exact);
     if (property != nullptr)
         CFRelease(property);
     return CFDictionaryRB(mode);

@@ -48,9 +48,9 @@ static bool TablesHold(const REALmemoryBlock blocks[3], int32_t entries, int32_t
 {
     if (entries < 0)
         return false;
-    int64_t needed = (int64_t)entries * entrySize;
+    int64_t needed = static_cast<int64_t>(entries) * entrySize;
     for (int channel = 0; channel < 3; channel++) {
-        if ((int64_t)REALMemoryBlockGetSize(blocks[channel]) < needed)
+        if (static_cast<int64_t>(REALMemoryBlockGetSize(blocks[channel])) < needed)
             return false;
     }
     return true;
@@ -81,9 +81,11 @@ int32_t rbCGSetDisplayTransferByFormula(REALobject self, REALobject formula)
         return -1;
     const CGDisplayTransferFormulaData *f = GetCGDisplayTransferFormulaData(formula);
     return CGSetDisplayTransferByFormula(
-        display, (CGGammaValue)f->redMin, (CGGammaValue)f->redMax, (CGGammaValue)f->redGamma,
-        (CGGammaValue)f->greenMin, (CGGammaValue)f->greenMax, (CGGammaValue)f->greenGamma,
-        (CGGammaValue)f->blueMin, (CGGammaValue)f->blueMax, (CGGammaValue)f->blueGamma);
+        display, static_cast<CGGammaValue>(f->redMin), static_cast<CGGammaValue>(f->redMax),
+        static_cast<CGGammaValue>(f->redGamma), static_cast<CGGammaValue>(f->greenMin),
+        static_cast<CGGammaValue>(f->greenMax), static_cast<CGGammaValue>(f->greenGamma),
+        static_cast<CGGammaValue>(f->blueMin), static_cast<CGGammaValue>(f->blueMax),
+        static_cast<CGGammaValue>(f->blueGamma));
 }
 
 // Reads the display's formula into a new object that replaces the one in `formula` (whose
@@ -127,9 +129,9 @@ int32_t rbCGSetDisplayTransferByTable(REALobject self, int32_t count, REALmemory
     int32_t result;
     if (!CheckTablesToSet(blocks, count, kFloatEntrySize, data, &result))
         return result;
-    return CGSetDisplayTransferByTable(display, (uint32_t)count, (const CGGammaValue *)data[0],
-                                       (const CGGammaValue *)data[1],
-                                       (const CGGammaValue *)data[2]);
+    return CGSetDisplayTransferByTable(
+        display, static_cast<uint32_t>(count), static_cast<const CGGammaValue *>(data[0]),
+        static_cast<const CGGammaValue *>(data[1]), static_cast<const CGGammaValue *>(data[2]));
 }
 
 // Sets the display's tables from `count` bytes in each block; 0 after an exception.
@@ -142,9 +144,9 @@ int32_t rbCGSetDisplayTransferByByteTable(REALobject self, int32_t count, REALme
     int32_t result;
     if (!CheckTablesToSet(blocks, count, kByteEntrySize, data, &result))
         return result;
-    return CGSetDisplayTransferByByteTable(display, (uint32_t)count, (const CGByteValue *)data[0],
-                                           (const CGByteValue *)data[1],
-                                           (const CGByteValue *)data[2]);
+    return CGSetDisplayTransferByByteTable(
+        display, static_cast<uint32_t>(count), static_cast<const CGByteValue *>(data[0]),
+        static_cast<const CGByteValue *>(data[1]), static_cast<const CGByteValue *>(data[2]));
 }
 
 // Reads up to `capacity` floats a channel into the blocks and the number read into
@@ -165,9 +167,9 @@ int32_t rbCGGetDisplayTransferByTable(REALobject self, int32_t capacity, REALmem
     if (!TablesHold(blocks, capacity, kFloatEntrySize))
         return kCGErrorRangeCheck;
     uint32_t written = 0;
-    CGError err =
-        CGGetDisplayTransferByTable(display, (uint32_t)capacity, (CGGammaValue *)data[0],
-                                    (CGGammaValue *)data[1], (CGGammaValue *)data[2], &written);
-    *samplecount = (int32_t)written;
+    CGError err = CGGetDisplayTransferByTable(
+        display, static_cast<uint32_t>(capacity), static_cast<CGGammaValue *>(data[0]),
+        static_cast<CGGammaValue *>(data[1]), static_cast<CGGammaValue *>(data[2]), &written);
+    *samplecount = static_cast<int32_t>(written);
     return err;
 }

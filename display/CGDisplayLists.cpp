@@ -27,7 +27,7 @@ REALarray rbCGGetDisplaysWithOpenGLDisplayMask(int32_t mask)
     REALarray list = REALCreateArrayObject(-1);
     CGDirectDisplayID ids[kMaxListedDisplays] = {};
     uint32_t count = 0;
-    CGError error = CGGetDisplaysWithOpenGLDisplayMask((CGOpenGLDisplayMask)mask,
+    CGError error = CGGetDisplaysWithOpenGLDisplayMask(static_cast<CGOpenGLDisplayMask>(mask),
                                                        kMaxListedDisplays, ids, &count);
     return FillDisplayList(list, error, ids, count);
 }
@@ -55,13 +55,14 @@ static REALarray DisplaysWithRect(CGRect rect)
 // Displays that contain the point (x, y), narrowed to floats.
 REALarray rbCGGetDisplaysWithPoint(double x, double y)
 {
-    return DisplaysWithPoint(CGPointMake((CGFloat)x, (CGFloat)y));
+    return DisplaysWithPoint(CGPointMake(static_cast<CGFloat>(x), static_cast<CGFloat>(y)));
 }
 
 // Displays that meet the rectangle (x, y, w, h), narrowed to floats.
 REALarray rbCGGetDisplaysWithRect(double x, double y, double w, double h)
 {
-    return DisplaysWithRect(CGRectMake((CGFloat)x, (CGFloat)y, (CGFloat)w, (CGFloat)h));
+    return DisplaysWithRect(CGRectMake(static_cast<CGFloat>(x), static_cast<CGFloat>(y),
+                                       static_cast<CGFloat>(w), static_cast<CGFloat>(h)));
 }
 
 // Displays that contain a CGPointQZX point; nil searches at the origin.

@@ -15,8 +15,10 @@ void LoadCGDisplayModeFunctions(void)
     ApplicationServicesFramework = LoadFrameworkBundle(CFSTR("ApplicationServices.framework"));
     if (ApplicationServicesFramework == nullptr)
         return;
-    myCGDisplayModeGetPixelWidth = (CGDisplayModeSizeFunction)CFBundleGetFunctionPointerForName(
-        ApplicationServicesFramework, CFSTR("CGDisplayModeGetPixelWidth"));
-    myCGDisplayModeGetPixelHeight = (CGDisplayModeSizeFunction)CFBundleGetFunctionPointerForName(
-        ApplicationServicesFramework, CFSTR("CGDisplayModeGetPixelHeight"));
+    myCGDisplayModeGetPixelWidth =
+        reinterpret_cast<CGDisplayModeSizeFunction>(CFBundleGetFunctionPointerForName(
+            ApplicationServicesFramework, CFSTR("CGDisplayModeGetPixelWidth")));
+    myCGDisplayModeGetPixelHeight =
+        reinterpret_cast<CGDisplayModeSizeFunction>(CFBundleGetFunctionPointerForName(
+            ApplicationServicesFramework, CFSTR("CGDisplayModeGetPixelHeight")));
 }

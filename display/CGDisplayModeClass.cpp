@@ -22,7 +22,7 @@ static int32_t ModeSize(CGDisplayModeRef mode, CGDisplayModeSizeFunction functio
 {
     if (mode == nullptr || function == nullptr)
         return 0;
-    return (int32_t)function(mode);
+    return static_cast<int32_t>(function(mode));
 }
 
 // A new CGDisplayModeQZX holding its own retain on `mode` (one reference for the caller), or
@@ -134,8 +134,14 @@ void CGDisplayModeDestructor(REALobject self)
     data->mode = nullptr;
 }
 
-// Method flags: the accessors are console safe; the constructor carries the host's own set.
-enum { kAccessorFlags = REALconsoleSafe, kConstructorFlags = 132 };
+// Method flags: the accessors are console safe; the constructor carries the host's own set
+// for constructors, bit 7 (0x80) with console safe: 132.
+enum {
+    kHostConstructorBit = 0x80,
+    kAccessorFlags = REALconsoleSafe,
+    kConstructorFlags = kHostConstructorBit | REALconsoleSafe
+};
+static_assert(kConstructorFlags == 132, "the constructor's flag word");
 
 // Each member registered below has its line for users (what it does, the system function,
 // how it fails) in CGDisplayModeClass.members.md;

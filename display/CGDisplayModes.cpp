@@ -17,7 +17,8 @@ REALarray rbCGDisplayCopyAllDisplayModes(REALobject self)
     int32_t filled = 0;
     CFIndex count = CFArrayGetCount(modes);
     for (CFIndex i = 0; i < count; i++) {
-        CGDisplayModeRef mode = (CGDisplayModeRef)CFArrayGetValueAtIndex(modes, i);
+        CGDisplayModeRef mode =
+            static_cast<CGDisplayModeRef>(const_cast<void *>(CFArrayGetValueAtIndex(modes, i)));
         if (mode != nullptr)
             AppendObjectToArray(list, &filled, NewCGDisplayModeQZX(mode));
     }

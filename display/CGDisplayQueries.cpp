@@ -12,21 +12,21 @@ uint32_t rbCGShieldingWindowID(REALobject self)
 // The display's OpenGL display mask.
 int32_t rbCGDisplayIDToOpenGLDisplayMask(REALobject self)
 {
-    return (int32_t)CGDisplayIDToOpenGLDisplayMask(GetCGDirectDisplayID(self));
+    return static_cast<int32_t>(CGDisplayIDToOpenGLDisplayMask(GetCGDirectDisplayID(self)));
 }
 
 // The physical width in millimetres.
 double rbCGDisplayScreenSizeWidth(REALobject self)
 {
     CGSize size = CGDisplayScreenSize(GetCGDirectDisplayID(self));
-    return (double)size.width;
+    return static_cast<double>(size.width);
 }
 
 // The physical height in millimetres.
 double rbCGDisplayScreenSizeHeight(REALobject self)
 {
     CGSize size = CGDisplayScreenSize(GetCGDirectDisplayID(self));
-    return (double)size.height;
+    return static_cast<double>(size.height);
 }
 
 // The rotation in degrees; 0.0 on systems before 10.5, which lack the function.
@@ -54,37 +54,37 @@ REALobject rbCGDisplayMirrorsDisplay(REALobject self)
 // The display's logical unit number.
 int32_t rbCGDisplayUnitNumber(REALobject self)
 {
-    return (int32_t)CGDisplayUnitNumber(GetCGDirectDisplayID(self));
+    return static_cast<int32_t>(CGDisplayUnitNumber(GetCGDirectDisplayID(self)));
 }
 
 // The vendor number from the display's EDID.
 int32_t rbCGDisplayVendorNumber(REALobject self)
 {
-    return (int32_t)CGDisplayVendorNumber(GetCGDirectDisplayID(self));
+    return static_cast<int32_t>(CGDisplayVendorNumber(GetCGDirectDisplayID(self)));
 }
 
 // The model number from the display's EDID.
 int32_t rbCGDisplayModelNumber(REALobject self)
 {
-    return (int32_t)CGDisplayModelNumber(GetCGDirectDisplayID(self));
+    return static_cast<int32_t>(CGDisplayModelNumber(GetCGDirectDisplayID(self)));
 }
 
 // The serial number from the display's EDID.
 int32_t rbCGDisplaySerialNumber(REALobject self)
 {
-    return (int32_t)CGDisplaySerialNumber(GetCGDirectDisplayID(self));
+    return static_cast<int32_t>(CGDisplaySerialNumber(GetCGDirectDisplayID(self)));
 }
 
 // The width of the current mode, in points.
 int32_t rbCGDisplayPixelsWide(REALobject self)
 {
-    return (int32_t)CGDisplayPixelsWide(GetCGDirectDisplayID(self));
+    return static_cast<int32_t>(CGDisplayPixelsWide(GetCGDirectDisplayID(self)));
 }
 
 // The height of the current mode, in points.
 int32_t rbCGDisplayPixelsHigh(REALobject self)
 {
-    return (int32_t)CGDisplayPixelsHigh(GetCGDirectDisplayID(self));
+    return static_cast<int32_t>(CGDisplayPixelsHigh(GetCGDirectDisplayID(self)));
 }
 
 // A new CGRectQZX with the display's bounds in global coordinates, or nil.
@@ -103,5 +103,5 @@ uint32_t rbCGDisplayBeamPosition(REALobject self)
 void *rbCGDisplayIOServicePort(REALobject self)
 {
     io_service_t port = CGDisplayIOServicePort(GetCGDirectDisplayID(self));
-    return (void *)(uintptr_t)port;
+    return reinterpret_cast<void *>(static_cast<uintptr_t>(port));
 }

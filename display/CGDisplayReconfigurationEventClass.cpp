@@ -1,8 +1,16 @@
 // The class CGDisplayReconfigurationEventQZX: while an instance lives, each display
 // reconfiguration notification is raised as its DisplayReconfiguration event. The instance
 // registers the callback with its own address as the user info when it is made and removes
-// that pair when it is destroyed; the system holds the pair, the plug-in keeps no list. The
-// class carries the change-summary flags as constants and has no instance data.
+// that pair when it is destroyed. The class carries the change-summary flags as constants and
+// has no instance data.
+//
+// The destructor relies on the system's removal waiting for a delivery of the same pair that
+// runs on another thread (and returning at once inside the callback itself), so that once it
+// returns no callback is still using the instance. A removal can fail, unreported, and leave
+// the system holding the pair of a freed object; so the callback also checks the user info
+// against the live instances (CGDisplayEventInstances.cpp), which the destructor leaves first:
+// the deliveries after it reach nothing. One already under way on another thread when the
+// removal fails is not waited for.
 #include "DisplayServices.h"
 
 // The host's function for an instance's DisplayReconfiguration event.
@@ -17,37 +25,37 @@ static REALevent CGDisplayReconfigurationEvents[] = {
 
 // Raises one notification as the event of the instance in `userInfo`, on the thread that
 // delivers it; the display ID and the flags reach the handler bit for bit. Nothing happens
-// for a null user info or an instance without a handler.
+// for a user info that is no live instance or an instance without a handler.
 void MyCGDisplayReconfigurationCallBack(CGDirectDisplayID display,
                                         CGDisplayChangeSummaryFlags flags, void *userInfo)
 {
-    if (userInfo == nullptr)
+    REALobject instance = static_cast<REALobject>(userInfo);
+    EventInstanceEntry *entry = BeginEventDelivery(instance);
+    if (entry == nullptr)
         return;
-    REALobject instance = (REALobject)userInfo;
-    DisplayReconfigurationHandler handler = (DisplayReconfigurationHandler)REALGetEventInstance(
-        instance, &CGDisplayReconfigurationEvents[0]);
-    if (handler == nullptr)
-        return;
-    handler(instance, (int32_t)display, (int32_t)flags);
+    DisplayReconfigurationHandler handler = reinterpret_cast<DisplayReconfigurationHandler>(
+        REALGetEventInstance(instance, &CGDisplayReconfigurationEvents[0]));
+    if (handler != nullptr)
+        handler(instance, static_cast<int32_t>(display), static_cast<int32_t>(flags));
+    EndEventDelivery(entry);
 }
 
-// Registers the callback for a new instance; a refusal leaves an instance without events.
+// Registers the callback for a new instance; a refusal (or no memory to list the instance)
+// leaves an instance without events.
 void CGDisplayReconfigurationCallBackeConstructor(REALobject self)
 {
-    CGDisplayRegisterReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
+    if (AddEventInstance(self))
+        CGDisplayRegisterReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
 }
 
-// Removes the instance's pair before the host frees it. No lock of our own is needed: the
-// system's removal waits for a delivery of the same pair that runs on another thread, so
-// once it returns no callback can still be using the instance.
+// Removes the instance's pair before the host frees it. A failed removal is not reported:
+// the instance is no longer live, so the pair the system keeps reaches nothing.
 void CGDisplayReconfigurationCallBackeDestructor(REALobject self)
 {
+    WithdrawEventInstance(self);
     CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
 }
 
-// Each member registered below has its line for users (what it does, the system function,
-// how it fails) in CGDisplayReconfigurationEventClass.members.md;
-// the member reference test fails for a member without one.
 // clang-format off
 // The change-summary flags. Each entry: declaration, two reserved words, attribute count and
 // list.

@@ -6,8 +6,6 @@
 // The mouse movement since the last read; both outputs are 0 if Quartz writes nothing.
 void rbCGGetLastMouseDelta(int32_t *deltax, int32_t *deltay)
 {
-    *deltax = 0;
-    *deltay = 0;
     int32_t dx = 0, dy = 0;
     CGGetLastMouseDelta(&dx, &dy);
     *deltax = dx;
@@ -29,7 +27,7 @@ REALobject rbCGMainDisplayID(void)
 // Captures every display with the capture options given unchanged; the CGError.
 int32_t rbCGCaptureAllDisplaysWithOptions(int32_t options)
 {
-    return CGCaptureAllDisplaysWithOptions((CGCaptureOptions)options);
+    return CGCaptureAllDisplaysWithOptions(static_cast<CGCaptureOptions>(options));
 }
 
 // Captures every display; the CGError.

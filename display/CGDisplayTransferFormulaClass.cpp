@@ -8,8 +8,8 @@
 // The formula fields of a non-nil CGDisplayTransferFormulaQZX object.
 CGDisplayTransferFormulaData *GetCGDisplayTransferFormulaData(REALobject formula)
 {
-    return (CGDisplayTransferFormulaData *)((char *)formula +
-                                            CGDisplayTransferFormularClass.forSystemUse);
+    return reinterpret_cast<CGDisplayTransferFormulaData *>(
+        reinterpret_cast<char *>(formula) + CGDisplayTransferFormularClass.forSystemUse);
 }
 
 // Defines the getter and the setter of one field: the double as it stands, unchecked.

@@ -15,9 +15,9 @@
 #include "DisplayServicesQZX.h"
 
 /* A member function as a class table holds it. */
-#define RB(function) ((REALproc)(function))
+#define RB(function) reinterpret_cast<REALproc>(function)
 /* The number of entries of a static table. */
-#define COUNT(table) (uint32_t)(sizeof(table) / sizeof((table)[0]))
+#define COUNT(table) static_cast<uint32_t>(sizeof(table) / sizeof((table)[0]))
 
 /* Instance data of CGDisplayTransferFormulaQZX: the system's transfer formula per channel,
  * widened to doubles. Reached through the offset the host writes into the class record. */
@@ -49,7 +49,8 @@ typedef struct CGDisplayModeData {
 static_assert(sizeof(CGDisplayModeData) == 4, "mode instance data");
 
 /* CGDisplayReconfigurationEventQZX keeps no instance data (its class record declares 0
- * bytes): the host object's own address is all that its callback needs. */
+ * bytes): the host object's own address, found among the live instances, is all that its
+ * callback needs. */
 
 /* Display objects (CGDisplayObject.cpp). */
 REALobject NewCGDisplayQZX(CGDirectDisplayID display);
@@ -186,5 +187,17 @@ void MyCGDisplayReconfigurationCallBack(CGDirectDisplayID display,
                                         CGDisplayChangeSummaryFlags flags, void *userInfo);
 void CGDisplayReconfigurationCallBackeConstructor(REALobject self);
 void CGDisplayReconfigurationCallBackeDestructor(REALobject self);
+
+/* The live event instances that the callback may use (CGDisplayEventInstances.cpp). */
+struct EventInstanceEntry;
+/* Adds a new instance; false when there is no memory for it. */
+bool AddEventInstance(REALobject instance);
+/* The entry of `instance`, held for one delivery, while the instance is live; else null. */
+EventInstanceEntry *BeginEventDelivery(REALobject instance);
+/* Ends a delivery that BeginEventDelivery admitted. */
+void EndEventDelivery(EventInstanceEntry *entry);
+/* Takes `instance` out at the start of its destructor, so that no later delivery reaches it;
+ * an instance that was never added is ignored. */
+void WithdrawEventInstance(REALobject instance);
 
 #endif

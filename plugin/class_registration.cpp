@@ -68,7 +68,7 @@ static LegacyEvent *FixEvents(REALevent *events, uint32_t count)
     for (uint32_t i = 0; i < count; i++) {
         legacy[i].declaration = events[i].declaration;
         legacy[i].forSystemUse = events[i].forSystemUse;
-        events[i].forSystemUse = uint32_t(uintptr_t(&legacy[i]));
+        events[i].forSystemUse = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&legacy[i]));
     }
     return legacy;
 }
@@ -123,7 +123,7 @@ LegacyClassDefinition *FixClass(REALclassDefinition *definition)
         static_cast<LegacyClassDefinition *>(calloc(1, sizeof(LegacyClassDefinition)));
     if (record == nullptr)
         return nullptr;
-    record->version = uint32_t(CurrentREALControlVersion);
+    record->version = static_cast<uint32_t>(CurrentREALControlVersion);
     record->name = definition->name;
     record->superName = definition->superName;
     record->dataSize = definition->dataSize;
@@ -163,7 +163,7 @@ void MyREALRegisterClass(REALclassDefinition *definition)
         return;
     definition->dataSize = RoundDataSize(definition->dataSize);
     if (CurrentREALControlVersion > 9) {
-        definition->version = uint32_t(CurrentREALControlVersion);
+        definition->version = static_cast<uint32_t>(CurrentREALControlVersion);
         REALRegisterClass(definition);
         return;
     }

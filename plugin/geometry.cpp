@@ -37,10 +37,10 @@ bool GetRect(REALobject object, CGRect *rect)
 {
     double fields[4];
     ReadDoubles(object, fields, 4);
-    rect->origin.x = CGFloat(fields[0]);
-    rect->origin.y = CGFloat(fields[1]);
-    rect->size.width = CGFloat(fields[2]);
-    rect->size.height = CGFloat(fields[3]);
+    rect->origin.x = static_cast<CGFloat>(fields[0]);
+    rect->origin.y = static_cast<CGFloat>(fields[1]);
+    rect->size.width = static_cast<CGFloat>(fields[2]);
+    rect->size.height = static_cast<CGFloat>(fields[3]);
     return true;
 }
 
@@ -49,8 +49,8 @@ bool GetPoint(REALobject object, CGPoint *point)
 {
     double fields[2];
     ReadDoubles(object, fields, 2);
-    point->x = CGFloat(fields[0]);
-    point->y = CGFloat(fields[1]);
+    point->x = static_cast<CGFloat>(fields[0]);
+    point->y = static_cast<CGFloat>(fields[1]);
     return true;
 }
 
@@ -59,7 +59,7 @@ bool GetSize(REALobject object, CGSize *size)
 {
     double fields[2];
     ReadDoubles(object, fields, 2);
-    size->width = CGFloat(fields[0]);
-    size->height = CGFloat(fields[1]);
+    size->width = static_cast<CGFloat>(fields[0]);
+    size->height = static_cast<CGFloat>(fields[1]);
     return true;
 }

@@ -20,7 +20,7 @@ void *BindHostEntry(HostEntry *entry);
 #define BIND_HOST_ENTRY(FnType, hostName)                    \
     static HostEntry hostEntry = {hostName, nullptr, false}; \
     using HostFn = FnType;                                   \
-    HostFn fn = reinterpret_cast<HostFn>(                    \
-        hostEntry.bound ? hostEntry.address : BindHostEntry(&hostEntry))
+    HostFn fn =                                              \
+        reinterpret_cast<HostFn>(hostEntry.bound ? hostEntry.address : BindHostEntry(&hostEntry))
 
 #endif

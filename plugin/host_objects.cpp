@@ -162,7 +162,8 @@ REALproc REALGetEventInstance(REALobject object, REALevent *event)
         return nullptr;
     uint32_t hostWord = event->forSystemUse;
     if (CurrentREALControlVersion <= 9) {
-        const LegacyEvent *copy = reinterpret_cast<const LegacyEvent *>(uintptr_t(hostWord));
+        const LegacyEvent *copy =
+            reinterpret_cast<const LegacyEvent *>(static_cast<uintptr_t>(hostWord));
         if (copy == nullptr)
             return nullptr;
         hostWord = copy->forSystemUse;

@@ -15,7 +15,7 @@ enum { kQZXInstanceDataOffset = 24 };
 /* The instance data of a non-nil host object. */
 static inline void *GetInstanceData(REALobject object)
 {
-    return (char *)object + kQZXInstanceDataOffset;
+    return reinterpret_cast<char *>(object) + kQZXInstanceDataOffset;
 }
 
 #endif

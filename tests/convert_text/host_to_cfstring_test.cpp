@@ -1,18 +1,19 @@
 // RBString2CFString: the host's own CFString where it has one (asked twice from 2012.0 on),
-// else the string's bytes decoded in its encoding (untagged bytes as Mac OS Roman), read
-// through the host's string data from 2013.0 on and from the string record before.
+// else every byte of the string decoded in its encoding (untagged bytes as Mac OS Roman),
+// read through the host's string data from 2013.0 on and from the string record before.
 #include "TextBridge.h"
 #include "text_test.h"
 
 #include <cctype>
 #include <memory>
-#include <optional>
 
 namespace {
 
 using qzxhost::kEncodingMacRoman;
 using qzxhost::kEncodingNone;
 using qzxhost::kEncodingUTF16;
+using qzxhost::kEncodingUTF16BE;
+using qzxhost::kEncodingUTF16LE;
 using qzxhost::kEncodingUTF8;
 
 struct ToCFCase {
@@ -21,28 +22,44 @@ struct ToCFCase {
     uint32_t encoding;
     bool hostMakesIt;          // the host has a CFString of its own for the string
     bool nil;                  // no CFString (from the bytes, when the host makes none)
-    std::u16string text;                      // the CFString's text
-    std::optional<std::u16string> fromBytes;  // decoded from the bytes, where that differs
+    std::u16string text;       // the CFString's text
 };
 
 std::string B(const char *bytes, size_t n) { return std::string(bytes, n); }
 std::u16string U(const char16_t *units, size_t n) { return std::u16string(units, n); }
 
+// The wide encodings and text with zero bytes decode alike on both routes: every byte of the
+// string counts. A UTF-16 string with a byte-order mark loses it on both, as the system reads
+// one; text that is not whole units or not valid gives no CFString.
 const ToCFCase kToCFCases[] = {
-    {"UTF-8", "h\xC3\xA9llo", kEncodingUTF8, true, false, u"h\u00E9llo", {}},
-    {"UTF-8 with U+0000 inside", B("ab\0cd", 5), kEncodingUTF8, true, false, U(u"ab\0cd", 5), u"ab"},
-    {"UTF-8 empty", "", kEncodingUTF8, true, false, u"", {}},
-    {"UTF-8 not valid", "\xFF\xFEok", kEncodingUTF8, false, true, u"", {}},
-    {"UTF-16", B("A\0\xE9\0", 4), kEncodingUTF16, true, false, u"A\u00E9", {}},
+    {"UTF-8", "h\xC3\xA9llo", kEncodingUTF8, true, false, u"h\u00E9llo"},
+    {"UTF-8 with U+0000 inside", B("ab\0cd", 5), kEncodingUTF8, true, false, U(u"ab\0cd", 5)},
+    {"UTF-8 empty", "", kEncodingUTF8, true, false, u""},
+    {"UTF-8 not valid", "\xFF\xFEok", kEncodingUTF8, false, true, u""},
+    {"UTF-16", B("A\0\xE9\0", 4), kEncodingUTF16, true, false, u"A\u00E9"},
     {"UTF-16 with U+0000 inside", B("A\0\0\0B\0", 6), kEncodingUTF16, true, false,
-     U(u"A\0B", 3), {}},
-    {"UTF-16 of odd length", B("A\0B\0C", 5), kEncodingUTF16, false, false, u"AB", {}},
-    {"UTF-16 of one byte", "A", kEncodingUTF16, false, false, u"", {}},
-    {"Mac OS Roman", "caf\x8E", kEncodingMacRoman, true, false, u"caf\u00E9", {}},
-    {"no encoding", "caf\x8E \xA5", kEncodingNone, false, false, u"caf\u00E9 \u2022", {}},
-    {"no encoding with NUL inside", B("ab\0cd", 5), kEncodingNone, false, false, u"ab", {}},
-    {"no encoding empty", "", kEncodingNone, false, true, u"", {}},
+     U(u"A\0B", 3)},
+    {"UTF-16 with a byte-order mark", B("\xFF\xFE" "A\0", 4), kEncodingUTF16, true, false, u"A"},
+    {"UTF-16 of odd length", B("A\0B\0C", 5), kEncodingUTF16, false, true, u""},
+    {"UTF-16 of one byte", "A", kEncodingUTF16, false, true, u""},
+    {"UTF-16BE", B("\0A\0\xE9", 4), kEncodingUTF16BE, true, false, u"A\u00E9"},
+    {"UTF-16BE with U+0000 inside", B("\0A\0\0\0B", 6), kEncodingUTF16BE, true, false,
+     U(u"A\0B", 3)},
+    {"UTF-16LE", B("A\0\xE9\0", 4), kEncodingUTF16LE, true, false, u"A\u00E9"},
+    {"UTF-32", B("A\0\0\0\x00\xF6\x01\0", 8), kCFStringEncodingUTF32, true, false,
+     u"A\U0001F600"},
+    {"UTF-32BE", B("\0\0\0A\0\0\0\xE9", 8), kCFStringEncodingUTF32BE, true, false,
+     u"A\u00E9"},
+    {"UTF-32LE of odd length", B("A\0\0\0B\0", 6), kCFStringEncodingUTF32LE, false, true, u""},
+    {"Mac OS Roman", "caf\x8E", kEncodingMacRoman, true, false, u"caf\u00E9"},
+    {"Mac OS Roman with NUL inside", B("a\0\x8E", 3), kEncodingMacRoman, true, false,
+     U(u"a\0\u00E9", 3)},
+    {"no encoding", "caf\x8E \xA5", kEncodingNone, false, false, u"caf\u00E9 \u2022"},
+    {"no encoding with NUL inside", B("ab\0cd", 5), kEncodingNone, false, false, U(u"ab\0cd", 5)},
+    {"no encoding empty", "", kEncodingNone, false, true, u""},
 };
+
+void PrintTo(const ToCFCase &c, std::ostream *out) { *out << c.name; }
 
 class RBString2CFStringTest : public TextTest, public testing::WithParamInterface<ToCFCase> {};
 
@@ -61,7 +78,7 @@ TEST_P(RBString2CFStringTest, TakesTheRouteOfTheHostVersion)
         EXPECT_EQ(cf, nullptr);
     } else {
         ASSERT_NE(cf, nullptr);
-        EXPECT_EQ(UnitsOf(cf), fromHost ? c.text : c.fromBytes.value_or(c.text));
+        EXPECT_EQ(UnitsOf(cf), c.text);
         CFRelease(cf);
     }
     EXPECT_EQ(host().RefCount(s), refs) << "the argument is not consumed";
@@ -125,18 +142,54 @@ TEST_F(RBString2CFStringEdges, RecordBytesWithoutNulEndAtTheRecordLength)
     }
 }
 
-// A host string's text begins one byte after the record's buffer pointer, so its UTF-16 units
-// need not be aligned for UniChar: the bridge hands CFStringCreateWithCharacters aligned units
-// whatever the text's address, short text and text longer than its stack buffer alike.
-TEST_F(RBString2CFStringEdges, UTF16UnitsReachTheSystemAligned)
+// The wide encodings at lengths from one unit to a million: the text comes back whole on
+// either route (each run takes the one of its host).
+TEST_F(RBString2CFStringEdges, WideTextComesBackWholeAtEveryLength)
 {
+    const struct {
+        const char *name;
+        uint32_t encoding;
+        size_t unitSize;
+        bool bigEndian;
+    } encodings[] = {
+        {"UTF-16", kEncodingUTF16, 2, false},   {"UTF-16BE", kEncodingUTF16BE, 2, true},
+        {"UTF-16LE", kEncodingUTF16LE, 2, false}, {"UTF-32", kCFStringEncodingUTF32, 4, false},
+        {"UTF-32BE", kCFStringEncodingUTF32BE, 4, true},
+    };
+    for (const auto &e : encodings) {
+        for (size_t units : {1u, 2u, 99u, 100u, 101u, 4096u, 1000000u}) {
+            std::u16string text;
+            std::string bytes;
+            for (size_t i = 0; i < units; i++) {
+                char16_t unit = char16_t(i % 3 == 2 ? 0 : 0x0041 + i % 0x0500);  // zeros inside
+                text.push_back(unit);
+                for (size_t b = 0; b < e.unitSize; b++) {
+                    size_t shift = 8 * (e.bigEndian ? e.unitSize - 1 - b : b);
+                    bytes.push_back(char(shift < 16 ? (unit >> shift) & 0xFF : 0));
+                }
+            }
+            qzxhost::Value s = qzxhost::Value::Bytes(bytes, e.encoding);
+            CFStringRef cf = RBString2CFString(s.String());
+            ASSERT_NE(cf, nullptr) << e.name << ", " << units << " units";
+            EXPECT_EQ(CFStringGetLength(cf), CFIndex(units)) << e.name;
+            EXPECT_TRUE(UnitsOf(cf) == text) << e.name << ", " << units << " units";
+            CFRelease(cf);
+        }
+    }
+}
+
+// A host string's text begins one byte after the record's buffer pointer, so it may sit at
+// an odd address; read as bytes, UTF-16 text converts whole from either address, short text
+// and long alike, and never reaches the system as misaligned units.
+TEST_F(RBString2CFStringEdges, UTF16TextAtAnyAddress)
+{
+    if (!Withheld("REALGetStringCFString"))
+        GTEST_SKIP() << "the host makes these CFStrings itself";
     for (size_t units : {1u, 2u, 128u, 129u, 300u}) {
         std::u16string text;
         for (size_t i = 0; i < units; i++)
             text.push_back(char16_t(0x00E0 + i % 32));
-        // One more byte: a UTF-16 string of odd length, for which the host makes no CFString.
         std::string bytes(reinterpret_cast<const char *>(text.data()), units * 2);
-        bytes.push_back('x');
         for (int shift = 0; shift < 2; shift++) {
             qzxhost::Value s = qzxhost::Value::Bytes(bytes, kEncodingUTF16);
             REALstring rec = s.String();

@@ -293,31 +293,46 @@ TEST_P(ConfigTest, FailedBeginLeavesAClosedObject) {
   EXPECT_EQ(SimConfigurationLevel(), -1);
 }
 
-// While Complete is inside the system, the reconfiguration events it causes arrive; a handler
-// that looks at the object then sees the operation under way: Lasterror -1 and the handle
-// still open. Afterwards both show the outcome.
-TEST_P(ConfigTest, DuringCompleteTheObjectShowsTheCallUnderWay) {
+// While Complete is inside the system, the reconfiguration events it causes arrive. The
+// object has already handed its configuration over: a handler that looks at it sees the call
+// under way (Lasterror -1) and the handle null, and its calls pass the null configuration, not
+// the one the system is finishing, and get the closed object's answers. Afterwards Lasterror
+// holds Complete's own result.
+TEST_P(ConfigTest, DuringCompleteTheObjectIsAlreadyClosed) {
   Value config = NewConfig();
-  const uint32_t handle = Handle(config);
-  ASSERT_NE(handle, 0u);
-  Call(config, "Origin", {Display(kStudio), Value::Int32(1440), Value::Int32(0)});
+  ASSERT_NE(Handle(config), 0u);
+  Value studio = Display(kStudio);
+  Call(config, "Origin", {studio, Value::Int32(1440), Value::Int32(0)});
   ASSERT_EQ(LastError(config), 0);
 
-  std::vector<std::pair<int32_t, uint32_t>> seen;  // Lasterror and Handle inside each event
+  struct Seen {
+    int32_t lastError;     // before the handler's own call
+    uint32_t handle;
+    int32_t originError;   // Lasterror after the handler's own Origin call
+    std::string originArgs;
+  };
+  std::vector<Seen> seen;
   Value watcher = New("CGDisplayReconfigurationEventQZX");
   ASSERT_GT(host_->AddHandler(watcher, "DisplayReconfiguration",
                               [&](std::vector<Value> &) {
-                                seen.push_back({LastError(config), Handle(config)});
+                                Seen s{LastError(config), Handle(config), 0, ""};
+                                Call(config, "Origin", {studio, Value::Int32(0), Value::Int32(0)});
+                                s.originError = LastError(config);
+                                s.originArgs = LastArgs("CGConfigureDisplayOrigin");
+                                seen.push_back(s);
                               }),
             0);
   Call(config, "Complete", {Value::Int32(kCGConfigureForAppOnly)});
   ASSERT_FALSE(seen.empty()) << "the change raises events inside Complete";
-  for (const auto &s : seen) {
-    EXPECT_EQ(s.first, -1);
-    EXPECT_EQ(s.second, handle);
+  EXPECT_EQ(seen.front().lastError, -1);
+  for (const Seen &s : seen) {
+    EXPECT_EQ(s.handle, 0u);
+    EXPECT_EQ(s.originError, kCGErrorIllegalArgument);
+    EXPECT_EQ(s.originArgs, "0x0, 2587565061, 0, 0");
   }
   EXPECT_EQ(LastError(config), 0);
   EXPECT_EQ(Handle(config), 0u);
+  EXPECT_EQ(BoundsOf(kStudio).substr(0, 7), "1440,0 ") << "the completed change stands";
 }
 
 // The shared method needs no object: a session change goes back to the permanent layout.

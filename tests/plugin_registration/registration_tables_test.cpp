@@ -4,8 +4,8 @@
 // its flags, in registration order. The records are read word by word from what the plug-in
 // handed over, in the legacy layout at level 9 and the current layout above; the host's own
 // view (its parsed members, its log) must agree. The tables below (and CGDisplayQZX's
-// declarations in display_declarations.h) are written from the classes' documentation,
-// independently of the plug-in's source.
+// declarations in display_declarations.h) are written by hand, apart from the plug-in's
+// source.
 #include "display_declarations.h"
 #include "display_fixture.h"
 

@@ -8,6 +8,8 @@
 #include <CoreFoundation/CFRuntimeQZX.h>
 #include <CoreFoundation/CoreFoundation.h>
 
+#include "misuse_guard.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -58,6 +60,7 @@ class SiblingsTest : public ::testing::Test {
       EXPECT_EQ(QZXCFLiveObjectCount(), liveCF_) << "CF objects left alive";
     }
     host_.reset();
+    qzxtest::ExpectNoMisuse("in the case");
   }
 
   // A new object of `cls` made with the given constructor arguments; fails the test if not.

@@ -11,7 +11,8 @@
 namespace qzxtest {
 namespace {
 
-// Notes the first case after which the log held records, and says so at once.
+// Notes the first case after which the log held records, with its first record, and says so at
+// once. The note stays even if a later fixture empties the log before its own case.
 class FirstRecordListener : public testing::EmptyTestEventListener {
  public:
     void OnTestEnd(const testing::TestInfo &info) override
@@ -19,27 +20,30 @@ class FirstRecordListener : public testing::EmptyTestEventListener {
         if (!culprit_.empty() || SimMisuseCount() == 0)
             return;
         culprit_ = std::string(info.test_suite_name()) + "." + info.name();
-        std::fprintf(stderr, "misuse log after %s: %s\n", culprit_.c_str(),
-                     MisuseSummary().c_str());
+        summary_ = MisuseSummary();
+        std::fprintf(stderr, "misuse log after %s: %s\n", culprit_.c_str(), summary_.c_str());
     }
     static const std::string &Culprit() { return culprit_; }
+    static const std::string &Summary() { return summary_; }
 
  private:
-    static std::string culprit_;
+    static std::string culprit_, summary_;
 };
 
 std::string FirstRecordListener::culprit_;
+std::string FirstRecordListener::summary_;
 
 class MisuseEnvironment : public testing::Environment {
  public:
     void TearDown() override
     {
-        if (SimMisuseCount() == 0)
-            return;
-        std::string where = FirstRecordListener::Culprit();
-        ADD_FAILURE() << "the misuse log is not empty at the end of the run"
-                      << (where.empty() ? std::string() : " (first seen after " + where + ")")
-                      << ": " << MisuseSummary();
+        const std::string &where = FirstRecordListener::Culprit();
+        if (!where.empty()) {
+            ADD_FAILURE() << "the misuse log held records after " << where << ": "
+                          << FirstRecordListener::Summary();
+        } else if (SimMisuseCount() != 0) {
+            ADD_FAILURE() << "the misuse log is not empty at the end of the run: " << MisuseSummary();
+        }
     }
 };
 

@@ -1,8 +1,8 @@
 // The misuse log's check in every suite. The stand-ins record each call that the real platform
 // would punish (simulator.h, "Misuse log"); a suite passes only with that log empty. The shared
 // fixtures check it after each case (ExpectNoMisuse); the guard that each suite's main
-// installs checks it once more when the run ends, for the cases without such a fixture, and
-// names the first case after which records were found. A test of a stand-in's own reaction to
+// installs looks at it after every case and fails the run when any case ended with records (or
+// the run ends with some), naming the first such case and its first record. A test of a stand-in's own reaction to
 // misuse takes the records it expects (TakeMisuse) before its case ends.
 #ifndef TESTS_SUPPORT_MISUSE_GUARD_H
 #define TESTS_SUPPORT_MISUSE_GUARD_H

@@ -1,0 +1,138 @@
+// The event class linked into the test, with a resolver that records every instance the
+// plug-in asks the host about ("GetEventInstance"): a notification that reaches a destroyed
+// instance shows up here whatever the host then does with the pointer. One host
+// configuration per process, chosen on the command line (run_options.h).
+#include <gtest/gtest.h>
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "DisplayServices.h"
+#include "host_case.h"
+#include "interpose.h"
+#include "run_options.h"
+#include "simulator.h"
+
+namespace {
+
+constexpr const char *kEventClass = "CGDisplayReconfigurationEventQZX";
+constexpr uint32_t kColorLCD = 69733382;  // the default layout's main display
+
+std::mutex gAskedLock;
+std::vector<REALobject> gAsked;  // the instances the plug-in asked the host about
+void *gHostGetEventInstance = nullptr;
+
+void *RecordGetEventInstance(REALobject instance, uint32_t word) {
+  {
+    std::lock_guard<std::mutex> hold(gAskedLock);
+    gAsked.push_back(instance);
+  }
+  return reinterpret_cast<void *(*)(REALobject, uint32_t)>(gHostGetEventInstance)(instance, word);
+}
+
+void *TestResolver(const char *name) {
+  return qzxtest::Interpose(name, TheHost().Resolver()(name),
+                            {{"GetEventInstance", &gHostGetEventInstance,
+                              reinterpret_cast<void *>(RecordGetEventInstance)}});
+}
+
+std::vector<REALobject> Asked() {
+  std::lock_guard<std::mutex> hold(gAskedLock);
+  return gAsked;
+}
+
+bool WasAsked(REALobject instance) {
+  std::vector<REALobject> asked = Asked();
+  return std::find(asked.begin(), asked.end(), instance) != asked.end();
+}
+
+class LinkedEvents : public qzxtest::HostCase {
+ protected:
+  void SetUp() override {
+    HostCase::SetUp();
+    ASSERT_EQ(SimLoadDefaultLayout(), 0);
+    std::lock_guard<std::mutex> hold(gAskedLock);
+    gAsked.clear();
+  }
+
+  qzxhost::Value NewWatcher(int *calls) {
+    qzxhost::Value watcher;
+    std::string error;
+    EXPECT_TRUE(host().New(kEventClass, {}, &watcher, &error)) << error;
+    EXPECT_GT(host().AddHandler(watcher, "DisplayReconfiguration",
+                                [calls](std::vector<qzxhost::Value> &) { ++*calls; }),
+              0);
+    return watcher;
+  }
+};
+
+// A removal the system refuses leaves it holding the pair of a destroyed instance. The next
+// notifications, from another thread and from a change on this one, reach no destroyed
+// instance, while a live one still receives them.
+TEST_F(LinkedEvents, AFailedRemovalLeavesNoWayToTheDestroyedInstance) {
+  const int pairsBefore = SimCallbackCount();
+  int goneCalls = 0, liveCalls = 0;
+  qzxhost::Value gone = NewWatcher(&goneCalls);
+  qzxhost::Value live = NewWatcher(&liveCalls);
+  REALobject goneAddress = gone.Object();
+  ASSERT_EQ(SimCallbackCount(), pairsBefore + 2);
+
+  SimFailNext("CGDisplayRemoveReconfigurationCallback", kCGErrorFailure);
+  gone = qzxhost::Value();
+  ASSERT_EQ(SimCallbackCount(), pairsBefore + 2) << "the system kept the pair";
+
+  ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
+  ASSERT_EQ(SimUnplug(41137), 0);
+  ASSERT_EQ(SimPlug(41137), 0);
+  EXPECT_FALSE(WasAsked(goneAddress)) << "a notification reached the destroyed instance";
+  EXPECT_TRUE(WasAsked(live.Object()));
+  EXPECT_EQ(goneCalls, 0);
+  EXPECT_GT(liveCalls, 2);
+
+  // The stale pair is the system's; the test takes it back so the next case starts clean.
+  live = qzxhost::Value();
+  CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, goneAddress);
+  EXPECT_EQ(SimCallbackCount(), pairsBefore);
+}
+
+// An instance destroyed from inside its own handler, on the delivering thread: the removal
+// happens inside the callback, and the deliveries after it reach nothing.
+TEST_F(LinkedEvents, DestroyedFromItsOwnHandler) {
+  const int pairsBefore = SimCallbackCount();
+  qzxhost::Value watcher;
+  std::string error;
+  ASSERT_TRUE(host().New(kEventClass, {}, &watcher, &error)) << error;
+  REALobject address = watcher.Object();
+  int calls = 0;
+  ASSERT_GT(host().AddHandler(watcher, "DisplayReconfiguration",
+                              [&](std::vector<qzxhost::Value> &) {
+                                ++calls;
+                                watcher = qzxhost::Value();
+                              }),
+            0);
+  ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(SimCallbackCount(), pairsBefore);
+  {
+    std::lock_guard<std::mutex> hold(gAskedLock);
+    gAsked.clear();
+  }
+  ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
+  EXPECT_FALSE(WasAsked(address));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  testing::InitGoogleTest(&argc, argv);
+  qzxhost::Config config;
+  qzxtest::ReadHostOptions(argc, argv, &config);
+  qzxtest::RunStart start;
+  start.siblings = qzxtest::FlagOption(argc, argv, "siblings", true);
+  start.buildDisplays = true;
+  start.resolver = TestResolver;
+  return qzxtest::RunTests(config, start);
+}
