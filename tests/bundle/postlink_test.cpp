@@ -202,4 +202,4 @@ TEST(PostLink, RefusesItsOwnOutput)
     }
 }
 
-} // namespace
+}  // namespace
