@@ -55,22 +55,28 @@ CFStringRef RBString2CFString(REALstring s)
     return CreateCFStringFromBytes(s);
 }
 
-// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil. The
-// length comes from memchr: strnlen is missing from the Mac's C library before 10.7.
-static REALstring BuildUTF8String(const char *buffer, size_t capacity)
+// The length of the text in `buffer` up to its first zero byte, at most `capacity`. It comes
+// from memchr: strnlen is missing from the Mac's C library before 10.7.
+static size_t TextLength(const char *buffer, size_t capacity)
 {
     const void *end = memchr(buffer, 0, capacity);
-    size_t length = end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
-    return REALBuildUnicodeString(buffer, int64_t(length), kCFStringEncodingUTF8);
+    return end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
 }
 
-// The same for the text of the stack buffer, of fewer than kStackCapacity bytes: far below
-// the host's limit on a string's length, so the host is asked straight away, as
-// REALBuildUnicodeString would ask it.
+// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
+static REALstring BuildUTF8String(const char *buffer, size_t capacity)
+{
+    return REALBuildUnicodeString(buffer, int64_t(TextLength(buffer, capacity)),
+                                  kCFStringEncodingUTF8);
+}
+
+// The same for the text that CFStringGetCString has just written into the stack buffer, with
+// its zero byte inside the buffer: fewer than kStackCapacity bytes, far below the host's limit
+// on a string's length, so the host is asked straight away, as REALBuildUnicodeString would
+// ask it.
 static REALstring BuildShortUTF8String(const char *buffer)
 {
-    const void *end = memchr(buffer, 0, kStackCapacity);
-    size_t length = end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : 0;
+    size_t length = strlen(buffer);
     if (length == 0)
         return nullptr;
     REALstring string = REALBuildString(buffer, int32_t(length));
