@@ -21,6 +21,6 @@ REALobject CFDate2RBDate(CFDateRef d)
     REALSetPropValueInt32(date, "Day", fields.day);
     REALSetPropValueInt32(date, "Hour", fields.hour);
     REALSetPropValueInt32(date, "Minute", fields.minute);
-    REALSetPropValueInt32(date, "Second", int32_t(fields.second));
+    REALSetPropValueInt32(date, "Second", static_cast<int32_t>(fields.second));
     return date;
 }

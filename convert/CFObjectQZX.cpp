@@ -80,7 +80,7 @@ CFTypeRef GetCFTypeRef(REALobject o)
 {
     if (!IsCFObjectQZX(o))
         return nullptr;
-    return reinterpret_cast<CFTypeRef>(uintptr_t(InstanceWord(o, kWrappedRefWord)));
+    return reinterpret_cast<CFTypeRef>(static_cast<uintptr_t>(InstanceWord(o, kWrappedRefWord)));
 }
 
 // clang-format off

@@ -113,10 +113,10 @@ REALarray ConvertCFArray(CFArrayRef a)
     if (a == nullptr || !EnterOpenContainer(a))
         return nullptr;
     CFIndex count = CFArrayGetCount(a);
-    REALarray array = REALCreateArrayObject(int32_t(count) - 1);
+    REALarray array = REALCreateArrayObject(static_cast<int32_t>(count) - 1);
     for (CFIndex i = 0; array != nullptr && i < count; i++) {
         REALobject element = GetCFTypeAsVariant(CFArrayGetValueAtIndex(a, i));
-        REALSetArrayValue(array, int32_t(i), element);
+        REALSetArrayValue(array, static_cast<int32_t>(i), element);
         REALUnlockObject(element);
     }
     LeaveOpenContainer();

@@ -32,7 +32,7 @@ static void FillHFSName(CFStringRef text, HFSUniStr255 *name)
         length = 0;
     if (length > 255)
         length = 255;
-    name->length = UInt16(length);
+    name->length = static_cast<UInt16>(length);
     CFStringGetCharacters(text, CFRangeMake(0, length), name->unicode);
 }
 

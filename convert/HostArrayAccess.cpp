@@ -33,7 +33,7 @@ static void *DirectElement(REALarray a, int32_t ubound, void *store, int32_t ind
         ubound = REALGetArrayUBound(a);
     if (index < 0 || index > ubound)
         return nullptr;
-    return static_cast<char *>(store) + size_t(index) * size;
+    return static_cast<char *>(store) + static_cast<size_t>(index) * size;
 }
 
 // Copies element `index` of a plain-value array into `place`; false when the host must be
@@ -91,9 +91,9 @@ void ReadPlainArrayElement(REALarray a, int32_t ubound, int32_t index, RBBoolean
 {
     if (a == nullptr || place == nullptr || ReadDirect(a, ubound, index, place, sizeof(RBBoolean)))
         return;
-    uint8_t value = uint8_t(*place);
+    uint8_t value = static_cast<uint8_t>(*place);
     REALGetArrayValueUInt8(a, index, &value);
-    *place = RBBoolean(value);
+    *place = static_cast<RBBoolean>(value);
 }
 
 // Reads a Double element.

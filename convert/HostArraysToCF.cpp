@@ -69,7 +69,7 @@ CFArrayRef CopyHostArrayAsCFArray(REALobject array, int32_t typeCode)
         return nullptr;
     REALarray a = reinterpret_cast<REALarray>(array);
     int32_t ubound = REALGetArrayUBound(a);
-    CFIndex capacity = ubound < 0 ? 0 : CFIndex(ubound) + 1;
+    CFIndex capacity = ubound < 0 ? 0 : static_cast<CFIndex>(ubound) + 1;
     CFMutableArrayRef result = CFArrayCreateMutable(nullptr, capacity, &kCFTypeArrayCallBacks);
     if (result)
         AppendArray(result, a, typeCode, ubound);

@@ -28,10 +28,10 @@ CFDateRef RBDate2CFDate(REALobject date)
             return nullptr;
     CFGregorianDate gregorian;
     gregorian.year = fields[0];
-    gregorian.month = SInt8(fields[1]);
-    gregorian.day = SInt8(fields[2]);
-    gregorian.hour = SInt8(fields[3]);
-    gregorian.minute = SInt8(fields[4]);
-    gregorian.second = double(fields[5]);
+    gregorian.month = static_cast<SInt8>(fields[1]);
+    gregorian.day = static_cast<SInt8>(fields[2]);
+    gregorian.hour = static_cast<SInt8>(fields[3]);
+    gregorian.minute = static_cast<SInt8>(fields[4]);
+    gregorian.second = static_cast<double>(fields[5]);
     return CFDateCreate(nullptr, CFGregorianDateGetAbsoluteTime(gregorian, nullptr));
 }

@@ -10,5 +10,5 @@ CFDataRef RBMemory2CFData(REALobject block)
     if (block == nullptr)
         return nullptr;
     rbData view(block, 0, 0);
-    return CFDataCreate(nullptr, view.Bytes(), CFIndex(view.Length()));
+    return CFDataCreate(nullptr, view.Bytes(), static_cast<CFIndex>(view.Length()));
 }

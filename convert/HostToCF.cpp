@@ -50,9 +50,9 @@ static CFTypeRef CopyBoolean(bool value)
 // The generic RGB colour of a host Color (&hAARRGGBB; the top byte is ignored), opaque.
 static CFTypeRef CopyColor(int32_t rgb)
 {
-    CGFloat red = CGFloat((uint32_t(rgb) >> 16 & 0xFF) / 255.0);
-    CGFloat green = CGFloat((uint32_t(rgb) >> 8 & 0xFF) / 255.0);
-    CGFloat blue = CGFloat((uint32_t(rgb) & 0xFF) / 255.0);
+    CGFloat red = static_cast<CGFloat>((static_cast<uint32_t>(rgb) >> 16 & 0xFF) / 255.0);
+    CGFloat green = static_cast<CGFloat>((static_cast<uint32_t>(rgb) >> 8 & 0xFF) / 255.0);
+    CGFloat blue = static_cast<CGFloat>((static_cast<uint32_t>(rgb) & 0xFF) / 255.0);
     return CGColorCreateGenericRGB(red, green, blue, 1.0f);
 }
 

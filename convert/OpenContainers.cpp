@@ -22,7 +22,7 @@ static const void *gOpenSet[kSetSlots]; // null: a free slot
 // fraction of 2^32, whose top bits spread even neighbouring addresses over the table.
 static uint32_t HomeSlot(const void *container)
 {
-    uint32_t product = uint32_t(uintptr_t(container)) * 2654435769u;
+    uint32_t product = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(container)) * 2654435769u;
     return product >> (32 - kSetBits);
 }
 

@@ -40,8 +40,8 @@ static CFStringRef CreateCFStringFromBytes(REALstring s)
     rbData view(s);
     if (view.Length() == 0)
         return nullptr;
-    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(), CFIndex(view.Length()),
-                                   encoding, false);
+    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(),
+                                   static_cast<CFIndex>(view.Length()), encoding, false);
 }
 
 // A new CFString with the text of `s`, or null.
@@ -55,22 +55,28 @@ CFStringRef RBString2CFString(REALstring s)
     return CreateCFStringFromBytes(s);
 }
 
-// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil. The
-// length comes from memchr: strnlen is missing from the Mac's C library before 10.7.
-static REALstring BuildUTF8String(const char *buffer, size_t capacity)
+// The length of the text in `buffer` up to its first zero byte, at most `capacity`. It comes
+// from memchr: strnlen is missing from the Mac's C library before 10.7.
+static size_t TextLength(const char *buffer, size_t capacity)
 {
     const void *end = memchr(buffer, 0, capacity);
-    size_t length = end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
-    return REALBuildUnicodeString(buffer, int64_t(length), kCFStringEncodingUTF8);
+    return end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
 }
 
-// The same for the text of the stack buffer, of fewer than kStackCapacity bytes: far below
-// the host's limit on a string's length, so the host is asked straight away, as
-// REALBuildUnicodeString would ask it.
+// A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
+static REALstring BuildUTF8String(const char *buffer, size_t capacity)
+{
+    return REALBuildUnicodeString(buffer, int64_t(TextLength(buffer, capacity)),
+                                  kCFStringEncodingUTF8);
+}
+
+// The same for the text that CFStringGetCString has just written into the stack buffer, with
+// its zero byte inside the buffer: fewer than kStackCapacity bytes, far below the host's limit
+// on a string's length, so the host is asked straight away, as REALBuildUnicodeString would
+// ask it.
 static REALstring BuildShortUTF8String(const char *buffer)
 {
-    const void *end = memchr(buffer, 0, kStackCapacity);
-    size_t length = end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : 0;
+    size_t length = strlen(buffer);
     if (length == 0)
         return nullptr;
     REALstring string = REALBuildString(buffer, int32_t(length));
@@ -117,7 +123,8 @@ REALstring CFData2RBString(CFDataRef d)
     if (d == nullptr)
         return nullptr;
     const char *bytes = reinterpret_cast<const char *>(CFDataGetBytePtr(d));
-    return REALBuildUnicodeString(bytes, int64_t(CFDataGetLength(d)), kRBStringEncodingNone);
+    return REALBuildUnicodeString(bytes, static_cast<int64_t>(CFDataGetLength(d)),
+                                  kRBStringEncodingNone);
 }
 
 // A new host string with the text of the absolute form of `u`, base resolved, or nil.

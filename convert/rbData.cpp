@@ -12,7 +12,9 @@ static const double kStringDataVersion = 2013.0;
 // True when `length` bytes from `offset` lie inside a block of `size` bytes.
 static bool StretchInBlock(int32_t offset, int32_t length, int32_t size)
 {
-    return offset >= 0 && length >= 0 && int64_t(offset) + int64_t(length) <= int64_t(size);
+    return offset >= 0 && length >= 0 &&
+           static_cast<int64_t>(offset) + static_cast<int64_t>(length) <=
+               static_cast<int64_t>(size);
 }
 
 // A view of a host string's bytes in its own encoding: through the host's string data on
@@ -27,7 +29,7 @@ rbData::rbData(REALstring s)
         if (!REALGetStringData(s, kRBStringEncodingNone, &record))
             return;
         recordHeld = true;
-        SetView(record.data, int64_t(record.length));
+        SetView(record.data, static_cast<int64_t>(record.length));
         return;
     }
     REALLockString(s);
@@ -76,10 +78,10 @@ rbData::~rbData()
 // Points the view at `count` bytes; no bytes, or more than 32 bits count, leave it empty.
 void rbData::SetView(const void *bytes, int64_t count)
 {
-    if (bytes == nullptr || count <= 0 || count > int64_t(UINT32_MAX))
+    if (bytes == nullptr || count <= 0 || count > static_cast<int64_t>(UINT32_MAX))
         return;
     viewBytes = static_cast<const unsigned char *>(bytes);
-    viewLength = uint32_t(count);
+    viewLength = static_cast<uint32_t>(count);
 }
 
 // The first byte of the view, or null when it is empty.

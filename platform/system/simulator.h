@@ -91,7 +91,17 @@ int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags);
  * result released below its owner's reference, NULL or a wrong CF type given to a CF function,
  * a freed or finished configuration given back, ...). Nothing is repaired silently; suites and
  * plughost fail on a non-empty log, naming its first record. Records read "what in function
- * (0x...)"; a record is null past the end. */
+ * (0x...)"; a record is null past the end. The system's own records (the call does nothing
+ * and gives its empty result):
+ *   "NULL for a CF object", "not a CF object", "a CFNumber for a CFString" (a wrong type)
+ *   "use after the last release", "release after the last release" (released objects wait in
+ *       a quarantine in the normal build, so none of this reads freed memory; the sanitizer
+ *       build frees at once and reports the access itself)
+ *   "release below the system's own reference" (a Get result the system lends out: mode
+ *       dictionaries and lists, drawing and layer contexts, an image's or colour's colour
+ *       space, an image's data provider; the release is not done)
+ *   "index out of range", "range out of bounds" (CFArray)
+ *   "a finished configuration" (completed or cancelled but still allocated) */
 void SimRecordMisuse(const char *what, const char *function, const void *object);
 int SimMisuseCount(void);
 const char *SimMisuseRecord(int index);

@@ -33,12 +33,12 @@ std::string ShortName(const std::string &install)
     return name.substr(0, name.find('.'));
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> ImportProblems(const std::string &file, const std::string &newestStubs,
                                         const std::string &oldestStubs)
 {
-    std::map<std::string, std::string> installs; // short name -> install name
+    std::map<std::string, std::string> installs;  // short name -> install name
     for (const std::string &install : llvm_reader::LibrariesUsed(file))
         installs[ShortName(install)] = install;
     std::map<std::string, std::set<std::string>> newest, oldest;
@@ -137,4 +137,4 @@ std::vector<std::string> ClassicFormProblems(const std::string &linked, const st
     return problems;
 }
 
-} // namespace bundle_checks
+}  // namespace bundle_checks

@@ -17,4 +17,4 @@ std::vector<std::string> ImportProblems(const std::string &file, const std::stri
 // which must be gone; each stub's operand is rebased; no lazy pointer section is left.
 std::vector<std::string> ClassicFormProblems(const std::string &linked, const std::string &final);
 
-} // namespace bundle_checks
+}  // namespace bundle_checks

@@ -50,8 +50,8 @@ TEST(Bundle, ExportsOnlyREALPluginMain)
 TEST(Bundle, LoadCommandsAreOnesThe10_4LoaderKnows)
 {
     static const std::set<std::string> known = {
-        "LC_SEGMENT",         "LC_SYMTAB",      "LC_DYSYMTAB",           "LC_LOAD_DYLIB",
-        "LC_LOAD_WEAK_DYLIB", "LC_UUID",        "LC_VERSION_MIN_MACOSX", "LC_SOURCE_VERSION",
+        "LC_SEGMENT", "LC_SYMTAB", "LC_DYSYMTAB", "LC_LOAD_DYLIB",
+        "LC_LOAD_WEAK_DYLIB", "LC_UUID", "LC_VERSION_MIN_MACOSX", "LC_SOURCE_VERSION",
         "LC_FUNCTION_STARTS", "LC_DATA_IN_CODE"};
     std::vector<std::string> commands = llvm_reader::LoadCommands(kBundle);
     ASSERT_FALSE(commands.empty());
@@ -97,4 +97,4 @@ TEST(Bundle, ClassicFormHoldsEveryRebaseAndBindOfTheLinkerOnce)
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_DYLD_INFO"), 0);
 }
 
-} // namespace
+}  // namespace

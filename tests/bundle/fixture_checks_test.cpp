@@ -49,4 +49,4 @@ TEST(FixtureChecks, ALostRebaseFailsTheClassicFormCheck)
         << problems[0];
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,7 @@ std::vector<std::string> Words(const std::string &line)
     return words;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> Run(const std::string &command)
 {
@@ -157,7 +157,7 @@ std::string InfoPlist(const std::string &file)
 std::vector<SectionInfo> Sections(const std::string &file)
 {
     std::vector<SectionInfo> sections;
-    bool inSection = false; // the lines after "sectname", until the next load command
+    bool inSection = false;  // the lines after "sectname", until the next load command
     for (const std::string &line : Objdump("--private-headers", file)) {
         std::vector<std::string> words = Words(line);
         if (line.rfind("Load command", 0) == 0)
@@ -178,7 +178,7 @@ std::vector<SectionInfo> Sections(const std::string &file)
             section.size = unsigned(std::stoul(words[1], nullptr, 16));
         else if (words[0] == "type")
             section.type = words[1];
-        else if (words[0] == "reserved2" && words.size() > 2) // "reserved2 6 (size of stubs)"
+        else if (words[0] == "reserved2" && words.size() > 2)  // "reserved2 6 (size of stubs)"
             section.stubSize = unsigned(std::stoul(words[1]));
     }
     return sections;
@@ -231,4 +231,4 @@ std::vector<Fixup> ClassicFixups(const std::string &file)
     return fixups;
 }
 
-} // namespace llvm_reader
+}  // namespace llvm_reader

@@ -27,7 +27,7 @@ std::string MinimumVersion(const std::string &file);
 struct Import {
     std::string name;
     bool weak = false;
-    std::string library; // as the reader names it: "CoreFoundation", "libSystem"
+    std::string library;  // as the reader names it: "CoreFoundation", "libSystem"
 };
 std::vector<Import> Imports(const std::string &file);
 // Names of the defined external symbols.
@@ -39,9 +39,9 @@ std::vector<std::string> LibrariesUsed(const std::string &file);
 std::string InfoPlist(const std::string &file);
 struct SectionInfo {
     std::string segment, name;
-    std::string type; // "S_LAZY_SYMBOL_POINTERS"
+    std::string type;  // "S_LAZY_SYMBOL_POINTERS"
     unsigned address = 0, size = 0;
-    unsigned stubSize = 0; // of a symbol stub section
+    unsigned stubSize = 0;  // of a symbol stub section
 };
 std::vector<SectionInfo> Sections(const std::string &file);
 
@@ -61,4 +61,4 @@ std::vector<Fixup> CompressedFixups(const std::string &file);
 // ABSOLUTE or LOCAL are not listed.
 std::vector<Fixup> ClassicFixups(const std::string &file);
 
-} // namespace llvm_reader
+}  // namespace llvm_reader

@@ -81,4 +81,4 @@ TEST(PostLinkMutations, TruncatedFilesAreRefused)
     }
 }
 
-} // namespace
+}  // namespace

@@ -89,4 +89,4 @@ TEST(ObjectPointers, RefusesAFileThatIsNotAnObject)
     }
 }
 
-} // namespace
+}  // namespace

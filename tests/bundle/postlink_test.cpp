@@ -154,6 +154,30 @@ TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
     }
 }
 
+// Sections with relocations say so in their attributes, as the loader expects of __TEXT's
+// stubs before it makes the segment writable for them.
+TEST(PostLink, SectionsCarryTheAttributesOfTheirRelocations)
+{
+    constexpr uint32_t kLocal = 0x100, kExternal = 0x200;
+    Converted c = ConvertFixture();
+    struct {
+        const char *segment, *name;
+        uint32_t attributes;
+    } const cases[] = {
+        {"__TEXT", "__text", 0},
+        {"__TEXT", "__stubs", kLocal},
+        {"__DATA", "__data", kLocal | kExternal},
+        {"__DATA", "__pointers", kExternal},
+        {"__DATA", "__la_symbol_ptr", kLocal},
+    };
+    for (const auto &expected : cases) {
+        const postlink::SectionRef *section = FindSection(c.after, expected.segment, expected.name);
+        ASSERT_NE(section, nullptr) << expected.name;
+        EXPECT_EQ(section->record.flags & (kLocal | kExternal), expected.attributes)
+            << expected.name;
+    }
+}
+
 TEST(PostLink, LinkeditEndsTheFileAndHoldsTheTables)
 {
     Converted c = ConvertFixture();
@@ -178,4 +202,4 @@ TEST(PostLink, RefusesItsOwnOutput)
     }
 }
 
-} // namespace
+}  // namespace

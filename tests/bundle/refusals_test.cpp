@@ -157,4 +157,4 @@ TEST(PostLinkRefusals, TheProgramWritesNoOutputForARefusedInput)
                         ": section __DATA,__data has type 0x13, which is not understood");
 }
 
-} // namespace
+}  // namespace

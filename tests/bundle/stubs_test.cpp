@@ -60,4 +60,4 @@ TEST(LinkStubs, NoStubHoldsTheSimulatorInterface)
     }
 }
 
-} // namespace
+}  // namespace

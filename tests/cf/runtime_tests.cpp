@@ -237,6 +237,14 @@ TEST_F(RuntimeTest, ReleasingAValueTheArrayStillHoldsIsCaughtWhenTheArrayGoes) {
   CFRelease(array);
   EXPECT_EQ(TakeMisuse(), Records{Misuse("release after the last release", "CFRelease", number)});
 }
+#else
+// The sanitizer build frees a released object at once: a late call is the sanitizer's report.
+TEST_F(RuntimeTest, UseAfterTheLastReleaseIsASanitizerReport) {
+  int32_t three = 3;
+  CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &three);
+  CFRelease(number);
+  EXPECT_DEATH(CFGetTypeID(number), "heap-use-after-free");
+}
 #endif
 
 TEST_F(RuntimeTest, UUIDsRoundTripThroughText) {
@@ -292,6 +300,19 @@ TEST_F(RuntimeTest, PredefinedCharacterSets) {
     EXPECT_EQ(CFCharacterSetIsCharacterMember(CFCharacterSetGetPredefined(c.set), c.c), c.member)
         << "set " << c.set << " char " << c.c;
   EXPECT_EQ(CFCharacterSetGetPredefined(99), nullptr);
+}
+
+// A loop of misuse keeps the first thousand records and counts every one.
+TEST_F(RuntimeTest, TheMisuseLogKeepsItsFirstRecordsAndCountsAll) {
+  for (int i = 0; i < 1500; ++i) CFRelease(nullptr);
+  EXPECT_EQ(SimMisuseCount(), 1500);
+  EXPECT_EQ(std::string(SimMisuseRecord(0)), NullGiven("CFRelease"));
+  EXPECT_EQ(std::string(SimMisuseRecord(999)), NullGiven("CFRelease"));
+  EXPECT_EQ(std::string(SimMisuseRecord(1000)), "more misuse (not kept)");
+  EXPECT_EQ(SimMisuseRecord(1500), nullptr);
+  EXPECT_EQ(SimMisuseRecord(-1), nullptr);
+  SimClearMisuse();
+  EXPECT_EQ(SimMisuseCount(), 0);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ struct Primitive {
 };
 
 const Primitive kPrimitives[] = {
-    {"integer", SType::Integer}, {"int32", SType::Integer}, {"uint32", SType::UInt32}, {"int64", SType::Int64},
-    {"single", SType::Single},   {"double", SType::Double}, {"boolean", SType::Boolean}, {"string", SType::String},
-    {"color", SType::Color},     {"ptr", SType::Ptr},       {"variant", SType::Unknown}, {"object", SType::Object},
+    {"Integer", SType::Integer}, {"Int32", SType::Integer}, {"UInt32", SType::UInt32}, {"Int64", SType::Int64},
+    {"Single", SType::Single},   {"Double", SType::Double}, {"Boolean", SType::Boolean}, {"String", SType::String},
+    {"Color", SType::Color},     {"Ptr", SType::Ptr},       {"Variant", SType::Unknown}, {"Object", SType::Object},
 };
 
 const Primitive *FindPrimitive(const std::string &name) {

@@ -16,7 +16,9 @@ constexpr uint32_t kWeakDefines = 0x8000;
 constexpr uint32_t kBindsToWeak = 0x10000;
 constexpr uint32_t kProtWrite = 0x2;
 constexpr uint32_t kSelfModifyingCode = 0x04000000;
-constexpr uint32_t kStubSize = 6; // jmp *pointer: FF 25 and the pointer's address
+constexpr uint32_t kAttrExternalRelocations = 0x200;
+constexpr uint32_t kAttrLocalRelocations = 0x100;
+constexpr uint32_t kStubSize = 6;  // jmp *pointer: FF 25 and the pointer's address
 constexpr uint32_t kPageSize = 0x1000;
 constexpr const char *kStubBinder = "dyld_stub_binder";
 constexpr const char *kFrameworksPrefix = "/System/Library/Frameworks/";
@@ -26,8 +28,8 @@ struct Commands {
     const CommandRef *symtab = nullptr;
     const CommandRef *dysymtab = nullptr;
     const CommandRef *dyldInfo = nullptr;
-    size_t linkedit = 0;                    // index into image.segments
-    std::vector<const CommandRef *> dylibs; // by ordinal - 1
+    size_t linkedit = 0;                     // index into image.segments
+    std::vector<const CommandRef *> dylibs;  // by ordinal - 1
     std::vector<std::string> installNames;
 };
 
@@ -41,8 +43,7 @@ struct Tables {
     macho::DysymtabCommand dysymtab{};
 };
 
-void CheckHeader(const Image &image)
-{
+void CheckHeader(const Image &image) {
     const macho::Header &header = image.header;
     if (header.filetype != macho::kBundle)
         throw Error("not a bundle (file type " + std::to_string(header.filetype) + ")");
@@ -54,8 +55,7 @@ void CheckHeader(const Image &image)
                     Hex(header.flags) + ")");
 }
 
-Commands ReadCommands(const Image &image)
-{
+Commands ReadCommands(const Image &image) {
     Commands found;
     size_t segment = 0;
     for (const CommandRef &command : image.commands) {
@@ -108,8 +108,7 @@ Commands ReadCommands(const Image &image)
 
 // A zero-fill section that the linker placed inside its segment's file contents is loaded
 // from the file, so the file must hold zeros there.
-void CheckZeroFill(const Image &image, const SectionRef &section)
-{
+void CheckZeroFill(const Image &image, const SectionRef &section) {
     if (section.type() != macho::kZeroFill)
         return;
     for (const SegmentRef &segment : image.segments) {
@@ -128,8 +127,7 @@ void CheckZeroFill(const Image &image, const SectionRef &section)
     }
 }
 
-void CheckLayout(const Image &image, const Commands &commands)
-{
+void CheckLayout(const Image &image, const Commands &commands) {
     const macho::SegmentCommand &linkedit = image.segments[commands.linkedit].record;
     image.Check(linkedit.fileoff, linkedit.filesize, "__LINKEDIT");
     for (const SegmentRef &segment : image.segments) {
@@ -163,8 +161,7 @@ void CheckLayout(const Image &image, const Commands &commands)
     }
 }
 
-Tables ReadTables(const Image &image, const Commands &commands)
-{
+Tables ReadTables(const Image &image, const Commands &commands) {
     Tables tables;
     auto symtab = image.Read<macho::SymtabCommand>(commands.symtab->offset);
     tables.dysymtab = image.Read<macho::DysymtabCommand>(commands.dysymtab->offset);
@@ -193,15 +190,13 @@ Tables ReadTables(const Image &image, const Commands &commands)
     return tables;
 }
 
-bool IsImport(const Tables &tables, uint32_t index)
-{
+bool IsImport(const Tables &tables, uint32_t index) {
     return index >= tables.dysymtab.iundefsym &&
            index - tables.dysymtab.iundefsym < tables.dysymtab.nundefsym;
 }
 
 // Checks that a bind names the import the symbol table holds, from the same library.
-void CheckBindSymbol(const Tables &tables, uint32_t index, const Bind &bind)
-{
+void CheckBindSymbol(const Tables &tables, uint32_t index, const Bind &bind) {
     if (!IsImport(tables, index) || tables.names[index] != bind.symbol)
         throw Error("the bind at " + Hex(bind.address) + " of " + bind.symbol +
                     " does not match the symbol table");
@@ -212,8 +207,7 @@ void CheckBindSymbol(const Tables &tables, uint32_t index, const Bind &bind)
 
 // Binds every slot of the pointer sections through the indirect symbol table: lazy sections
 // become non-lazy, and the stub binder's slot is left unbound. Removes the binds it covers.
-void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> &binds)
-{
+void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> &binds) {
     for (SectionRef &section : image.sections) {
         uint32_t type = section.type();
         if (type != macho::kNonLazySymbolPointers && type != macho::kLazySymbolPointers)
@@ -247,8 +241,7 @@ void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> 
 }
 
 // Takes dyld_stub_binder out of the imports; nothing may refer to it any more.
-void RemoveStubBinder(Tables &tables)
-{
+void RemoveStubBinder(Tables &tables) {
     uint32_t first = tables.dysymtab.iundefsym, count = tables.dysymtab.nundefsym;
     for (uint32_t index = first; index < first + count; ++index) {
         if (tables.names[index] != kStubBinder)
@@ -269,8 +262,7 @@ void RemoveStubBinder(Tables &tables)
 }
 
 // The segment whose addresses hold the address, or nullptr.
-const SegmentRef *SegmentOf(const Image &image, uint32_t address)
-{
+const SegmentRef *SegmentOf(const Image &image, uint32_t address) {
     for (const SegmentRef &segment : image.segments) {
         if (address >= segment.record.vmaddr &&
             address - segment.record.vmaddr < segment.record.vmsize)
@@ -279,8 +271,7 @@ const SegmentRef *SegmentOf(const Image &image, uint32_t address)
     return nullptr;
 }
 
-void CheckWritable(const Image &image, uint32_t address)
-{
+void CheckWritable(const Image &image, uint32_t address) {
     const SegmentRef *segment = SegmentOf(image, address);
     if (segment == nullptr)
         throw Error("a pointer at " + Hex(address) + " lies in no segment");
@@ -290,8 +281,7 @@ void CheckWritable(const Image &image, uint32_t address)
 
 // The remaining (non-lazy) binds as external relocations; the pointer holds the addend.
 void RelocateBinds(Image &image, Tables &tables, const std::map<uint32_t, Bind> &binds,
-                   uint32_t base)
-{
+                   uint32_t base) {
     std::map<std::string, uint32_t> imports;
     for (uint32_t i = 0; i < tables.dysymtab.nundefsym; ++i)
         imports[tables.names[tables.dysymtab.iundefsym + i]] = tables.dysymtab.iundefsym + i;
@@ -315,8 +305,7 @@ void RelocateBinds(Image &image, Tables &tables, const std::map<uint32_t, Bind> 
 // Each rebase as a local relocation tied to the section its pointer points into (the loader
 // skips a local relocation tied to no section).
 void RelocateRebases(Image &image, Tables &tables, const std::vector<Rebase> &rebases,
-                     uint32_t base)
-{
+                     uint32_t base) {
     std::set<uint32_t> external;
     for (const macho::Relocation &relocation : tables.external)
         external.insert(uint32_t(relocation.r_address));
@@ -340,8 +329,7 @@ void RelocateRebases(Image &image, Tables &tables, const std::vector<Rebase> &re
 // rebase, so a slid bundle would jump through the unslid address. Each stub's operand gets a
 // local relocation (a text relocation: the loader makes __TEXT writable for it, which its
 // maximum protection allows), after checking that it names the pointer of the stub's symbol.
-void RelocateStubs(const Image &image, Tables &tables, uint32_t base)
-{
+void RelocateStubs(const Image &image, Tables &tables, uint32_t base) {
     for (const SectionRef &section : image.sections) {
         if (section.type() != macho::kSymbolStubs)
             continue;
@@ -375,10 +363,29 @@ void RelocateStubs(const Image &image, Tables &tables, uint32_t base)
     }
 }
 
+// Marks each section that the relocations touch, as Apple's linker does: the loader learns
+// from these attributes that a read-only segment (__TEXT, for the stubs) needs its fixups.
+void MarkRelocatedSections(Image &image, const Tables &tables, uint32_t base) {
+    for (SectionRef &section : image.sections) {
+        uint32_t start = section.record.addr - base, end = start + section.record.size;
+        auto touches = [&](const std::vector<macho::Relocation> &relocations) {
+            return std::any_of(relocations.begin(), relocations.end(), [&](const auto &r) {
+                return uint32_t(r.r_address) >= start && uint32_t(r.r_address) < end;
+            });
+        };
+        uint32_t flags = section.record.flags;
+        if (touches(tables.local))
+            section.record.flags |= kAttrLocalRelocations;
+        if (touches(tables.external))
+            section.record.flags |= kAttrExternalRelocations;
+        if (section.record.flags != flags)
+            image.Write(section.offset, section.record);
+    }
+}
+
 // Marks every framework import weak: a function a release lacks is then null, not a failed load.
 void WeakenFrameworkImports(Tables &tables, const Commands &commands,
-                            const std::vector<Bind> &binds)
-{
+                            const std::vector<Bind> &binds) {
     std::set<std::string> weakBinds;
     for (const Bind &bind : binds) {
         if (bind.weakImport)
@@ -397,8 +404,7 @@ void WeakenFrameworkImports(Tables &tables, const Commands &commands,
     }
 }
 
-void WeakenFrameworkLoads(Image &image, const Commands &commands)
-{
+void WeakenFrameworkLoads(Image &image, const Commands &commands) {
     for (size_t i = 0; i < commands.dylibs.size(); ++i) {
         if (commands.installNames[i].rfind(kFrameworksPrefix, 0) == 0)
             image.Write<uint32_t>(commands.dylibs[i]->offset, macho::kLoadWeakDylib);
@@ -406,8 +412,7 @@ void WeakenFrameworkLoads(Image &image, const Commands &commands)
 }
 
 template <typename T>
-uint32_t Append(std::vector<uint8_t> &out, const std::vector<T> &items)
-{
+uint32_t Append(std::vector<uint8_t> &out, const std::vector<T> &items) {
     uint32_t offset = uint32_t(out.size());
     const uint8_t *start = reinterpret_cast<const uint8_t *>(items.data());
     out.insert(out.end(), start, start + items.size() * sizeof(T));
@@ -416,8 +421,7 @@ uint32_t Append(std::vector<uint8_t> &out, const std::vector<T> &items)
 
 // Writes the new __LINKEDIT (local and external relocations, symbols, indirect symbols,
 // strings) and points the commands at it.
-void WriteLinkedit(Image &image, const Commands &commands, Tables &tables)
-{
+void WriteLinkedit(Image &image, const Commands &commands, Tables &tables) {
     SegmentRef &segment = image.segments[commands.linkedit];
     uint32_t start = segment.record.fileoff;
     std::vector<uint8_t> out;
@@ -450,8 +454,7 @@ void WriteLinkedit(Image &image, const Commands &commands, Tables &tables)
 }
 
 // Drops the commands the classic form does without, closing the gaps they leave.
-void DropCommands(Image &image)
-{
+void DropCommands(Image &image) {
     static const std::set<uint32_t> dropped = {macho::kDyldInfo, macho::kDyldInfoOnly,
                                                macho::kFunctionStarts, macho::kDataInCode};
     std::vector<uint8_t> kept;
@@ -473,47 +476,57 @@ void DropCommands(Image &image)
     Reparse(image);
 }
 
-} // namespace
+// The compressed form's fixups: rebases, and binds by address (lazy ones too, each pointer
+// bound once).
+struct CompressedForm {
+    std::vector<Rebase> rebases;
+    std::vector<Bind> all;
+    std::map<uint32_t, Bind> binds;
+    std::set<uint32_t> lazyAddresses;
+};
 
-void ConvertToClassic(Image &image)
-{
+CompressedForm DecodeCompressedForm(const Image &image, const Commands &commands) {
+    auto info = image.Read<macho::DyldInfoCommand>(commands.dyldInfo->offset);
+    if (info.weak_bind_size != 0)
+        throw Error("weak definition binds are not understood");
+    CompressedForm form;
+    form.rebases = DecodeRebases(image, info.rebase_off, info.rebase_size);
+    form.all = DecodeBinds(image, info.bind_off, info.bind_size, false);
+    std::vector<Bind> lazy = DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, true);
+    for (const Bind &bind : lazy)
+        form.lazyAddresses.insert(bind.address);
+    form.all.insert(form.all.end(), lazy.begin(), lazy.end());
+    for (const Bind &bind : form.all) {
+        if (!form.binds.emplace(bind.address, bind).second)
+            throw Error("the pointer at " + Hex(bind.address) + " is bound twice");
+    }
+    return form;
+}
+
+}  // namespace
+
+void ConvertToClassic(Image &image) {
     CheckHeader(image);
     Commands commands = ReadCommands(image);
     CheckLayout(image, commands);
     Tables tables = ReadTables(image, commands);
-    auto info = image.Read<macho::DyldInfoCommand>(commands.dyldInfo->offset);
-    if (info.weak_bind_size != 0)
-        throw Error("weak definition binds are not understood");
-    std::vector<Rebase> rebases = DecodeRebases(image, info.rebase_off, info.rebase_size);
-    std::vector<Bind> all = DecodeBinds(image, info.bind_off, info.bind_size, false);
-    std::vector<Bind> lazy = DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, true);
-    std::map<uint32_t, Bind> binds;
-    for (const Bind &bind : all) {
-        if (!binds.emplace(bind.address, bind).second)
-            throw Error("the pointer at " + Hex(bind.address) + " is bound twice");
-    }
-    std::set<uint32_t> lazyAddresses;
-    for (const Bind &bind : lazy) {
-        if (!binds.emplace(bind.address, bind).second)
-            throw Error("the pointer at " + Hex(bind.address) + " is bound twice");
-        lazyAddresses.insert(bind.address);
-    }
-    all.insert(all.end(), lazy.begin(), lazy.end());
+    CompressedForm form = DecodeCompressedForm(image, commands);
 
-    BindPointerSections(image, tables, binds);
-    for (const auto &entry : binds) {
-        if (lazyAddresses.count(entry.first))
+    BindPointerSections(image, tables, form.binds);
+    for (const auto &entry : form.binds) {
+        if (form.lazyAddresses.count(entry.first))
             throw Error("a lazy bind at " + Hex(entry.first) + " lies outside the lazy pointers");
     }
     RemoveStubBinder(tables);
     uint32_t base = image.segments.front().record.vmaddr;
-    RelocateBinds(image, tables, binds, base);
-    RelocateRebases(image, tables, rebases, base);
+    RelocateBinds(image, tables, form.binds, base);
+    RelocateRebases(image, tables, form.rebases, base);
     RelocateStubs(image, tables, base);
-    WeakenFrameworkImports(tables, commands, all);
+    MarkRelocatedSections(image, tables, base);
+    WeakenFrameworkImports(tables, commands, form.all);
     WeakenFrameworkLoads(image, commands);
     WriteLinkedit(image, commands, tables);
     DropCommands(image);
 }
 
-} // namespace postlink
+}  // namespace postlink

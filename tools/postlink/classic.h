@@ -18,4 +18,4 @@ namespace postlink {
 // already present) is an Error and the image is left unusable.
 void ConvertToClassic(Image &image);
 
-} // namespace postlink
+}  // namespace postlink

@@ -39,7 +39,7 @@ enum BindOpcode : uint8_t {
 
 constexpr uint8_t kBindFlagWeakImport = 0x1;
 constexpr uint32_t kPointerSize = 4;
-constexpr uint64_t kMaxRepeat = 1 << 22; // pointers, more than any 32-bit segment holds
+constexpr uint64_t kMaxRepeat = 1 << 22;  // pointers, more than any 32-bit segment holds
 
 // A cursor over one opcode stream.
 struct Stream {
@@ -47,18 +47,15 @@ struct Stream {
     uint64_t position, end;
     const char *what;
 
-    bool AtEnd() const
-    {
+    bool AtEnd() const {
         return position >= end;
     }
-    uint8_t Byte()
-    {
+    uint8_t Byte() {
         if (AtEnd())
             throw Error(std::string(what) + " opcodes end in the middle of an operand");
         return image.bytes[position++];
     }
-    uint64_t Uleb()
-    {
+    uint64_t Uleb() {
         uint64_t value = 0;
         for (unsigned shift = 0;; shift += 7) {
             uint8_t byte = Byte();
@@ -69,8 +66,7 @@ struct Stream {
                 return value;
         }
     }
-    int64_t Sleb()
-    {
+    int64_t Sleb() {
         int64_t value = 0;
         unsigned shift = 0;
         uint8_t byte;
@@ -85,31 +81,27 @@ struct Stream {
             value |= -(int64_t(1) << shift);
         return value;
     }
-    std::string CString()
-    {
+    std::string CString() {
         std::string text;
         for (uint8_t byte = Byte(); byte != 0; byte = Byte())
             text.push_back(char(byte));
         return text;
     }
     // A repeat count, bounded so that a corrupt stream cannot run for ever.
-    uint64_t Count()
-    {
+    uint64_t Count() {
         uint64_t count = Uleb();
         if (count > kMaxRepeat)
             throw Error(std::string(what) + " opcodes repeat " + std::to_string(count) + " times");
         return count;
     }
-    [[noreturn]] void Unknown(uint8_t opcode) const
-    {
+    [[noreturn]] void Unknown(uint8_t opcode) const {
         throw Error(std::string(what) + " opcode " + Hex(opcode) + " at " + Hex(position - 1) +
                     " is not understood");
     }
 };
 
 // The address of a segment offset, checked to lie inside that segment.
-uint32_t SegmentAddress(const Image &image, uint64_t segment, uint32_t offset, const char *what)
-{
+uint32_t SegmentAddress(const Image &image, uint64_t segment, uint32_t offset, const char *what) {
     if (segment >= image.segments.size())
         throw Error(std::string(what) + " names segment " + std::to_string(segment) +
                     ", which does not exist");
@@ -120,15 +112,14 @@ uint32_t SegmentAddress(const Image &image, uint64_t segment, uint32_t offset, c
     return uint32_t(record.vmaddr + offset);
 }
 
-} // namespace
+}  // namespace
 
-std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t size)
-{
+std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t size) {
     image.Check(offset, size, "rebase opcodes");
     Stream in{image, offset, uint64_t(offset) + size, "rebase"};
     std::vector<Rebase> rebases;
     uint64_t segment = ~uint64_t(0);
-    uint32_t address = 0; // wraps as the 32-bit loader's does
+    uint32_t address = 0;  // wraps as the 32-bit loader's does
     auto rebase = [&](uint32_t step) {
         rebases.push_back(Rebase{SegmentAddress(image, segment, address, "a rebase")});
         address += step;
@@ -178,15 +169,14 @@ std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t 
     return rebases;
 }
 
-std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size, bool lazy)
-{
+std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size, bool lazy) {
     image.Check(offset, size, "bind opcodes");
     const char *what = lazy ? "lazy bind" : "bind";
     Stream in{image, offset, uint64_t(offset) + size, what};
     std::vector<Bind> binds;
     Bind current{0, 0, {}, false, 0};
     uint64_t segment = ~uint64_t(0);
-    uint32_t address = 0; // wraps as the 32-bit loader's does
+    uint32_t address = 0;  // wraps as the 32-bit loader's does
     auto bind = [&](uint32_t step) {
         if (current.symbol.empty() || current.ordinal == 0)
             throw Error(std::string("a ") + what + " names no symbol or no library");
@@ -210,8 +200,9 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
             current.ordinal = uint32_t(in.Uleb());
             break;
         case kBindSetDylibSpecialImm:
-            throw Error(std::string(what) + " to the main executable or a flat lookup is not "
-                                            "understood (special library ordinal)");
+            throw Error(std::string(what) +
+                        " to the main executable or a flat lookup is not "
+                        "understood (special library ordinal)");
         case kBindSetSymbolTrailingFlagsImm:
             if (immediate & ~kBindFlagWeakImport)
                 throw Error(std::string(what) + " symbol flags " + Hex(immediate) +
@@ -257,4 +248,4 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
     return binds;
 }
 
-} // namespace postlink
+}  // namespace postlink

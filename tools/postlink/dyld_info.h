@@ -14,7 +14,7 @@ struct Rebase {
 
 struct Bind {
     uint32_t address;
-    uint32_t ordinal; // library ordinal, counting the dylib load commands from 1
+    uint32_t ordinal;  // library ordinal, counting the dylib load commands from 1
     std::string symbol;
     bool weakImport;
     int32_t addend;
@@ -26,4 +26,4 @@ struct Bind {
 std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t size);
 std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size, bool lazy);
 
-} // namespace postlink
+}  // namespace postlink

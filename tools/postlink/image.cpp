@@ -7,22 +7,19 @@
 
 namespace postlink {
 
-std::string Hex(uint64_t value)
-{
+std::string Hex(uint64_t value) {
     std::ostringstream out;
     out << "0x" << std::hex << value;
     return out.str();
 }
 
-void Image::Check(uint64_t offset, uint64_t size, const char *what) const
-{
+void Image::Check(uint64_t offset, uint64_t size, const char *what) const {
     if (offset > bytes.size() || size > bytes.size() - offset)
         throw Error(std::string(what) + " at " + Hex(offset) + " (" + std::to_string(size) +
                     " bytes) lies outside the file (" + std::to_string(bytes.size()) + " bytes)");
 }
 
-const CommandRef *Image::FindCommand(uint32_t cmd) const
-{
+const CommandRef *Image::FindCommand(uint32_t cmd) const {
     const CommandRef *found = nullptr;
     for (const CommandRef &command : commands) {
         if (command.cmd != cmd)
@@ -34,8 +31,7 @@ const CommandRef *Image::FindCommand(uint32_t cmd) const
     return found;
 }
 
-const SectionRef *Image::SectionAt(uint32_t address) const
-{
+const SectionRef *Image::SectionAt(uint32_t address) const {
     for (const SectionRef &section : sections) {
         if (address >= section.record.addr && address - section.record.addr < section.record.size)
             return &section;
@@ -43,8 +39,7 @@ const SectionRef *Image::SectionAt(uint32_t address) const
     return nullptr;
 }
 
-uint32_t Image::FileOffsetOf(uint32_t address, uint32_t size) const
-{
+uint32_t Image::FileOffsetOf(uint32_t address, uint32_t size) const {
     const SectionRef *section = SectionAt(address);
     if (section == nullptr || section->type() == macho::kZeroFill || section->record.size < size ||
         address - section->record.addr > section->record.size - size)
@@ -54,8 +49,7 @@ uint32_t Image::FileOffsetOf(uint32_t address, uint32_t size) const
     return offset;
 }
 
-std::string Image::StringAt(uint64_t offset, uint64_t limit) const
-{
+std::string Image::StringAt(uint64_t offset, uint64_t limit) const {
     Check(offset, 0, "string");
     const char *start = reinterpret_cast<const char *>(bytes.data() + offset);
     uint64_t room = std::min<uint64_t>(limit, bytes.size() - offset);
@@ -65,13 +59,11 @@ std::string Image::StringAt(uint64_t offset, uint64_t limit) const
     return std::string(start, static_cast<const char *>(end));
 }
 
-static std::string FixedName(const char (&name)[16])
-{
+static std::string FixedName(const char (&name)[16]) {
     return std::string(name, strnlen(name, sizeof(name)));
 }
 
-static void ParseSegment(Image &image, const CommandRef &command)
-{
+static void ParseSegment(Image &image, const CommandRef &command) {
     if (command.size < sizeof(macho::SegmentCommand))
         throw Error("segment command at " + Hex(command.offset) + " is too short");
     SegmentRef segment{command.offset, image.Read<macho::SegmentCommand>(command.offset), {}};
@@ -91,8 +83,7 @@ static void ParseSegment(Image &image, const CommandRef &command)
     image.segments.push_back(segment);
 }
 
-void Reparse(Image &image)
-{
+void Reparse(Image &image) {
     image.commands.clear();
     image.segments.clear();
     image.sections.clear();
@@ -124,28 +115,25 @@ void Reparse(Image &image)
     }
 }
 
-Image ParseImage(std::vector<uint8_t> bytes)
-{
+Image ParseImage(std::vector<uint8_t> bytes) {
     Image image;
     image.bytes = std::move(bytes);
     Reparse(image);
     return image;
 }
 
-std::vector<uint8_t> ReadFile(const std::string &path)
-{
+std::vector<uint8_t> ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Error("cannot open " + path);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
-{
+void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     if (!out)
         throw Error("cannot write " + path);
 }
 
-} // namespace postlink
+}  // namespace postlink

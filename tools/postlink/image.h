@@ -18,17 +18,16 @@ struct Error : std::runtime_error {
 };
 
 struct SectionRef {
-    uint32_t offset; // of the section record in the file
+    uint32_t offset;  // of the section record in the file
     macho::Section record;
     std::string segment, name;
-    uint32_t type() const
-    {
+    uint32_t type() const {
         return record.flags & macho::kSectionTypeMask;
     }
 };
 
 struct SegmentRef {
-    uint32_t offset; // of the segment command in the file
+    uint32_t offset;  // of the segment command in the file
     macho::SegmentCommand record;
     std::string name;
 };
@@ -43,11 +42,10 @@ struct Image {
     macho::Header header{};
     std::vector<CommandRef> commands;
     std::vector<SegmentRef> segments;
-    std::vector<SectionRef> sections; // in file order: section ordinal i + 1 is sections[i]
+    std::vector<SectionRef> sections;  // in file order: section ordinal i + 1 is sections[i]
 
     template <typename T>
-    T Read(uint64_t offset) const
-    {
+    T Read(uint64_t offset) const {
         Check(offset, sizeof(T), "record");
         T value;
         std::memcpy(&value, bytes.data() + offset, sizeof(T));
@@ -55,8 +53,7 @@ struct Image {
     }
 
     template <typename T>
-    void Write(uint64_t offset, const T &value)
-    {
+    void Write(uint64_t offset, const T &value) {
         Check(offset, sizeof(T), "record");
         std::memcpy(bytes.data() + offset, &value, sizeof(T));
     }
@@ -82,4 +79,4 @@ void Reparse(Image &image);
 std::vector<uint8_t> ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes);
 
-} // namespace postlink
+}  // namespace postlink

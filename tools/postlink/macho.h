@@ -65,7 +65,7 @@ constexpr uint16_t kWeakRef = 0x0040;
 // Relocations.
 constexpr uint32_t kScattered = 0x80000000;
 constexpr uint8_t kGenericRelocVanilla = 0;
-constexpr uint32_t kRelocAbsolute = 0; // r_symbolnum of a relocation tied to no section
+constexpr uint32_t kRelocAbsolute = 0;  // r_symbolnum of a relocation tied to no section
 
 struct Header {
     uint32_t magic, cputype, cpusubtype, filetype, ncmds, sizeofcmds, flags;
@@ -125,16 +125,14 @@ struct Relocation {
     uint32_t r_info;
 };
 
-inline Relocation VanillaPointer(uint32_t address, uint32_t symbolnum, bool isExtern)
-{
+inline Relocation VanillaPointer(uint32_t address, uint32_t symbolnum, bool isExtern) {
     uint32_t info = (symbolnum & 0xFFFFFF) | (2u << 25) | (uint32_t(isExtern) << 27) |
                     (uint32_t(kGenericRelocVanilla) << 28);
     return Relocation{int32_t(address), info};
 }
 
 // The library ordinal of a two-level namespace symbol (high byte of n_desc).
-inline uint32_t LibraryOrdinal(uint16_t desc)
-{
+inline uint32_t LibraryOrdinal(uint16_t desc) {
     return desc >> 8;
 }
 
@@ -146,4 +144,4 @@ static_assert(sizeof(DyldInfoCommand) == 48);
 static_assert(sizeof(Nlist) == 12);
 static_assert(sizeof(Relocation) == 8);
 
-} // namespace macho
+}  // namespace macho

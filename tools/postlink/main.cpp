@@ -13,8 +13,7 @@
 #include "classic.h"
 #include "object_pointers.h"
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     using namespace postlink;
     std::string mode = argc > 1 ? argv[1] : "";
     if (argc != 3 || (mode.rfind("--", 0) == 0 && mode != "--object")) {

@@ -21,8 +21,7 @@ struct SymbolTables {
     std::vector<uint32_t> indirect;
 };
 
-SymbolTables ReadSymbolTables(const Image &image)
-{
+SymbolTables ReadSymbolTables(const Image &image) {
     SymbolTables t;
     const CommandRef *symtab = image.FindCommand(macho::kSymtab);
     const CommandRef *dysymtab = image.FindCommand(macho::kDysymtab);
@@ -51,8 +50,7 @@ SymbolTables ReadSymbolTables(const Image &image)
     return t;
 }
 
-std::string SymbolName(const SymbolTables &t, uint32_t index)
-{
+std::string SymbolName(const SymbolTables &t, uint32_t index) {
     uint32_t at = t.symbols[index].n_strx;
     if (at >= t.strings.size())
         throw Error("symbol " + std::to_string(index) + " has its name outside the string table");
@@ -66,14 +64,13 @@ std::string SymbolName(const SymbolTables &t, uint32_t index)
 // A local symbol for one pointer slot, so that the linker makes the slot a piece of its own.
 struct SlotSymbol {
     std::string name;
-    uint8_t section; // ordinal
+    uint8_t section;  // ordinal
     uint32_t address;
 };
 
 // The relocation that makes the linker fill one pointer slot, or false for an absolute one.
 bool SlotRelocation(Image &image, const SectionRef &section, uint32_t slot, uint32_t entry,
-                    const SymbolTables &t, macho::Relocation &out)
-{
+                    const SymbolTables &t, macho::Relocation &out) {
     uint32_t fileOffset = section.record.offset + slot * 4;
     uint32_t sectionOffset = slot * 4;
     if (entry & macho::kIndirectAbs)
@@ -98,8 +95,7 @@ bool SlotRelocation(Image &image, const SectionRef &section, uint32_t slot, uint
 
 // Appends items at the end of the file, 4-byte aligned; gives their offset.
 template <typename T>
-uint32_t AppendToFile(Image &image, const std::vector<T> &items)
-{
+uint32_t AppendToFile(Image &image, const std::vector<T> &items) {
     image.bytes.resize((image.bytes.size() + 3) & ~size_t(3));
     uint32_t offset = uint32_t(image.bytes.size());
     const uint8_t *start = reinterpret_cast<const uint8_t *>(items.data());
@@ -108,8 +104,7 @@ uint32_t AppendToFile(Image &image, const std::vector<T> &items)
 }
 
 // Rewrites one non-lazy pointer section; gives the symbols its slots get.
-std::vector<SlotSymbol> RewriteSection(Image &image, SectionRef &section, const SymbolTables &t)
-{
+std::vector<SlotSymbol> RewriteSection(Image &image, SectionRef &section, const SymbolTables &t) {
     macho::Section &record = section.record;
     if (record.nreloc != 0 || record.size % 4 != 0)
         throw Error("non-lazy pointer section " + section.name +
@@ -149,8 +144,7 @@ std::vector<SlotSymbol> RewriteSection(Image &image, SectionRef &section, const 
 
 // Renumbers the references to symbols at or after `first` (relocations of every section and
 // the indirect table) by `count`.
-void ShiftSymbolReferences(Image &image, SymbolTables &t, uint32_t first, uint32_t count)
-{
+void ShiftSymbolReferences(Image &image, SymbolTables &t, uint32_t first, uint32_t count) {
     for (const SectionRef &section : image.sections) {
         image.Check(section.record.reloff, uint64_t(section.record.nreloc) * 8, "relocations");
         for (uint32_t i = 0; i < section.record.nreloc; ++i) {
@@ -173,8 +167,7 @@ void ShiftSymbolReferences(Image &image, SymbolTables &t, uint32_t first, uint32
 
 // Adds the slot symbols at the end of the local symbols and writes the tables anew at the end
 // of the file.
-void AddLocalSymbols(Image &image, SymbolTables &t, const std::vector<SlotSymbol> &added)
-{
+void AddLocalSymbols(Image &image, SymbolTables &t, const std::vector<SlotSymbol> &added) {
     if (added.empty())
         return;
     uint32_t first = t.dysymtab.ilocalsym + t.dysymtab.nlocalsym;
@@ -207,8 +200,7 @@ void AddLocalSymbols(Image &image, SymbolTables &t, const std::vector<SlotSymbol
 // The linker loses the offset of a section difference that points into the middle of a piece
 // of a regular section (pieces start at symbols), so every such target must be a symbol's
 // address or its section's start.
-void CheckSectionDifferences(const Image &image, const SymbolTables &t)
-{
+void CheckSectionDifferences(const Image &image, const SymbolTables &t) {
     std::vector<uint32_t> starts;
     for (const macho::Nlist &symbol : t.symbols) {
         if ((symbol.n_type & macho::kTypeMask) == macho::kSect)
@@ -222,7 +214,7 @@ void CheckSectionDifferences(const Image &image, const SymbolTables &t)
             uint8_t type = (word >> 24) & 0xF;
             if (!(word & macho::kScattered) || (type != kSectDiff && type != kLocalSectDiff))
                 continue;
-            uint32_t target = relocation.r_info; // a scattered entry's second word: the value
+            uint32_t target = relocation.r_info;  // a scattered entry's second word: the value
             const SectionRef *home = image.SectionAt(target);
             if (home == nullptr || home->record.addr == target ||
                 std::binary_search(starts.begin(), starts.end(), target))
@@ -238,10 +230,9 @@ void CheckSectionDifferences(const Image &image, const SymbolTables &t)
     }
 }
 
-} // namespace
+}  // namespace
 
-size_t BindObjectPointers(Image &image)
-{
+size_t BindObjectPointers(Image &image) {
     if (image.header.filetype != macho::kObject)
         throw Error("not an object file (file type " + std::to_string(image.header.filetype) + ")");
     SymbolTables tables = ReadSymbolTables(image);
@@ -264,4 +255,4 @@ size_t BindObjectPointers(Image &image)
     return rewritten;
 }
 
-} // namespace postlink
+}  // namespace postlink

@@ -16,4 +16,4 @@ namespace postlink {
 // this compiler never carry.
 size_t BindObjectPointers(Image &image);
 
-} // namespace postlink
+}  // namespace postlink

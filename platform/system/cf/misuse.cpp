@@ -14,23 +14,23 @@
 
 namespace {
 
-std::mutex &Lock()
-{
-  static std::mutex lock;
-  return lock;
-}
+// A run that misuses the platform in a loop (a fuzzer's, a long script's) keeps the first
+// records and counts the rest, so the log cannot grow without end.
+constexpr size_t kKeptRecords = 1000;
+constexpr const char *kNotKept = "more misuse (not kept)";
 
-std::vector<std::string> &Records()
-{
-  static std::vector<std::string> records;
-  return records;
-}
+// Never destroyed: a release during the program's exit may still record.
+struct Log {
+  std::mutex lock;
+  std::vector<std::string> records;
+  size_t count = 0;
+  std::string reply;  // the text a reader gets, valid until the next Sim call
+};
 
-// The text a reader gets stays valid until the next Sim call.
-std::string &Reply()
+Log &TheLog()
 {
-  static std::string reply;
-  return reply;
+  static Log *log = new Log;
+  return *log;
 }
 
 } // namespace
@@ -41,27 +41,34 @@ extern "C" void SimRecordMisuse(const char *what, const char *function, const vo
   std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
   std::string line = std::string(what ? what : "misuse") + " in " + (function ? function : "?") +
                      " (" + address + ")";
-  std::lock_guard<std::mutex> guard(Lock());
-  Records().push_back(std::move(line));
+  Log &log = TheLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  if (log.records.size() < kKeptRecords)
+    log.records.push_back(std::move(line));
+  ++log.count;
 }
 
 extern "C" int SimMisuseCount(void)
 {
-  std::lock_guard<std::mutex> guard(Lock());
-  return static_cast<int>(Records().size());
+  Log &log = TheLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  return static_cast<int>(log.count);
 }
 
 extern "C" const char *SimMisuseRecord(int index)
 {
-  std::lock_guard<std::mutex> guard(Lock());
-  if (index < 0 || static_cast<size_t>(index) >= Records().size())
+  Log &log = TheLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  if (index < 0 || static_cast<size_t>(index) >= log.count)
     return nullptr;
-  Reply() = Records()[static_cast<size_t>(index)];
-  return Reply().c_str();
+  log.reply = static_cast<size_t>(index) < log.records.size() ? log.records[static_cast<size_t>(index)] : kNotKept;
+  return log.reply.c_str();
 }
 
 extern "C" void SimClearMisuse(void)
 {
-  std::lock_guard<std::mutex> guard(Lock());
-  Records().clear();
+  Log &log = TheLog();
+  std::lock_guard<std::mutex> guard(log.lock);
+  log.records.clear();
+  log.count = 0;
 }
