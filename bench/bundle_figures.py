@@ -47,7 +47,7 @@ def run(build, plugin, out_dir):
             return obj == elf
         if obj != "???" or not function.startswith("0x"):
             return False
-        address = int(function, 16)
+        address = int(function.split("'")[0], 16)  # "0x...'2": a recursion's second context
         return any(low <= address < high for low, high in ranges)
 
     figures = {}
