@@ -108,7 +108,6 @@ std::unique_ptr<Image> LoadFresh(const std::string &path, const StandIns &standI
     Unmap(&image->mapping);
     return nullptr;
   }
-  image->file.bytes.shrink_to_fit();
   RegisterWithLeakChecker(*image);
   return image;
 }
