@@ -169,7 +169,9 @@ TEST_F(NumberTest, HashAgreesWithEqual) {
   };
   for (const auto &c : cases) {
     EXPECT_EQ((bool)CFEqual(c.a, c.b), c.equal) << c.name;
-    if (c.equal) EXPECT_EQ(CFHash(c.a), CFHash(c.b)) << c.name;
+    if (c.equal) {
+      EXPECT_EQ(CFHash(c.a), CFHash(c.b)) << c.name;
+    }
     CFMutableDictionaryRef dict =
         CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     CFDictionarySetValue(dict, c.a, kCFBooleanTrue);

@@ -62,7 +62,7 @@ TEST_F(DictionaryTest, KeysCompareAsTheHostComparesThem) {
   } kCases[] = {
       {"text without case", Value::Str("Width"), Value::Str("WIDTH"), true},
       {"different text", Value::Str("Width"), Value::Str("Widths"), false},
-      {"accented letters without case", Value::Str("\xC3\x89cole"), Value::Str("\xC3\xA9COLE"), true},
+      {"accented letters without case", Value::Str("\xC3\x89" "cole"), Value::Str("\xC3\xA9" "COLE"), true},
       {"sharp s folds to ss", Value::Str("STRASSE"), Value::Str("stra\xC3\x9F" "e"), true},
       {"final and medial sigma", Value::Str("\xCE\xA3"), Value::Str("\xCF\x82"), true},
       {"Greek and Latin look-alikes", Value::Str("\xCE\x91"), Value::Str("A"), false},
