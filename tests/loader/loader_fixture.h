@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,14 +27,21 @@ inline bool AtLeast(const std::string &release) {
   return std::stoi(Release().substr(3)) >= std::stoi(release.substr(3));
 }
 
-// A fresh folder for this process's fixture files.
+// A fresh folder for this process's fixture files, removed when the process ends (a loaded
+// image keeps its file's bytes).
 inline const std::string &ScratchDir() {
-  static std::string dir = [] {
+  struct Folder {
+    std::string path;
+    ~Folder() {
+      if (path != "/tmp") std::filesystem::remove_all(path);
+    }
+  };
+  static Folder folder{[] {
     char pattern[] = "/tmp/qzx-loader-XXXXXX";
     const char *made = mkdtemp(pattern);
     return std::string(made ? made : "/tmp");
-  }();
-  return dir;
+  }()};
+  return folder.path;
 }
 
 inline void *SystemSymbol(const char *name) {
