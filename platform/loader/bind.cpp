@@ -30,7 +30,7 @@ bool Resolve(const BindContext &c, const Import &import, uint32_t *address, std:
     *address = FindExport(c.image, c.mapping, import.symbol);
     found = reinterpret_cast<void *>(uintptr_t(*address));
     where = c.image.path;
-  } else if (import.ordinal == macho::kDynamicLookupOrdinal || !(c.image.header.flags & macho::kFlagTwoLevel)) {
+  } else if (import.ordinal == macho::kDynamicLookupOrdinal || !(c.image.header.flags & macho::kTwoLevel)) {
     for (size_t i = 0; i < libraries.size() && !found; ++i) found = LookUp(c.standIns, libraries[i], import.symbol);
     where = "flat namespace";
   } else if (import.ordinal == macho::kExecutableOrdinal) {
@@ -68,10 +68,10 @@ bool ImportOf(const BindContext &c, uint32_t index, Import *import, uint32_t *de
     *error = "symbol index out of range in " + c.image.path;
     return false;
   }
-  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.desc), (entry.desc & macho::kWeakRef) != 0};
-  uint8_t type = entry.type & macho::kTypeMask;
-  *defined = type == macho::kInSection ? entry.value + c.mapping.slide : type == macho::kAbsolute ? entry.value : 0;
-  return type == macho::kUndefined || type == macho::kInSection || type == macho::kAbsolute ||
+  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.n_desc), (entry.n_desc & macho::kWeakRef) != 0};
+  uint8_t type = entry.n_type & macho::kTypeMask;
+  *defined = type == macho::kSect ? entry.n_value + c.mapping.slide : type == macho::kAbsolute ? entry.n_value : 0;
+  return type == macho::kUndefined || type == macho::kSect || type == macho::kAbsolute ||
          (*error = "unsupported symbol type in " + c.image.path, false);
 }
 
@@ -101,7 +101,7 @@ bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool l
     }
     uint32_t index;
     std::memcpy(&index, indirect + (sect.reserved1 + i) * 4, 4);
-    if (index & (macho::kIndirectLocal | macho::kIndirectAbsolute)) continue;
+    if (index & (macho::kIndirectLocal | macho::kIndirectAbs)) continue;
     Import import;
     uint32_t address = 0;
     if (!ImportOf(c, index, &import, &address, error)) return false;
@@ -118,16 +118,16 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
   for (uint32_t i = 0; i < dys.nextrel; ++i) {
     macho::Relocation reloc;
     std::memcpy(&reloc, table + i * sizeof reloc, sizeof reloc);
-    bool plain = !(uint32_t(reloc.address) & macho::kScattered) && macho::RelocExtern(reloc.info) &&
-                 macho::RelocType(reloc.info) == macho::kRelocVanilla &&
-                 macho::RelocLength(reloc.info) == macho::kRelocLength4 && !macho::RelocPcRel(reloc.info);
+    bool plain = !(uint32_t(reloc.r_address) & macho::kScattered) && macho::RelocExtern(reloc.r_info) &&
+                 macho::RelocType(reloc.r_info) == macho::kGenericRelocVanilla &&
+                 macho::RelocLength(reloc.r_info) == macho::kRelocLength4 && !macho::RelocPcRel(reloc.r_info);
     if (!plain) {
       *error = "unsupported external relocation in " + c.image.path;
       return false;
     }
     Import import;
-    uint32_t address = 0, vmaddr = RelocationBase(c.image) + uint32_t(reloc.address);
-    if (!ImportOf(c, macho::RelocSymbol(reloc.info), &import, &address, error)) return false;
+    uint32_t address = 0, vmaddr = RelocationBase(c.image) + uint32_t(reloc.r_address);
+    if (!ImportOf(c, macho::RelocSymbol(reloc.r_info), &import, &address, error)) return false;
     if (!address && !Resolve(c, import, &address, error)) return false;
     uint32_t *word = WordAt(c.mapping, vmaddr);
     if (!word) {
@@ -265,8 +265,8 @@ bool BindClassic(const BindContext &c, std::string *error) {
 bool BindCompressed(const BindContext &c, std::string *error) {
   const macho::DyldInfoCommand &info = *c.image.dyldInfo;
   // Weak definitions are coalesced across images; a bundle alone keeps its own.
-  return RunBindStream(c, info.bindOff, info.bindSize, false, error) &&
-         RunBindStream(c, info.lazyBindOff, info.lazyBindSize, true, error);
+  return RunBindStream(c, info.bind_off, info.bind_size, false, error) &&
+         RunBindStream(c, info.lazy_bind_off, info.lazy_bind_size, true, error);
 }
 
 }  // namespace qzxloader

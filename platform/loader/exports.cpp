@@ -45,7 +45,7 @@ bool SearchTrie(const uint8_t *trie, uint32_t size, const std::string &symbol, u
 uint32_t FromTrie(const ImageFile &image, const Mapping &mapping, const std::string &symbol) {
   const macho::DyldInfoCommand &info = *image.dyldInfo;
   uint64_t offset;
-  if (!SearchTrie(image.At(info.exportOff, info.exportSize), info.exportSize, symbol, &offset)) return 0;
+  if (!SearchTrie(image.At(info.export_off, info.export_size), info.export_size, symbol, &offset)) return 0;
   uint64_t vmaddr = uint64_t(image.segments.front().vmaddr) + offset;  // the header starts the first segment
   return vmaddr < 0xFFFFFFFFull && mapping.At(uint32_t(vmaddr), 1) ? uint32_t(vmaddr) + mapping.slide : 0;
 }
@@ -60,10 +60,10 @@ uint32_t FromSymbolTable(const ImageFile &image, const Mapping &mapping, const s
   for (uint32_t i = first; i - first < count; ++i) {
     macho::Nlist entry;
     if (!image.Symbol(i, &entry)) return 0;
-    bool defined = !(entry.type & macho::kStab) && (entry.type & macho::kExternal) &&
-                   (entry.type & macho::kTypeMask) == macho::kInSection;
+    bool defined = !(entry.n_type & macho::kStab) && (entry.n_type & macho::kExtern) &&
+                   (entry.n_type & macho::kTypeMask) == macho::kSect;
     if (defined && image.SymbolName(entry) == symbol)
-      return mapping.At(entry.value, 1) ? entry.value + mapping.slide : 0;
+      return mapping.At(entry.n_value, 1) ? entry.n_value + mapping.slide : 0;
   }
   return 0;
 }
@@ -71,7 +71,7 @@ uint32_t FromSymbolTable(const ImageFile &image, const Mapping &mapping, const s
 }  // namespace
 
 uint32_t FindExport(const ImageFile &image, const Mapping &mapping, const std::string &symbol) {
-  if (image.dyldInfo && image.dyldInfo->exportSize) return FromTrie(image, mapping, symbol);
+  if (image.dyldInfo && image.dyldInfo->export_size) return FromTrie(image, mapping, symbol);
   return FromSymbolTable(image, mapping, symbol);
 }
 

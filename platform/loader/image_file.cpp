@@ -61,12 +61,12 @@ bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
 
 bool ReadDylib(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc, std::string *error) {
   macho::DylibCommand cmd;
-  if (!ReadCommandRecord(*image, offset, lc, &cmd) || cmd.nameOffset >= lc.cmdsize || cmd.nameOffset < sizeof cmd) {
+  if (!ReadCommandRecord(*image, offset, lc, &cmd) || cmd.name_offset >= lc.cmdsize || cmd.name_offset < sizeof cmd) {
     *error = "malformed library load command in " + image->path;
     return false;
   }
-  const char *name = (const char *)image->At(offset + cmd.nameOffset, lc.cmdsize - cmd.nameOffset);
-  image->libraries.emplace_back(name, strnlen(name, lc.cmdsize - cmd.nameOffset));
+  const char *name = (const char *)image->At(offset + cmd.name_offset, lc.cmdsize - cmd.name_offset);
+  image->libraries.emplace_back(name, strnlen(name, lc.cmdsize - cmd.name_offset));
   image->weakLibraries.push_back(lc.cmd == macho::kLoadWeakDylib);
   return true;
 }
@@ -83,9 +83,9 @@ bool CheckDysymtab(const ImageFile &image, const macho::DysymtabCommand &cmd) {
 }
 
 bool CheckDyldInfo(const ImageFile &image, const macho::DyldInfoCommand &cmd) {
-  return image.At(cmd.rebaseOff, cmd.rebaseSize) && image.At(cmd.bindOff, cmd.bindSize) &&
-         image.At(cmd.weakBindOff, cmd.weakBindSize) && image.At(cmd.lazyBindOff, cmd.lazyBindSize) &&
-         image.At(cmd.exportOff, cmd.exportSize);
+  return image.At(cmd.rebase_off, cmd.rebase_size) && image.At(cmd.bind_off, cmd.bind_size) &&
+         image.At(cmd.weak_bind_off, cmd.weak_bind_size) && image.At(cmd.lazy_bind_off, cmd.lazy_bind_size) &&
+         image.At(cmd.export_off, cmd.export_size);
 }
 
 // One load command; false with dyld's message when the release must refuse it.
@@ -144,7 +144,7 @@ bool ReadHeader(ImageFile *image, std::string *error) {
     *error = image->path + ": mach-o, but wrong architecture";
     return false;
   }
-  if (image->header.filetype != macho::kFileBundle) {
+  if (image->header.filetype != macho::kBundle) {
     *error = image->path + ": mach-o, but not a bundle";
     return false;
   }
@@ -168,9 +168,9 @@ bool ImageFile::Symbol(uint32_t index, macho::Nlist *out) const {
 }
 
 std::string ImageFile::SymbolName(const macho::Nlist &symbol) const {
-  if (!symtab || symbol.strx >= symtab->strsize) return "";
-  const char *name = (const char *)bytes.data() + symtab->stroff + symbol.strx;
-  return std::string(name, strnlen(name, symtab->strsize - symbol.strx));
+  if (!symtab || symbol.n_strx >= symtab->strsize) return "";
+  const char *name = (const char *)bytes.data() + symtab->stroff + symbol.n_strx;
+  return std::string(name, strnlen(name, symtab->strsize - symbol.n_strx));
 }
 
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error) {

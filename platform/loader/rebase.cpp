@@ -20,16 +20,16 @@ bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
 
 // The image address of a local relocation; false for a kind that is not a plain pointer.
 bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &reloc, uint32_t *vmaddr) {
-  uint32_t first = uint32_t(reloc.address);
+  uint32_t first = uint32_t(reloc.r_address);
   if (first & macho::kScattered) {
-    if (macho::ScatteredType(first) != macho::kRelocVanilla || macho::ScatteredLength(first) != macho::kRelocLength4 ||
+    if (macho::ScatteredType(first) != macho::kGenericRelocVanilla || macho::ScatteredLength(first) != macho::kRelocLength4 ||
         macho::ScatteredPcRel(first))
       return false;
     *vmaddr = RelocationBase(image) + macho::ScatteredAddress(first);
     return true;
   }
-  if (macho::RelocExtern(reloc.info) || macho::RelocType(reloc.info) != macho::kRelocVanilla ||
-      macho::RelocLength(reloc.info) != macho::kRelocLength4 || macho::RelocPcRel(reloc.info))
+  if (macho::RelocExtern(reloc.r_info) || macho::RelocType(reloc.r_info) != macho::kGenericRelocVanilla ||
+      macho::RelocLength(reloc.r_info) != macho::kRelocLength4 || macho::RelocPcRel(reloc.r_info))
     return false;
   *vmaddr = RelocationBase(image) + first;
   return true;
@@ -86,7 +86,7 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
 
 bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::string *error) {
   const macho::DyldInfoCommand &info = *image.dyldInfo;
-  OpcodeStream in(image.At(info.rebaseOff, info.rebaseSize), info.rebaseSize);
+  OpcodeStream in(image.At(info.rebase_off, info.rebase_size), info.rebase_size);
   RebaseState state{image, mapping};
   while (!in.AtEnd()) {
     uint8_t byte = in.Byte();

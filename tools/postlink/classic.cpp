@@ -6,18 +6,12 @@
 #include <set>
 
 #include "dyld_info.h"
+#include "relocation.h"
 
 namespace postlink {
 
 namespace {
 
-constexpr uint32_t kSplitSegs = 0x20;
-constexpr uint32_t kWeakDefines = 0x8000;
-constexpr uint32_t kBindsToWeak = 0x10000;
-constexpr uint32_t kProtWrite = 0x2;
-constexpr uint32_t kSelfModifyingCode = 0x04000000;
-constexpr uint32_t kAttrExternalRelocations = 0x200;
-constexpr uint32_t kAttrLocalRelocations = 0x100;
 constexpr uint32_t kStubSize = 6;  // jmp *pointer: FF 25 and the pointer's address
 constexpr uint32_t kPageSize = 0x1000;
 constexpr const char *kStubBinder = "dyld_stub_binder";
@@ -50,7 +44,7 @@ void CheckHeader(const Image &image) {
     uint32_t needed = macho::kDyldLink | macho::kTwoLevel;
     if ((header.flags & needed) != needed)
         throw Error("not a two-level namespace image for dyld (flags " + Hex(header.flags) + ")");
-    if (header.flags & (kSplitSegs | kWeakDefines | kBindsToWeak))
+    if (header.flags & (macho::kSplitSegs | macho::kWeakDefines | macho::kBindsToWeak))
         throw Error("split segments or weak definitions are not understood (flags " +
                     Hex(header.flags) + ")");
 }
@@ -154,7 +148,7 @@ void CheckLayout(const Image &image, const Commands &commands) {
                         Hex(section.type()) + ", which is not understood");
         if (section.record.nreloc != 0)
             throw Error("section " + section.name + " already carries relocations");
-        if (section.type() == macho::kSymbolStubs && (section.record.flags & kSelfModifyingCode))
+        if (section.type() == macho::kSymbolStubs && (section.record.flags & macho::kSelfModifyingCode))
             throw Error("section " + section.name +
                         " is a self-modifying jump table, which is not understood");
         CheckZeroFill(image, section);
@@ -275,7 +269,7 @@ void CheckWritable(const Image &image, uint32_t address) {
     const SegmentRef *segment = SegmentOf(image, address);
     if (segment == nullptr)
         throw Error("a pointer at " + Hex(address) + " lies in no segment");
-    if (!(segment->record.initprot & kProtWrite))
+    if (!(segment->record.initprot & macho::kProtWrite))
         throw Error("a pointer at " + Hex(address) + " lies in read-only segment " + segment->name);
 }
 
@@ -298,7 +292,7 @@ void RelocateBinds(Image &image, Tables &tables, const std::map<uint32_t, Bind> 
             throw Error("the bound pointer at " + Hex(address) + " holds " + Hex(content) +
                         ", not its addend");
         image.Write<uint32_t>(offset, uint32_t(bind.addend));
-        tables.external.push_back(macho::VanillaPointer(address - base, import->second, true));
+        tables.external.push_back(VanillaPointer(address - base, import->second, true));
     }
 }
 
@@ -321,7 +315,7 @@ void RelocateRebases(Image &image, Tables &tables, const std::vector<Rebase> &re
         if (home == nullptr)
             home = image.SectionAt(rebase.address);
         uint32_t ordinal = uint32_t(home - image.sections.data()) + 1;
-        tables.local.push_back(macho::VanillaPointer(rebase.address - base, ordinal, false));
+        tables.local.push_back(VanillaPointer(rebase.address - base, ordinal, false));
     }
 }
 
@@ -338,7 +332,7 @@ void RelocateStubs(const Image &image, Tables &tables, uint32_t base) {
             throw Error("stubs of " + std::to_string(record.reserved2) +
                         " bytes are not understood");
         const SegmentRef *segment = SegmentOf(image, record.addr);
-        if (segment == nullptr || !(segment->record.maxprot & kProtWrite))
+        if (segment == nullptr || !(segment->record.maxprot & macho::kProtWrite))
             throw Error("the stubs of " + section.name +
                         " lie in a segment that cannot be "
                         "made writable");
@@ -358,7 +352,7 @@ void RelocateStubs(const Image &image, Tables &tables, uint32_t base) {
                 throw Error("the stub at " + Hex(address) +
                             " jumps through the pointer of another symbol");
             uint32_t ordinal = uint32_t(target - image.sections.data()) + 1;
-            tables.local.push_back(macho::VanillaPointer(address + 2 - base, ordinal, false));
+            tables.local.push_back(VanillaPointer(address + 2 - base, ordinal, false));
         }
     }
 }
@@ -375,9 +369,9 @@ void MarkRelocatedSections(Image &image, const Tables &tables, uint32_t base) {
         };
         uint32_t flags = section.record.flags;
         if (touches(tables.local))
-            section.record.flags |= kAttrLocalRelocations;
+            section.record.flags |= macho::kAttrLocalRelocations;
         if (touches(tables.external))
-            section.record.flags |= kAttrExternalRelocations;
+            section.record.flags |= macho::kAttrExternalRelocations;
         if (section.record.flags != flags)
             image.Write(section.offset, section.record);
     }

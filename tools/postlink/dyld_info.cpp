@@ -5,39 +5,6 @@ namespace postlink {
 
 namespace {
 
-constexpr uint8_t kOpcodeMask = 0xF0;
-constexpr uint8_t kImmediateMask = 0x0F;
-constexpr uint8_t kTypePointer = 1;
-
-enum RebaseOpcode : uint8_t {
-    kRebaseDone = 0x00,
-    kRebaseSetTypeImm = 0x10,
-    kRebaseSetSegmentAndOffsetUleb = 0x20,
-    kRebaseAddAddrUleb = 0x30,
-    kRebaseAddAddrImmScaled = 0x40,
-    kRebaseDoRebaseImmTimes = 0x50,
-    kRebaseDoRebaseUlebTimes = 0x60,
-    kRebaseDoRebaseAddAddrUleb = 0x70,
-    kRebaseDoRebaseUlebTimesSkippingUleb = 0x80,
-};
-
-enum BindOpcode : uint8_t {
-    kBindDone = 0x00,
-    kBindSetDylibOrdinalImm = 0x10,
-    kBindSetDylibOrdinalUleb = 0x20,
-    kBindSetDylibSpecialImm = 0x30,
-    kBindSetSymbolTrailingFlagsImm = 0x40,
-    kBindSetTypeImm = 0x50,
-    kBindSetAddendSleb = 0x60,
-    kBindSetSegmentAndOffsetUleb = 0x70,
-    kBindAddAddrUleb = 0x80,
-    kBindDoBind = 0x90,
-    kBindDoBindAddAddrUleb = 0xA0,
-    kBindDoBindAddAddrImmScaled = 0xB0,
-    kBindDoBindUlebTimesSkippingUleb = 0xC0,
-};
-
-constexpr uint8_t kBindFlagWeakImport = 0x1;
 constexpr uint32_t kPointerSize = 4;
 constexpr uint64_t kMaxRepeat = 1 << 22;  // pointers, more than any 32-bit segment holds
 
@@ -126,36 +93,36 @@ std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t 
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
-        uint8_t immediate = byte & kImmediateMask;
-        switch (byte & kOpcodeMask) {
-        case kRebaseDone:
+        uint8_t immediate = byte & macho::kRebaseImmediateMask;
+        switch (byte & macho::kRebaseOpcodeMask) {
+        case macho::kRebaseDone:
             return rebases;
-        case kRebaseSetTypeImm:
-            if (immediate != kTypePointer)
+        case macho::kRebaseSetTypeImm:
+            if (immediate != macho::kTypePointer)
                 throw Error("rebase type " + std::to_string(immediate) + " is not understood");
             break;
-        case kRebaseSetSegmentAndOffsetUleb:
+        case macho::kRebaseSetSegmentAndOffsetUleb:
             segment = immediate;
             address = uint32_t(in.Uleb());
             break;
-        case kRebaseAddAddrUleb:
+        case macho::kRebaseAddAddrUleb:
             address += uint32_t(in.Uleb());
             break;
-        case kRebaseAddAddrImmScaled:
+        case macho::kRebaseAddAddrImmScaled:
             address += immediate * kPointerSize;
             break;
-        case kRebaseDoRebaseImmTimes:
+        case macho::kRebaseDoRebaseImmTimes:
             for (unsigned i = 0; i < immediate; ++i)
                 rebase(kPointerSize);
             break;
-        case kRebaseDoRebaseUlebTimes:
+        case macho::kRebaseDoRebaseUlebTimes:
             for (uint64_t i = 0, n = in.Count(); i < n; ++i)
                 rebase(kPointerSize);
             break;
-        case kRebaseDoRebaseAddAddrUleb:
+        case macho::kRebaseDoRebaseAddAddrUleb:
             rebase(kPointerSize + uint32_t(in.Uleb()));
             break;
-        case kRebaseDoRebaseUlebTimesSkippingUleb: {
+        case macho::kRebaseDoRebaseUlebTimesSkippingUleb: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
             for (uint64_t i = 0; i < count; ++i)
@@ -186,55 +153,55 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
-        uint8_t immediate = byte & kImmediateMask;
-        switch (byte & kOpcodeMask) {
-        case kBindDone:
+        uint8_t immediate = byte & macho::kBindImmediateMask;
+        switch (byte & macho::kBindOpcodeMask) {
+        case macho::kBindDone:
             // The lazy stream ends each symbol's entry with DONE; the others end there.
             if (!lazy)
                 return binds;
             break;
-        case kBindSetDylibOrdinalImm:
+        case macho::kBindSetDylibOrdinalImm:
             current.ordinal = immediate;
             break;
-        case kBindSetDylibOrdinalUleb:
+        case macho::kBindSetDylibOrdinalUleb:
             current.ordinal = uint32_t(in.Uleb());
             break;
-        case kBindSetDylibSpecialImm:
+        case macho::kBindSetDylibSpecialImm:
             throw Error(std::string(what) +
                         " to the main executable or a flat lookup is not "
                         "understood (special library ordinal)");
-        case kBindSetSymbolTrailingFlagsImm:
-            if (immediate & ~kBindFlagWeakImport)
+        case macho::kBindSetSymbolTrailingFlagsImm:
+            if (immediate & ~macho::kBindFlagWeakImport)
                 throw Error(std::string(what) + " symbol flags " + Hex(immediate) +
                             " are not understood");
-            current.weakImport = (immediate & kBindFlagWeakImport) != 0;
+            current.weakImport = (immediate & macho::kBindFlagWeakImport) != 0;
             current.symbol = in.CString();
             break;
-        case kBindSetTypeImm:
-            if (immediate != kTypePointer)
+        case macho::kBindSetTypeImm:
+            if (immediate != macho::kTypePointer)
                 throw Error(std::string(what) + " type " + std::to_string(immediate) +
                             " is not understood");
             break;
-        case kBindSetAddendSleb:
+        case macho::kBindSetAddendSleb:
             current.addend = int32_t(in.Sleb());
             break;
-        case kBindSetSegmentAndOffsetUleb:
+        case macho::kBindSetSegmentAndOffsetUleb:
             segment = immediate;
             address = uint32_t(in.Uleb());
             break;
-        case kBindAddAddrUleb:
+        case macho::kBindAddAddrUleb:
             address += uint32_t(in.Uleb());
             break;
-        case kBindDoBind:
+        case macho::kBindDoBind:
             bind(kPointerSize);
             break;
-        case kBindDoBindAddAddrUleb:
+        case macho::kBindDoBindAddAddrUleb:
             bind(kPointerSize + uint32_t(in.Uleb()));
             break;
-        case kBindDoBindAddAddrImmScaled:
+        case macho::kBindDoBindAddAddrImmScaled:
             bind(kPointerSize + immediate * kPointerSize);
             break;
-        case kBindDoBindUlebTimesSkippingUleb: {
+        case macho::kBindDoBindUlebTimesSkippingUleb: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
             for (uint64_t i = 0; i < count; ++i)

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 
+#include "relocation.h"
+
 namespace postlink {
 
 namespace {
-
-constexpr uint8_t kSectDiff = 2;
-constexpr uint8_t kLocalSectDiff = 4;
 
 // The symbol and string tables of an object, read whole so that symbols can be added.
 struct SymbolTables {
@@ -82,14 +81,14 @@ bool SlotRelocation(Image &image, const SectionRef &section, uint32_t slot, uint
             throw Error("local non-lazy pointer in " + section.name + " points at " + Hex(target) +
                         ", in no section");
         uint32_t ordinal = uint32_t(home - image.sections.data()) + 1;
-        out = macho::VanillaPointer(sectionOffset, ordinal, false);
+        out = VanillaPointer(sectionOffset, ordinal, false);
         return true;
     }
     if (entry >= t.symbols.size())
         throw Error("indirect symbol " + std::to_string(entry) + " of " + section.name +
                     " is past the symbol table");
     image.Write<uint32_t>(fileOffset, 0);
-    out = macho::VanillaPointer(sectionOffset, entry, true);
+    out = VanillaPointer(sectionOffset, entry, true);
     return true;
 }
 
@@ -212,7 +211,7 @@ void CheckSectionDifferences(const Image &image, const SymbolTables &t) {
             auto relocation = image.Read<macho::Relocation>(section.record.reloff + i * 8);
             uint32_t word = uint32_t(relocation.r_address);
             uint8_t type = (word >> 24) & 0xF;
-            if (!(word & macho::kScattered) || (type != kSectDiff && type != kLocalSectDiff))
+            if (!(word & macho::kScattered) || (type != macho::kGenericRelocSectDiff && type != macho::kGenericRelocLocalSectDiff))
                 continue;
             uint32_t target = relocation.r_info;  // a scattered entry's second word: the value
             const SectionRef *home = image.SectionAt(target);
