@@ -10,6 +10,7 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include "fuzz_entry.h"
 #include "simulator.h"
 
 namespace {
@@ -51,7 +52,7 @@ void Exercise()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
     if (gBaseline < 0) {
         SimLoadDefaultLayout();
