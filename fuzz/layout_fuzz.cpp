@@ -19,6 +19,7 @@ long gBaseline = -1;
 
 [[noreturn]] void Fail(const char *what, long a, long b)
 {
+    fuzz::ReportMisuse("the input so far");
     std::fprintf(stderr, "fuzz_layout: %s (%ld, %ld)\n", what, a, b);
     std::abort();
 }

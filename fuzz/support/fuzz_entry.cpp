@@ -11,17 +11,23 @@
 
 namespace fuzz {
 
-void CheckNoMisuse(const char *when)
+bool ReportMisuse(const char *when)
 {
     int count = SimMisuseCount();
     if (count == 0)
-        return;
+        return false;
     const char *first = SimMisuseRecord(0);
     std::fprintf(stderr, "fuzz: misuse after %s: %d %s, the first: %s\n", when, count,
                  count == 1 ? "record" : "records", first ? first : "?");
     for (int i = 1; i < count && i < 8; i++)
         std::fprintf(stderr, "fuzz:   then: %s\n", SimMisuseRecord(i));
-    std::abort();
+    return true;
+}
+
+void CheckNoMisuse(const char *when)
+{
+    if (ReportMisuse(when))
+        std::abort();
 }
 
 }  // namespace fuzz

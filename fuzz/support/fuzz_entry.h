@@ -12,8 +12,10 @@ namespace fuzz {
 // The target's work on one input; what it returns goes back to libFuzzer (0).
 int TestOneInput(const uint8_t *data, size_t size);
 
-// Aborts, naming the first record and the count, when the misuse log is not empty; `when`
-// says after what ("the input").
+// Prints the misuse log (the count, the first record and a few after it) when it is not
+// empty; `when` says after what ("the input"). True when it printed.
+bool ReportMisuse(const char *when);
+// Aborts after ReportMisuse when the log is not empty.
 void CheckNoMisuse(const char *when);
 
 }  // namespace fuzz
