@@ -2,20 +2,51 @@
 # Registers one CTest test per system release (all four by default), named name.<release>.
 # The release is chosen at run time through the library search path, as a host process would
 # load one system or another.
+#
+# Where QZX_BOTH_BUILDS is set (the plug-in suites, the acceptance scripts), each test runs
+# against both builds of the plug-in: the Linux library (name.<release>) and, where it is built,
+# the Mach-O bundle users get (name.bundle.<release>, label "bundle"). QZX_PLUGIN names the
+# plug-in under test (the Linux library or the bundle folder), which the suites' fixtures and
+# plughost load, and QZX_PLUGIN_BUILD says which build it is ("linux" or "bundle"). With
+# QZX_BUNDLE_TESTS off, the bundle's runs are registered disabled (for a bundle being reworked).
+option(QZX_BUNDLE_TESTS "run the plug-in's suites and scripts against the Mach-O bundle too" ON)
 function(qzx_add_test)
   cmake_parse_arguments(T "" "NAME" "COMMAND;RELEASES;ENVIRONMENT;LABELS" ${ARGN})
   if(NOT T_RELEASES)
     set(T_RELEASES ${QZX_RELEASES})
   endif()
-  foreach(rel ${T_RELEASES})
-    qzx_framework_dir(${rel} fw)
-    add_test(NAME ${T_NAME}.${rel} COMMAND ${T_COMMAND})
-    set(env "LD_LIBRARY_PATH=${fw}" "QZX_SYSTEM_RELEASE=${rel}" "QZX_PLUGINS_DIR=${QZX_PLUGINS_DIR}"
-            "QZX_SYSTEMS_DIR=${QZX_SYSTEMS_DIR}" ${T_ENVIRONMENT})
-    set_tests_properties(${T_NAME}.${rel} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
-    if(T_LABELS)
-      set_tests_properties(${T_NAME}.${rel} PROPERTIES LABELS "${T_LABELS}")
+  set(builds none)
+  if(QZX_BOTH_BUILDS)
+    set(builds linux)
+    if(TARGET DisplayServicesQZX_bundle)
+      list(APPEND builds bundle)
     endif()
+  endif()
+  foreach(build ${builds})
+    set(suffix "")
+    set(build_env "")
+    set(labels ${T_LABELS})
+    if(build STREQUAL "linux")
+      set(build_env "QZX_PLUGIN=${QZX_PLUGINS_DIR}/DisplayServicesQZX.so" "QZX_PLUGIN_BUILD=linux")
+    elseif(build STREQUAL "bundle")
+      set(suffix .bundle)
+      set(build_env "QZX_PLUGIN=${QZX_BUNDLE_DIR}" "QZX_PLUGIN_BUILD=bundle")
+      list(APPEND labels bundle)
+    endif()
+    foreach(rel ${T_RELEASES})
+      qzx_framework_dir(${rel} fw)
+      set(name ${T_NAME}${suffix}.${rel})
+      add_test(NAME ${name} COMMAND ${T_COMMAND})
+      set(env "LD_LIBRARY_PATH=${fw}" "QZX_SYSTEM_RELEASE=${rel}" "QZX_PLUGINS_DIR=${QZX_PLUGINS_DIR}"
+              "QZX_SYSTEMS_DIR=${QZX_SYSTEMS_DIR}" ${build_env} ${T_ENVIRONMENT})
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+      if(build STREQUAL "bundle" AND NOT QZX_BUNDLE_TESTS)
+        set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+      endif()
+      if(labels)
+        set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
@@ -35,8 +66,8 @@ endfunction()
 # A suite that drives the built plug-in through the stand-in host: the executable name_tests
 # from the folder's *_test.cpp with the display suite's host fixture, built with the plug-ins
 # it loads at run time and every release's system library, and registered through
-# qzx_add_test (all four releases by default). Nothing is added where the host or the
-# plug-in is not built.
+# qzx_add_test against both builds of the plug-in (all four releases by default). Nothing is
+# added where the host or the plug-in is not built.
 function(qzx_add_plugin_suite)
   cmake_parse_arguments(S "" "NAME" "RELEASES" ${ARGN})
   if(NOT TARGET qzx_host OR NOT TARGET DisplayServicesQZX)
@@ -53,7 +84,11 @@ function(qzx_add_plugin_suite)
   if(TARGET SiblingsQZX)
     add_dependencies(${target} SiblingsQZX)
   endif()
+  if(TARGET DisplayServicesQZX_bundle)
+    add_dependencies(${target} DisplayServicesQZX_bundle)
+  endif()
   qzx_depend_on_systems(${target})
+  set(QZX_BOTH_BUILDS ON)
   qzx_add_test(NAME ${S_NAME} RELEASES ${S_RELEASES} COMMAND ${target})
 endfunction()
 

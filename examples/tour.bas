@@ -299,7 +299,10 @@ Else
   Print "DrawingContext: a CGContextQZX that draws onto the captured display"
 End If
 Print "HideCursor " + Str(main.HideCursor) + ", MoveCursorToPoint(100, 50) " + Str(main.MoveCursorToPoint(100, 50)) + ", ShowCursor " + Str(main.ShowCursor)
-Print "BeamPosition " + Str(main.BeamPosition) + ", WaitForBeamPositionOutsideLines(0, 100) " + Str(main.WaitForBeamPositionOutsideLines(0, 100)) + ", then " + Str(main.BeamPosition)
+' The beam moves with the clock, so the tour shows where it is rather than the line itself.
+Dim beamWaited As Integer = main.WaitForBeamPositionOutsideLines(0, 100)
+Dim beam As Integer = main.BeamPosition
+Print "WaitForBeamPositionOutsideLines(0, 100) " + Str(beamWaited) + ", then BeamPosition is a scan line: " + Str(beam >= 0)
 Print "Release: " + Str(main.Release) + ", IsCaptured " + Str(main.IsCaptured) + ", DrawingContext Nil again " + Str(main.DrawingContext = Nil)
 Print "CaptureAllDisplaysWithOptions(kCGCaptureNoFill): " + Str(CGDisplayQZX.CaptureAllDisplaysWithOptions(CGDisplayQZX.kCGCaptureNoFill))
 Print "  the main display captured: " + Str(main.IsCaptured) + ", ReleaseAllDisplays " + Str(CGDisplayQZX.ReleaseAllDisplays)

@@ -2,6 +2,8 @@
 // default display layout, starts a host (version 2013.03, built application), loads the
 // plug-ins and measures one set of figures (see scripts/bench, which runs it under callgrind).
 //   qzx_bench --suite=host --plugins=DIR        DIR/SiblingsQZX.so, DIR/DisplayServicesQZX.so
+//   qzx_bench --suite=host --plugins=DIR --plugin=PATH   the plug-in from PATH (the bundle:
+//                                               its mapped range is printed as "image START END")
 //   qzx_bench --suite=convert --library=FILE [--plugins=DIR]
 //                                               the benchmark copy of the plug-in, after
 //                                               DIR/SiblingsQZX.so when DIR is given
@@ -11,6 +13,7 @@
 
 #include "figures.h"
 #include "host.h"
+#include "loader.h"
 #include "simulator.h"
 
 namespace {
@@ -47,9 +50,16 @@ int main(int argc, char **argv)
     config.inRuntime = true;
     qzxhost::Host host(config);
     if (suite == "host") {
-        std::string dir = Option(argc, argv, "plugins");
-        if (!Load(host, dir + "/SiblingsQZX.so") || !Load(host, dir + "/DisplayServicesQZX.so"))
+        std::string dir = Option(argc, argv, "plugins"), plugin = Option(argc, argv, "plugin");
+        if (plugin.empty())
+            plugin = dir + "/DisplayServicesQZX.so";
+        if (!Load(host, dir + "/SiblingsQZX.so") || !Load(host, plugin))
             return 2;
+        // The bundle's code runs in memory the system's loader mapped, which callgrind counts
+        // as no object: bench/bundle_figures.py tells its instructions by this range.
+        for (const qzxloader::Range &range : qzxloader::LoadedRanges())
+            std::printf("image\t%#lx\t%#lx\n", (unsigned long)range.start,
+                        (unsigned long)(range.start + range.size));
         return RunHostFigures(host);
     }
     if (suite == "convert") {

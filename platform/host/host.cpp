@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "calls.h"
+#include "plugin_bundle.h"
 #include "runtime.h"
 
 namespace qzxhost {
@@ -130,6 +131,10 @@ Host* Host::Current() { return gHost; }
 const Config& Host::config() const { return impl_->config; }
 
 bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCopy) {
+  if (IsMachOPlugin(path)) {
+    void* main = LoadMachOPlugin(path, freshCopy, error);
+    return main && StartPlugin(main, main, path, error);
+  }
   std::string file = path;
   if (freshCopy) {
     file = TemporaryCopy(path);
@@ -145,19 +150,24 @@ bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCop
     *error = why ? why : "cannot load " + path;
     return false;
   }
-  if (StartedLibraries().count(handle)) {
-    *error = path + " is already loaded in this process (load a fresh copy)";
-    return false;
-  }
-  auto main = reinterpret_cast<void (*)(REALresolver)>(dlsym(handle, "REALPluginMain"));
-  if (!main) {
+  void* main = dlsym(handle, "REALPluginMain");
+  if (!main && !StartedLibraries().count(handle)) {
     *error = path + " has no REALPluginMain";
     dlclose(handle);
     return false;
   }
+  return StartPlugin(handle, main, path, error);
+}
+
+// Runs a loaded plug-in's REALPluginMain, once per library in the process.
+bool Host::StartPlugin(void* handle, void* main, const std::string& path, std::string* error) {
+  if (StartedLibraries().count(handle)) {
+    *error = path + " is already loaded in this process (load a fresh copy)";
+    return false;
+  }
   StartedLibraries().insert(handle);
   impl_->libraries.push_back(handle);
-  main(reinterpret_cast<REALresolver>(&ResolveEntry));
+  reinterpret_cast<void (*)(REALresolver)>(main)(reinterpret_cast<REALresolver>(&ResolveEntry));
   return true;
 }
 

@@ -210,7 +210,8 @@ class Host {
   static Host* Current();  // the live host, or null
   const Config& config() const;
 
-  // Loads a plug-in library and runs its REALPluginMain once.
+  // Loads a plug-in and runs its REALPluginMain once: the Linux library, or the Mach-O bundle
+  // (the .bundle folder, through CFBundle and the system's loader, or its executable).
   bool LoadPlugin(const std::string& path, std::string* error, bool freshCopy = false);
   // Registers a class from C++ (for host applications that add classes of their own).
   bool RegisterClass(REALclassDefinition* definition, std::string* error);
@@ -327,6 +328,7 @@ class Host {
   Impl* impl() const { return impl_.get(); }
 
  private:
+  bool StartPlugin(void* handle, void* main, const std::string& path, std::string* error);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -53,6 +53,13 @@ inline std::string PluginsDir() {
   return dir ? dir : ".";
 }
 
+// The plug-in under test: QZX_PLUGIN, which the test configuration sets to the Linux library
+// or the bundle folder, else the Linux library.
+inline std::string PluginPath() {
+  const char *path = std::getenv("QZX_PLUGIN");
+  return path && *path ? path : PluginsDir() + "/DisplayServicesQZX.so";
+}
+
 // The running system release ("10.4" ... "10.8").
 inline std::string Release() {
   return SimSystemVersion();
@@ -114,7 +121,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     if (setup.siblings) {
       ASSERT_TRUE(host_->LoadPlugin(PluginsDir() + "/SiblingsQZX.so", &error, true)) << error;
     }
-    ASSERT_TRUE(host_->LoadPlugin(PluginsDir() + "/DisplayServicesQZX.so", &error, true))
+    ASSERT_TRUE(host_->LoadPlugin(PluginPath(), &error, true))
         << error;
     ASSERT_TRUE(host_->HasClass("CGDisplayQZX"));
     liveObjects_ = host_->LiveObjects();

@@ -4,7 +4,7 @@
 # a sequence of runs the README shows stays true. The commands run in SCRATCH_DIR, where
 # build/tools/plughost/plughost is PLUGHOST and examples/ the project's own.
 # usage: readme_commands.sh README MARKER PLUGHOST SOURCE_DIR SCRATCH_DIR
-readme=$1 marker=$2 plughost=$3 source=$4 scratch=$5
+readme=$1 marker=$2 plughost=$3 source=$4 scratch=$5${QZX_PLUGIN_BUILD:+-$QZX_PLUGIN_BUILD}
 rm -rf "$scratch" && mkdir -p "$scratch/build/tools/plughost" || exit 1
 ln -s "$plughost" "$scratch/build/tools/plughost/plughost" && ln -s "$source/examples" "$scratch/examples" || exit 1
 awk -v marker="$marker" 'index($0, marker) {on = 1; next} on && /^```/ {n++; next}

@@ -5,7 +5,7 @@
 # usage: save_displays.sh PLUGHOST SCRIPTS-DIR WORKDIR
 plughost=$1
 dir=$2
-work=$3/${QZX_SYSTEM_RELEASE:-default}
+work=$3/${QZX_PLUGIN_BUILD:+$QZX_PLUGIN_BUILD-}${QZX_SYSTEM_RELEASE:-default}
 mkdir -p "$work" || exit 1
 fail() { echo "save-displays: $*"; exit 1; }
 rm -f "$work/first.json" "$work/second.json"

@@ -10,7 +10,7 @@
 plughost=$1
 saver=$2
 dir=$3
-work=$4/${QZX_SYSTEM_RELEASE:-default}
+work=$4/${QZX_PLUGIN_BUILD:+$QZX_PLUGIN_BUILD-}${QZX_SYSTEM_RELEASE:-default}
 shift 4
 options="$*"
 other=$dir/save_layout_other_ids.json

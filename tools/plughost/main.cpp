@@ -78,15 +78,23 @@ bool ReadFile(const std::string &path, std::string *out) {
     return true;
 }
 
+// The plug-in under test: --plugin, else QZX_PLUGIN (which the test configurations set to
+// either build), else the Linux library of the build.
+std::string PluginPath(const Options &opts, const std::string &dir) {
+    const char *env = std::getenv("QZX_PLUGIN");
+    if (!opts.plugin.empty()) return opts.plugin;
+    return env && *env ? env : dir + "/DisplayServicesQZX.so";
+}
+
 // Loads the sibling plug-in (unless left out) and the plug-in under test.
 bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
     std::string dir = LocateDir("QZX_PLUGINS_DIR", "../../plugins");
-    std::string files[2] = {opts.siblings ? "SiblingsQZX.so" : "", "DisplayServicesQZX.so"};
-    for (const std::string &file : files) {
-        if (file.empty()) continue;
+    std::string paths[2] = {opts.siblings ? dir + "/SiblingsQZX.so" : "", PluginPath(opts, dir)};
+    for (const std::string &path : paths) {
+        if (path.empty()) continue;
         std::string err;
-        if (!host.LoadPlugin(dir + "/" + file, &err)) {
-            std::fprintf(stderr, "plughost: cannot load %s/%s: %s\n", dir.c_str(), file.c_str(), err.c_str());
+        if (!host.LoadPlugin(path, &err)) {
+            std::fprintf(stderr, "plughost: cannot load %s: %s\n", path.c_str(), err.c_str());
             return false;
         }
     }

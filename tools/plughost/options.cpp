@@ -19,6 +19,8 @@ const char *Usage() {
            "  --development                  run as the development environment\n"
            "  --no-siblings                  do not load the sibling plug-in\n"
            "  --displays FILE                display layout file instead of the default layout\n"
+           "  --plugin PATH                  the plug-in to load: the Linux library, or the Mach-O\n"
+           "                                 bundle (its .bundle folder or its executable)\n"
            "  --without-class NAME           the host refuses to make that class (repeatable)\n"
            "  --now YYYY-MM-DDTHH:MM:SSZ     the host clock's now, which a new Date holds\n"
            "  --save-displays FILE           when the script ends, write the displays as a layout file\n"
@@ -68,6 +70,12 @@ bool ParseOptions(int argc, char **argv, Options *out, std::string *error) {
             if (!value(&out->displays)) return false;
             if (out->displays.empty()) {
                 *error = "--displays needs a layout file (leave the option out for the default layout)";
+                return false;
+            }
+        } else if (arg == "--plugin") {
+            if (!value(&out->plugin)) return false;
+            if (out->plugin.empty()) {
+                *error = "--plugin needs a path (leave the option out for the Linux library of the build)";
                 return false;
             }
         } else if (arg == "--without-class") {

@@ -14,6 +14,7 @@ struct Options {
     bool development = false;               // --development
     bool siblings = true;                   // --no-siblings clears it
     std::string displays;                   // --displays FILE
+    std::string plugin;                     // --plugin PATH: "" loads the Linux library of the build
     std::set<std::string> withoutClasses;   // --without-class NAME, repeatable
     std::optional<int64_t> now;             // --now: seconds since 1970 GMT; nullopt: the real clock
     std::string saveDisplays;               // --save-displays FILE: "" writes nothing

@@ -1,5 +1,6 @@
 // CFBundle: a folder whose executable (named after the folder, or by the Info.plist's
-// CFBundleExecutable) is loaded with dlopen and searched with dlsym.
+// CFBundleExecutable) is loaded with dlopen and searched with dlsym, or, when it is a Mach-O
+// file, loaded and searched by the system's loader, as CoreFoundation hands a bundle to dyld.
 #include "faults.h"
 #include "internal.h"
 
@@ -8,6 +9,12 @@
 
 #include <fstream>
 #include <sstream>
+
+// The system's loader (platform/loader), exported by the executable that links it; absent
+// from a process without one, which then loads no Mach-O executable.
+extern "C" int QZXDyldIsMachO(const char *path) __attribute__((weak));
+extern "C" void *QZXDyldOpen(const char *path) __attribute__((weak));
+extern "C" void *QZXDyldSymbol(void *handle, const char *name) __attribute__((weak));
 
 namespace qzx_cf {
 namespace {
@@ -18,7 +25,12 @@ struct BundleData {
   std::string executable;  // empty when the bundle has none
   CFDictionaryRef info;
   void *handle;
+  bool machO;  // the handle is the system loader's
 };
+
+bool IsMachO(const std::string &path) {
+  return QZXDyldIsMachO && QZXDyldIsMachO(path.c_str());
+}
 
 void BundleFinalize(CFTypeRef obj) {
   BundleData *b = Data<BundleData>(obj);
@@ -110,7 +122,8 @@ void *FindSymbol(CFBundleRef bundle, CFStringRef name, const char *function) {
   std::string symbol;
   if (!BundleOf(bundle, function) || !StringToUTF8(name, &symbol, function) || symbol.empty()) return nullptr;
   if (!CFBundleLoadExecutable(bundle)) return nullptr;
-  return dlsym(BundleOf(bundle)->handle, symbol.c_str());
+  BundleData *b = BundleOf(bundle);
+  return b->machO ? QZXDyldSymbol(b->handle, symbol.c_str()) : dlsym(b->handle, symbol.c_str());
 }
 
 }  // namespace
@@ -181,7 +194,11 @@ Boolean CFBundleLoadExecutable(CFBundleRef bundle) {
   QZX_CF_FAULT(return false);
   BundleData *b = BundleOf(bundle);
   if (!b || b->executable.empty()) return false;
-  if (!b->handle) b->handle = dlopen(b->executable.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!b->handle) {
+    b->machO = IsMachO(b->executable);
+    if (b->machO) b->handle = QZXDyldOpen ? QZXDyldOpen(b->executable.c_str()) : nullptr;
+    else b->handle = dlopen(b->executable.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   return b->handle != nullptr;
 }
 
@@ -193,7 +210,7 @@ Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) {
 void CFBundleUnloadExecutable(CFBundleRef bundle) {
   BundleData *b = BundleOf(bundle);
   if (!b || !b->handle) return;
-  dlclose(b->handle);
+  if (!b->machO) dlclose(b->handle);  // the system's loader keeps its images
   b->handle = nullptr;
 }
 

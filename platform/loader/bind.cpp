@@ -1,0 +1,272 @@
+#include "bind.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "exports.h"
+#include "opcode_stream.h"
+#include "rebase.h"
+
+namespace qzxloader {
+namespace {
+
+struct Import {
+  std::string symbol;
+  uint32_t ordinal;  // two-level library ordinal, or one of the special ordinals
+  bool weak;
+};
+
+std::string NotFound(const BindContext &c, const Import &import, const std::string &where) {
+  return "Symbol not found: " + import.symbol + "\n  Referenced from: " + c.image.path + "\n  Expected in: " + where;
+}
+
+// The address an import binds to; false with dyld's message when it is missing and not weak.
+bool Resolve(const BindContext &c, const Import &import, uint32_t *address, std::string *error) {
+  const std::vector<std::string> &libraries = c.image.libraries;
+  void *found = nullptr;
+  std::string where;
+  if (import.ordinal == macho::kSelfOrdinal) {
+    *address = FindExport(c.image, c.mapping, import.symbol);
+    found = reinterpret_cast<void *>(uintptr_t(*address));
+    where = c.image.path;
+  } else if (import.ordinal == macho::kDynamicLookupOrdinal || !(c.image.header.flags & macho::kFlagTwoLevel)) {
+    for (size_t i = 0; i < libraries.size() && !found; ++i) found = LookUp(c.standIns, libraries[i], import.symbol);
+    where = "flat namespace";
+  } else if (import.ordinal == macho::kExecutableOrdinal) {
+    where = "main executable";  // the host exports nothing to its plug-ins
+  } else if (import.ordinal > libraries.size()) {
+    *error = "bad mach-o binary, library ordinal (" + std::to_string(import.ordinal) + ") too big (max " +
+             std::to_string(libraries.size()) + ") for symbol " + import.symbol + " in " + c.image.path;
+    return false;
+  } else {
+    where = libraries[import.ordinal - 1];
+    found = LookUp(c.standIns, where, import.symbol);
+  }
+  if (!found && !import.weak) {
+    *error = NotFound(c, import, where);
+    return false;
+  }
+  *address = uint32_t(reinterpret_cast<uintptr_t>(found));
+  return true;
+}
+
+bool Write(const BindContext &c, uint32_t vmaddr, uint32_t value, std::string *error) {
+  uint32_t *word = WordAt(c.mapping, vmaddr);
+  if (!word) {
+    *error = "bind address out of range in " + c.image.path;
+    return false;
+  }
+  std::memcpy(word, &value, 4);
+  return true;
+}
+
+// The import a symbol table entry names; a defined symbol binds to its own slid address.
+bool ImportOf(const BindContext &c, uint32_t index, Import *import, uint32_t *defined, std::string *error) {
+  macho::Nlist entry;
+  if (!c.image.Symbol(index, &entry)) {
+    *error = "symbol index out of range in " + c.image.path;
+    return false;
+  }
+  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.desc), (entry.desc & macho::kWeakRef) != 0};
+  uint8_t type = entry.type & macho::kTypeMask;
+  *defined = type == macho::kInSection ? entry.value + c.mapping.slide : type == macho::kAbsolute ? entry.value : 0;
+  return type == macho::kUndefined || type == macho::kInSection || type == macho::kAbsolute ||
+         (*error = "unsupported symbol type in " + c.image.path, false);
+}
+
+// A classic image calls through a lazy pointer only by way of a binding helper it carries
+// (its __dyld section); without one, such a call has nowhere to go.
+extern "C" void NoBindingHelperTrap() {
+  std::fputs("qzx loader: a lazy symbol pointer was called in an image that carries no binding helper\n", stderr);
+  std::abort();
+}
+
+bool HasBindingHelper(const ImageFile &image) {
+  for (const Segment &seg : image.segments)
+    for (const macho::Section &sect : seg.sections)
+      if (std::strncmp(sect.sectname, "__dyld", 16) == 0) return true;
+  return false;
+}
+
+// The pointers of one S_NON_LAZY_SYMBOL_POINTERS or S_LAZY_SYMBOL_POINTERS section.
+bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool lazy, std::string *error) {
+  const macho::DysymtabCommand &dys = *c.image.dysymtab;
+  const uint8_t *indirect = c.image.At(dys.indirectsymoff, uint64_t(dys.nindirectsyms) * 4);
+  bool helper = HasBindingHelper(c.image);
+  for (uint32_t i = 0; i < sect.size / 4; ++i) {
+    if (uint64_t(sect.reserved1) + i >= dys.nindirectsyms) {
+      *error = "indirect symbol table too short for section " + std::string(sect.sectname, strnlen(sect.sectname, 16));
+      return false;
+    }
+    uint32_t index;
+    std::memcpy(&index, indirect + (sect.reserved1 + i) * 4, 4);
+    if (index & (macho::kIndirectLocal | macho::kIndirectAbsolute)) continue;
+    Import import;
+    uint32_t address = 0;
+    if (!ImportOf(c, index, &import, &address, error)) return false;
+    if (lazy && !helper) address = uint32_t(reinterpret_cast<uintptr_t>(&NoBindingHelperTrap));
+    else if (!address && !Resolve(c, import, &address, error)) return false;
+    if (!Write(c, sect.addr + i * 4, address, error)) return false;
+  }
+  return true;
+}
+
+bool BindExternalRelocations(const BindContext &c, std::string *error) {
+  const macho::DysymtabCommand &dys = *c.image.dysymtab;
+  const uint8_t *table = c.image.At(dys.extreloff, uint64_t(dys.nextrel) * sizeof(macho::Relocation));
+  for (uint32_t i = 0; i < dys.nextrel; ++i) {
+    macho::Relocation reloc;
+    std::memcpy(&reloc, table + i * sizeof reloc, sizeof reloc);
+    bool plain = !(uint32_t(reloc.address) & macho::kScattered) && macho::RelocExtern(reloc.info) &&
+                 macho::RelocType(reloc.info) == macho::kRelocVanilla &&
+                 macho::RelocLength(reloc.info) == macho::kRelocLength4 && !macho::RelocPcRel(reloc.info);
+    if (!plain) {
+      *error = "unsupported external relocation in " + c.image.path;
+      return false;
+    }
+    Import import;
+    uint32_t address = 0, vmaddr = RelocationBase(c.image) + uint32_t(reloc.address);
+    if (!ImportOf(c, macho::RelocSymbol(reloc.info), &import, &address, error)) return false;
+    if (!address && !Resolve(c, import, &address, error)) return false;
+    uint32_t *word = WordAt(c.mapping, vmaddr);
+    if (!word) {
+      *error = "external relocation address out of range in " + c.image.path;
+      return false;
+    }
+    uint32_t value;
+    std::memcpy(&value, word, 4);
+    value += address;  // the pointer already holds the addend
+    std::memcpy(word, &value, 4);
+  }
+  return true;
+}
+
+// The state of a bind opcode stream between two binds.
+struct BindState {
+  const BindContext &c;
+  Import import{"", 0, false};
+  uint8_t type = macho::kTypePointer;
+  int64_t addend = 0;
+  const Segment *segment = nullptr;
+  uint64_t address = 0;
+
+  bool Do(uint64_t times, uint64_t step, std::string *error) {
+    uint32_t target;
+    if (!Resolve(c, import, &target, error)) return false;
+    for (uint64_t i = 0; i < times; ++i) {
+      bool inSegment = segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
+      if (!inSegment || type < macho::kTypePointer || type > macho::kTypeTextPcRel32) {
+        *error = "bind address out of range in " + c.image.path;
+        return false;
+      }
+      uint32_t value = target ? target + uint32_t(addend) : 0;
+      if (type == macho::kTypeTextPcRel32) value -= uint32_t(address) + c.mapping.slide + 4;
+      if (!Write(c, uint32_t(address), value, error)) return false;
+      address += step;
+    }
+    return true;
+  }
+};
+
+// One opcode of a bind stream; false on an error. `done` is set by BIND_OPCODE_DONE.
+bool BindOpcode(BindState &s, OpcodeStream &in, bool *done, std::string *error) {
+  uint8_t byte = in.Byte();
+  uint8_t imm = byte & macho::kBindImmediateMask;
+  switch (byte & macho::kBindOpcodeMask) {
+    case macho::kBindDone:
+      *done = true;
+      return true;
+    case macho::kBindSetDylibOrdinalImm:
+      s.import.ordinal = imm;
+      return true;
+    case macho::kBindSetDylibOrdinalUleb:
+      s.import.ordinal = uint32_t(in.Uleb());
+      return true;
+    case macho::kBindSetDylibSpecialImm:  // 0 self, -1 the main executable, -2 flat lookup
+      s.import.ordinal = imm == 0 ? macho::kSelfOrdinal : uint8_t(0xF0 | imm);
+      return true;
+    case macho::kBindSetSymbolTrailingFlagsImm:
+      s.import.weak = imm & macho::kBindFlagWeakImport;
+      s.import.symbol = in.CString();
+      return true;
+    case macho::kBindSetTypeImm:
+      s.type = imm;
+      return true;
+    case macho::kBindSetAddendSleb:
+      s.addend = in.Sleb();
+      return true;
+    case macho::kBindSetSegmentAndOffsetUleb:
+      s.segment = imm < s.c.image.segments.size() ? &s.c.image.segments[imm] : nullptr;
+      s.address = (s.segment ? s.segment->vmaddr : 0) + in.Uleb();
+      return true;
+    case macho::kBindAddAddrUleb:
+      s.address += in.Uleb();
+      return true;
+    case macho::kBindDoBind:
+      return s.Do(1, 4, error);
+    case macho::kBindDoBindAddAddrUleb:
+      return s.Do(1, 4 + in.Uleb(), error);
+    case macho::kBindDoBindAddAddrImmScaled:
+      return s.Do(1, 4 + imm * 4, error);
+    case macho::kBindDoBindUlebTimesSkippingUleb: {
+      uint64_t times = in.Uleb();
+      return s.Do(times, 4 + in.Uleb(), error);
+    }
+    default:
+      *error = "bad bind opcode in " + s.c.image.path;
+      return false;
+  }
+}
+
+// A bind stream; the lazy one is a run of entries each ended by BIND_OPCODE_DONE, all bound now.
+bool RunBindStream(const BindContext &c, uint32_t offset, uint32_t size, bool lazy, std::string *error) {
+  OpcodeStream in(c.image.At(offset, size), size);
+  BindState state{c};
+  while (!in.AtEnd()) {
+    bool done = false;
+    if (!BindOpcode(state, in, &done, error)) return false;
+    if (in.failed()) {
+      *error = "truncated bind information in " + c.image.path;
+      return false;
+    }
+    if (done && !lazy) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckLibraries(const ImageFile &image, std::string *error) {
+  for (size_t i = 0; i < image.libraries.size(); ++i)
+    if (!image.weakLibraries[i] && !LibraryExists(image.libraries[i])) {
+      *error = "Library not loaded: " + image.libraries[i] + "\n  Referenced from: " + image.path +
+               "\n  Reason: image not found";
+      return false;
+    }
+  return true;
+}
+
+bool BindClassic(const BindContext &c, std::string *error) {
+  if (!c.image.dysymtab) return true;
+  for (const Segment &seg : c.image.segments)
+    for (const macho::Section &sect : seg.sections) {
+      uint32_t type = sect.flags & macho::kSectionTypeMask;
+      if (type == macho::kSymbolStubs && (sect.flags & macho::kSelfModifyingCode)) {
+        *error = "self-modifying jump tables are not supported (" + c.image.path + ")";
+        return false;
+      }
+      bool pointers = type == macho::kNonLazySymbolPointers || type == macho::kLazySymbolPointers;
+      if (pointers && !BindPointerSection(c, sect, type == macho::kLazySymbolPointers, error)) return false;
+    }
+  return BindExternalRelocations(c, error);
+}
+
+bool BindCompressed(const BindContext &c, std::string *error) {
+  const macho::DyldInfoCommand &info = *c.image.dyldInfo;
+  // Weak definitions are coalesced across images; a bundle alone keeps its own.
+  return RunBindStream(c, info.bindOff, info.bindSize, false, error) &&
+         RunBindStream(c, info.lazyBindOff, info.lazyBindSize, true, error);
+}
+
+}  // namespace qzxloader

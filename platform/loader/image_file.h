@@ -1,0 +1,49 @@
+// Reading a Mach-O bundle: the header and load commands of an i386 MH_BUNDLE, checked against
+// the file's size and against what the running release's dyld knows, into the description the
+// later steps (mapping, rebasing, binding, exports) work from.
+#ifndef QZX_LOADER_IMAGE_FILE_H
+#define QZX_LOADER_IMAGE_FILE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "macho.h"
+#include "release.h"
+
+namespace qzxloader {
+
+struct Segment {
+  std::string name;
+  uint32_t vmaddr, vmsize, fileoff, filesize, initprot;
+  std::vector<macho::Section> sections;
+};
+
+struct ImageFile {
+  std::string path;
+  std::vector<uint8_t> bytes;  // the whole file
+  macho::Header header{};
+  std::vector<Segment> segments;                // in load command order
+  std::vector<std::string> libraries;           // install names; ordinal n is libraries[n - 1]
+  std::vector<bool> weakLibraries;              // LC_LOAD_WEAK_DYLIB, by the same index
+  std::optional<macho::SymtabCommand> symtab;
+  std::optional<macho::DysymtabCommand> dysymtab;
+  // The compressed information, when the image has it and the release reads it.
+  std::optional<macho::DyldInfoCommand> dyldInfo;
+
+  // A checked view of `size` bytes at file offset `offset`, or null.
+  const uint8_t *At(uint64_t offset, uint64_t size) const;
+  // The symbol table entry `index`, or false when out of range.
+  bool Symbol(uint32_t index, macho::Nlist *out) const;
+  // The name of a symbol table entry ("" when out of the string table).
+  std::string SymbolName(const macho::Nlist &symbol) const;
+};
+
+// Reads and checks the file at `path`; false with dyld's message in *error.
+bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image,
+                   std::string *error);
+
+}  // namespace qzxloader
+
+#endif

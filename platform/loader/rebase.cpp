@@ -1,0 +1,137 @@
+#include "rebase.h"
+
+#include <cstring>
+
+#include "opcode_stream.h"
+
+namespace qzxloader {
+namespace {
+
+// One rebase of the word at vmaddr; false when it lies outside the mapped image.
+bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
+  uint32_t *word = WordAt(mapping, vmaddr);
+  if (!word) return false;
+  uint32_t value;
+  std::memcpy(&value, word, 4);
+  value = type == macho::kTypeTextPcRel32 ? value - mapping.slide : value + mapping.slide;
+  std::memcpy(word, &value, 4);
+  return true;
+}
+
+// The image address of a local relocation; false for a kind that is not a plain pointer.
+bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &reloc, uint32_t *vmaddr) {
+  uint32_t first = uint32_t(reloc.address);
+  if (first & macho::kScattered) {
+    if (macho::ScatteredType(first) != macho::kRelocVanilla || macho::ScatteredLength(first) != macho::kRelocLength4 ||
+        macho::ScatteredPcRel(first))
+      return false;
+    *vmaddr = RelocationBase(image) + macho::ScatteredAddress(first);
+    return true;
+  }
+  if (macho::RelocExtern(reloc.info) || macho::RelocType(reloc.info) != macho::kRelocVanilla ||
+      macho::RelocLength(reloc.info) != macho::kRelocLength4 || macho::RelocPcRel(reloc.info))
+    return false;
+  *vmaddr = RelocationBase(image) + first;
+  return true;
+}
+
+struct RebaseState {
+  const ImageFile &image;
+  const Mapping &mapping;
+  uint8_t type = macho::kTypePointer;
+  const Segment *segment = nullptr;
+  uint64_t address = 0;  // within the image, 64-bit so that an overflow is caught
+
+  bool Do(uint64_t times, uint64_t step, std::string *error) {
+    for (uint64_t i = 0; i < times; ++i) {
+      bool inSegment = segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
+      if (!inSegment || !Slide(mapping, uint32_t(address), type)) {
+        *error = "rebase address out of range in " + image.path;
+        return false;
+      }
+      address += step;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+uint32_t RelocationBase(const ImageFile &image) {
+  return image.segments.empty() ? 0 : image.segments.front().vmaddr;
+}
+
+uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
+  return reinterpret_cast<uint32_t *>(mapping.At(vmaddr, 4));
+}
+
+bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *error) {
+  if (!image.dysymtab) return true;
+  const uint8_t *table = image.At(image.dysymtab->locreloff, 0);
+  for (uint32_t i = 0; i < image.dysymtab->nlocrel; ++i) {
+    macho::Relocation reloc;
+    std::memcpy(&reloc, table + i * sizeof reloc, sizeof reloc);
+    uint32_t vmaddr;
+    if (!LocalRelocationAddress(image, reloc, &vmaddr)) {
+      *error = "unsupported local relocation in " + image.path;
+      return false;
+    }
+    if (!Slide(mapping, vmaddr, macho::kTypePointer)) {
+      *error = "local relocation address out of range in " + image.path;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::string *error) {
+  const macho::DyldInfoCommand &info = *image.dyldInfo;
+  OpcodeStream in(image.At(info.rebaseOff, info.rebaseSize), info.rebaseSize);
+  RebaseState state{image, mapping};
+  while (!in.AtEnd()) {
+    uint8_t byte = in.Byte();
+    uint8_t imm = byte & macho::kRebaseImmediateMask;
+    bool ok = true;
+    switch (byte & macho::kRebaseOpcodeMask) {
+      case macho::kRebaseDone:
+        return true;
+      case macho::kRebaseSetTypeImm:
+        state.type = imm;
+        ok = imm >= macho::kTypePointer && imm <= macho::kTypeTextPcRel32;
+        break;
+      case macho::kRebaseSetSegmentAndOffsetUleb:
+        state.segment = imm < image.segments.size() ? &image.segments[imm] : nullptr;
+        state.address = (state.segment ? state.segment->vmaddr : 0) + in.Uleb();
+        break;
+      case macho::kRebaseAddAddrUleb:
+        state.address += in.Uleb();
+        break;
+      case macho::kRebaseAddAddrImmScaled:
+        state.address += imm * 4;
+        break;
+      case macho::kRebaseDoRebaseImmTimes:
+        ok = state.Do(imm, 4, error);
+        break;
+      case macho::kRebaseDoRebaseUlebTimes:
+        ok = state.Do(in.Uleb(), 4, error);
+        break;
+      case macho::kRebaseDoRebaseAddAddrUleb:
+        ok = state.Do(1, 4 + in.Uleb(), error);
+        break;
+      case macho::kRebaseDoRebaseUlebTimesSkippingUleb: {
+        uint64_t times = in.Uleb();
+        ok = state.Do(times, 4 + in.Uleb(), error);
+        break;
+      }
+      default:
+        ok = false;
+    }
+    if (!ok || in.failed()) {
+      if (error->empty()) *error = "bad rebase opcode in " + image.path;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace qzxloader

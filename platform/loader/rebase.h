@@ -1,0 +1,23 @@
+// Sliding the image: every pointer the file holds to its own addresses gets the slide added,
+// from the classic local relocations or from the compressed rebase opcodes.
+#ifndef QZX_LOADER_REBASE_H
+#define QZX_LOADER_REBASE_H
+
+#include <string>
+
+#include "image_file.h"
+#include "mapping.h"
+
+namespace qzxloader {
+
+// The image's addresses of relocations count from its first segment.
+uint32_t RelocationBase(const ImageFile &image);
+// A 4-byte word of the mapped image at image address `vmaddr`, or null outside it.
+uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr);
+
+bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *error);
+bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::string *error);
+
+}  // namespace qzxloader
+
+#endif

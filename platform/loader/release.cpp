@@ -1,0 +1,28 @@
+#include "release.h"
+
+#include <cstdlib>
+
+#include "macho.h"
+
+namespace qzxloader {
+
+bool Release::Parse(const std::string &text, Release *out) {
+  if (text.size() < 4 || text.compare(0, 3, "10.") != 0) return false;
+  char *end = nullptr;
+  long minor = std::strtol(text.c_str() + 3, &end, 10);
+  if (*end != '\0' || minor < 0 || minor > 99) return false;
+  out->minor = (int)minor;
+  out->name = text;
+  return true;
+}
+
+// The required commands the loader acts on: weak libraries (every release it plays) and the
+// compressed information (10.6 on). Any other required command is refused as the dyld of the
+// release would refuse one it does not know.
+bool Release::KnowsRequiredCommand(uint32_t cmd) const {
+  if (cmd == macho::kLoadWeakDylib) return true;
+  if (cmd == macho::kDyldInfoOnly) return ReadsCompressedInfo();
+  return false;
+}
+
+}  // namespace qzxloader

@@ -1,0 +1,24 @@
+// The system release the loader follows: which load commands its dyld knows and which form of
+// the dyld information it reads.
+#ifndef QZX_LOADER_RELEASE_H
+#define QZX_LOADER_RELEASE_H
+
+#include <string>
+
+namespace qzxloader {
+
+struct Release {
+  int minor = 0;  // 10.minor
+  std::string name;
+
+  // "10.4" ... "10.8"; false for any other text.
+  static bool Parse(const std::string &text, Release *out);
+  // The compressed form (LC_DYLD_INFO, LC_DYLD_INFO_ONLY) arrives with 10.6.
+  bool ReadsCompressedInfo() const { return minor >= 6; }
+  // Whether this release's dyld knows a load command that carries LC_REQ_DYLD.
+  bool KnowsRequiredCommand(uint32_t cmd) const;
+};
+
+}  // namespace qzxloader
+
+#endif

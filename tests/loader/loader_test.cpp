@@ -1,0 +1,255 @@
+// The system's loader on fixtures written by the test's own Mach-O writer, in the classic and
+// the compressed form, on the running release: which images load, with which message the
+// others fail, and what a loaded image looks like (slid pointers into each segment, bound
+// imports, its initialiser run once, its exports, its segments' protections).
+#include <CoreGraphics/CoreGraphics.h>
+
+#include "loader_fixture.h"
+
+namespace loadertest {
+namespace {
+
+using fixtures::Form;
+using fixtures::FixtureSpec;
+using fixtures::ImportSpec;
+using fixtures::kApplicationServices;
+using fixtures::kCoreFoundation;
+using fixtures::kLibSystem;
+
+constexpr uint32_t kTable = 0x1000, kPointers = 0x1100;
+const char *kRefused = "unknown required load command 0x80000022";
+const std::string kNotFound = "Symbol not found: SYMBOL\n  Referenced from: PATH\n  Expected in: ";
+
+std::string NotFound(const std::string &symbol, const std::string &library) {
+  return Replace(kNotFound, "SYMBOL", symbol) + library;
+}
+
+struct LoadCase {
+  const char *name;
+  FixtureSpec spec;
+  std::string expected[4];  // the message on 10.4, 10.5, 10.6, 10.8 ("" loads); PATH is the file
+  const char *zeroBefore = nullptr;  // import 0 is bound to 0 on releases before this one
+};
+
+int ReleaseColumn() {
+  const std::string release = Release();
+  return release == "10.4" ? 0 : release == "10.5" ? 1 : release == "10.6" ? 2 : 3;
+}
+
+// A fixture that loads ApplicationServices, the C library and CoreFoundation, in that order.
+FixtureSpec Spec(Form form, std::vector<ImportSpec> imports) {
+  FixtureSpec spec;
+  spec.form = form;
+  spec.imports = std::move(imports);
+  spec.libraries.push_back({kCoreFoundation});
+  return spec;
+}
+
+FixtureSpec WithExternalRelocation(FixtureSpec spec) {
+  spec.externalRelocation = true;
+  return spec;
+}
+
+const std::vector<LoadCase> &Cases() {
+  static const std::string rotation = NotFound("_CGDisplayRotation", kApplicationServices);
+  static const std::string pixelWidth = NotFound("_CGDisplayModeGetPixelWidth", kApplicationServices);
+  static const std::string badOrdinal =
+      "bad mach-o binary, library ordinal (4) too big (max 3) for symbol _CGMainDisplayID in PATH";
+  static const std::string mainInLibSystem = NotFound("_CGMainDisplayID", kLibSystem);
+  static const std::string mallocInFramework = NotFound("_malloc", kApplicationServices);
+  static const std::string strnlen = NotFound("_strnlen", kLibSystem);
+  static const std::string control = NotFound("_SimSystemVersion", kApplicationServices);
+  static const std::vector<ImportSpec> common = {{"_CGMainDisplayID", 1}, {"_malloc", 2}, {"_kCFBooleanTrue", 3}};
+  static const std::vector<LoadCase> cases = {
+      {"classic", Spec(Form::Classic, common), {"", "", "", ""}},
+      {"compressed", Spec(Form::Compressed, common), {kRefused, kRefused, "", ""}},
+      {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {"", "", "", ""}},
+      {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {rotation, "", "", ""}},
+      {"compressed_weak_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1, true}}),
+       {kRefused, kRefused, "", ""}},
+      {"compressed_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1}}),
+       {kRefused, kRefused, pixelWidth, ""}},
+      {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}),
+       {badOrdinal, badOrdinal, badOrdinal, badOrdinal}},
+      {"compressed_wrong_ordinal", Spec(Form::Compressed, {{"_CGMainDisplayID", 4}}),
+       {kRefused, kRefused, badOrdinal, badOrdinal}},
+      // A symbol is looked for in the library its ordinal names only.
+      {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}),
+       {mainInLibSystem, mainInLibSystem, mainInLibSystem, mainInLibSystem}},
+      {"other_library_compressed", Spec(Form::Compressed, {{"_malloc", 1}}),
+       {kRefused, kRefused, mallocInFramework, mallocInFramework}},
+      // The C library has strnlen from 10.7 on.
+      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {strnlen, strnlen, strnlen, ""}},
+      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {"", "", "", ""}, "10.7"},
+      // The simulator's control interface belongs to no real library.
+      {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {control, control, control, control}},
+      {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {"", "", "", ""}},
+  };
+  return cases;
+}
+
+// What import `symbol` must be bound to when its library has it.
+uint32_t StandInAddress(const std::string &symbol) {
+  void *address = SystemSymbol(symbol.c_str() + 1);
+  if (!address && (symbol == "_malloc" || symbol == "_strnlen")) address = dlsym(RTLD_DEFAULT, symbol.c_str() + 1);
+  return uint32_t(reinterpret_cast<uintptr_t>(address));
+}
+
+// The body every loaded fixture has: slid pointers into both segments, its initialiser run
+// once, its exports.
+void ExpectBody(const qzxloader::Image *image) {
+  qzxloader::Range range = qzxloader::MappedRange(image);
+  auto *table = static_cast<uint32_t *>(qzxloader::FindExport(image, "_fixture_table"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(table), range.start + kTable);
+  EXPECT_NE(range.start, 0u) << "the image was not slid";
+  const char *text = reinterpret_cast<const char *>(uintptr_t(table[0]));
+  EXPECT_EQ(uintptr_t(table[0]), range.start + 0x900) << "pointer into __TEXT";
+  EXPECT_STREQ(text, "text");
+  EXPECT_EQ(uintptr_t(table[1]), reinterpret_cast<uintptr_t>(&table[2])) << "pointer into __DATA";
+  EXPECT_EQ(table[2], 1u) << "the initialiser runs once";
+  auto tableAddress = reinterpret_cast<uint32_t *(*)()>(qzxloader::FindExport(image, "_fixture_table_address"));
+  ASSERT_NE(tableAddress, nullptr);
+  EXPECT_EQ(tableAddress(), table) << "an absolute address in the code, slid";
+  EXPECT_EQ(qzxloader::FindExport(image, "_fixture_init"), nullptr) << "not exported";
+  EXPECT_EQ(qzxloader::FindExport(image, "_fixture_"), nullptr) << "a prefix of an export is none";
+}
+
+TEST(Loader, ReleaseIsTheSystemLibrarys) {
+  EXPECT_EQ(qzxloader::RunningRelease(), Release());
+}
+
+TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
+  int column = ReleaseColumn();
+  for (const LoadCase &c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
+    std::string error;
+    qzxloader::Image *image = qzxloader::Load(path, &error);
+    std::string expected = Replace(c.expected[column], "PATH", path);
+    if (!expected.empty()) {
+      EXPECT_EQ(image, nullptr);
+      EXPECT_EQ(error, expected);
+      continue;
+    }
+    ASSERT_NE(image, nullptr) << error;
+    ExpectBody(image);
+    for (size_t i = 0; i < c.spec.imports.size(); ++i) {
+      const std::string &symbol = c.spec.imports[i].symbol;
+      bool zero = i == 0 && c.zeroBefore && !AtLeast(c.zeroBefore);
+      uint32_t expectedAddress = zero ? 0 : StandInAddress(symbol);
+      EXPECT_EQ(WordAt(image, kPointers + 4 * i), expectedAddress) << symbol;
+    }
+    if (c.spec.externalRelocation) {
+      EXPECT_EQ(WordAt(image, kTable + 12), StandInAddress(c.spec.imports[0].symbol));
+    }
+    EXPECT_EQ(qzxloader::Load(path, &error), image) << "the same file gives the same image";
+    EXPECT_EQ(WordAt(image, kTable + 8), 1u) << "its initialiser does not run again";
+  }
+}
+
+TEST(Loader, SegmentsKeepTheirProtections) {
+  std::string path = fixtures::WriteFixtureFile(Spec(Form::Classic, {{"_CGMainDisplayID", 1}}), ScratchDir(), "protections.bundle");
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(path, &error);
+  ASSERT_NE(image, nullptr) << error;
+  uintptr_t start = qzxloader::MappedRange(image).start;
+  EXPECT_EQ(ProtectionAt(start), "r-x") << "__TEXT";
+  EXPECT_EQ(ProtectionAt(start + 0x1000), "rw-") << "__DATA";
+  EXPECT_EQ(ProtectionAt(start + 0x2000), "r--") << "__LINKEDIT";
+  EXPECT_EQ(qzxloader::MappedRange(image).size, 0x3000u);
+}
+
+TEST(Loader, LoadCommandsTheReleaseDoesNotKnow) {
+  struct {
+    uint32_t cmd;
+    std::string expected;
+  } cases[] = {
+      {0x80000099, "unknown required load command 0x80000099"},
+      {0x8000001C, "unknown required load command 0x8000001C"},  // LC_RPATH: a bundle of ours never has one
+      {0x2A, ""},                                                // LC_SOURCE_VERSION: ignored
+      {0x26, ""},                                                // LC_FUNCTION_STARTS: ignored
+      {0x22, ""},  // LC_DYLD_INFO without the required bit: ignored before 10.6, read from then on
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.cmd);
+    FixtureSpec spec = Spec(Form::Classic, {{"_CGMainDisplayID", 1}});
+    spec.extraCommands = {c.cmd};
+    std::string path = fixtures::WriteFixtureFile(spec, ScratchDir(), "command-" + std::to_string(c.cmd) + ".bundle");
+    std::string error;
+    qzxloader::Image *image = qzxloader::Load(path, &error);
+    // An empty LC_DYLD_INFO is too short to read: 10.6 on reject it as malformed.
+    bool malformed = c.cmd == 0x22 && AtLeast("10.6");
+    if (malformed) {
+      EXPECT_EQ(image, nullptr);
+      EXPECT_EQ(error, "malformed load command 0x00000022 in " + path);
+    } else if (c.expected.empty()) {
+      ASSERT_NE(image, nullptr) << error;
+      ExpectBody(image);
+    } else {
+      EXPECT_EQ(image, nullptr);
+      EXPECT_EQ(error, c.expected);
+    }
+  }
+}
+
+TEST(Loader, LibrariesThatDoNotExist) {
+  FixtureSpec needed = Spec(Form::Classic, {{"_CGMainDisplayID", 1}});
+  needed.libraries.push_back({"/usr/lib/libnothere.dylib"});
+  std::string path = fixtures::WriteFixtureFile(needed, ScratchDir(), "needs-missing-library.bundle");
+  std::string error;
+  EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
+  EXPECT_EQ(error, "Library not loaded: /usr/lib/libnothere.dylib\n  Referenced from: " + path + "\n  Reason: image not found");
+
+  FixtureSpec weak = Spec(Form::Classic, {{"_nothere", 4, true}, {"_CGMainDisplayID", 1}});
+  weak.libraries.push_back({"/usr/lib/libnothere.dylib", true});
+  path = fixtures::WriteFixtureFile(weak, ScratchDir(), "weak-missing-library.bundle");
+  qzxloader::Image *image = qzxloader::Load(path, &error);
+  ASSERT_NE(image, nullptr) << error;
+  EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
+  EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
+}
+
+// Every prefix of a good fixture is refused with a message, and so are files that are not
+// i386 bundles.
+TEST(Loader, DamagedFilesAreRefused) {
+  std::vector<uint8_t> good = fixtures::WriteFixture(Spec(Form::Classic, {{"_CGMainDisplayID", 1}}));
+  std::string path = ScratchDir() + "/damaged.bundle";
+  auto write = [&](const std::vector<uint8_t> &bytes, size_t n, const std::string &name) {
+    std::string file = ScratchDir() + "/" + name;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(n));
+    return file;
+  };
+  for (size_t n = 0; n < good.size(); n += (n < 0x900 ? 7 : 61)) {
+    std::string error;
+    std::string file = write(good, n, "truncated-" + std::to_string(n) + ".bundle");
+    EXPECT_EQ(qzxloader::Load(file, &error), nullptr) << n;
+    EXPECT_FALSE(error.empty()) << n;
+  }
+  struct {
+    size_t offset;
+    uint32_t value;
+    std::string expected;
+  } cases[] = {
+      {0, 0xCEFAEDFE, "PATH: not a 32-bit Mach-O file"},
+      {4, 18, "PATH: mach-o, but wrong architecture"},
+      {12, 6, "PATH: mach-o, but not a bundle"},
+      {20, 0xFFFFFF00, "PATH: load commands extend beyond the file"},
+      {28 + 4, 7, "malformed load commands in PATH"},                                  // a cmdsize not a multiple of 4
+      {28 + 36, 0x5000, "segment __TEXT extends beyond the file or the address space in PATH"},  // filesize
+  };
+  for (const auto &c : cases) {
+    std::vector<uint8_t> bytes = good;
+    std::memcpy(&bytes[c.offset], &c.value, 4);
+    std::string file = write(bytes, bytes.size(), "damaged-" + std::to_string(c.offset) + ".bundle");
+    std::string error;
+    EXPECT_EQ(qzxloader::Load(file, &error), nullptr);
+    EXPECT_EQ(error, Replace(c.expected, "PATH", file));
+  }
+  std::string error;
+  EXPECT_EQ(qzxloader::Load(ScratchDir() + "/none.bundle", &error), nullptr);
+  EXPECT_EQ(error, "image not found: " + ScratchDir() + "/none.bundle");
+}
+
+}  // namespace
+}  // namespace loadertest

@@ -1,0 +1,144 @@
+// The loader on bundles that clang's Darwin target and the Mach-O linker make (the compressed
+// form with lazy pointers, an export trie and an initialiser), as they make the plug-in.
+#include <CoreGraphics/CoreGraphics.h>
+#include <host.h>
+#include <sys/stat.h>
+
+#include "loader_fixture.h"
+
+namespace loadertest {
+namespace {
+
+std::string Fixture(const char *name) { return std::string(QZX_LOADER_FIXTURES) + "/" + name; }
+
+template <typename T>
+T Export(const qzxloader::Image *image, const char *symbol) {
+  return reinterpret_cast<T>(qzxloader::FindExport(image, symbol));
+}
+
+// What every build of toolchain_bundle.c does once loaded.
+void ExpectToolchainBundle(const qzxloader::Image *image) {
+  qzxloader::Range range = qzxloader::MappedRange(image);
+  auto inImage = [&](const void *p) {
+    auto at = reinterpret_cast<uintptr_t>(p);
+    return at >= range.start && at < range.start + range.size;
+  };
+  const char *const *text = Export<const char *const *>(image, "_fixture_text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(inImage(*text)) << "a slid pointer into __TEXT";
+  EXPECT_STREQ(*text, "toolchain");
+  int *counter = Export<int *>(image, "_fixture_counter");
+  int *const *counterPointer = Export<int *const *>(image, "_fixture_counter_pointer");
+  ASSERT_NE(counterPointer, nullptr);
+  EXPECT_EQ(*counterPointer, counter) << "a slid pointer into __DATA";
+  EXPECT_EQ(*counter, 1) << "the initialiser ran once";
+  const unsigned *mainDisplay = Export<const unsigned *>(image, "_fixture_main_display");
+  ASSERT_NE(mainDisplay, nullptr);
+  EXPECT_EQ(*mainDisplay, CGMainDisplayID()) << "its imports are bound before it runs";
+
+  auto copyLength = Export<unsigned long (*)(const char *)>(image, "_fixture_copy_length");
+  ASSERT_NE(copyLength, nullptr);
+  EXPECT_EQ(copyLength("through the C library"), 21u);
+
+  ASSERT_EQ(SimLoadDefaultLayout(), 0);
+  auto width = Export<float (*)(unsigned)>(image, "_fixture_screen_width");
+  auto height = Export<float (*)(unsigned)>(image, "_fixture_screen_height");
+  ASSERT_TRUE(width && height);
+  uint32_t count = 0, displays[8];
+  ASSERT_EQ(CGGetOnlineDisplayList(8, displays, &count), kCGErrorSuccess);
+  for (uint32_t i = 0; i < count; ++i) {
+    CGSize direct = CGDisplayScreenSize(displays[i]);
+    EXPECT_EQ(width(displays[i]), direct.width) << displays[i];
+    EXPECT_EQ(height(displays[i]), direct.height) << displays[i];
+  }
+}
+
+TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.bundle"), &error);
+  if (!AtLeast("10.6")) {
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(error, "unknown required load command 0x80000022");
+    return;
+  }
+  ASSERT_NE(image, nullptr) << error;
+  ExpectToolchainBundle(image);
+}
+
+// strnlen arrives in the C library with 10.7.
+TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
+  std::string path = Fixture("toolchain_missing.bundle"), error;
+  qzxloader::Image *image = qzxloader::Load(path, &error);
+  if (AtLeast("10.7")) {
+    ASSERT_NE(image, nullptr) << error;
+    auto length = Export<unsigned long (*)(const char *)>(image, "_fixture_length");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length("seven!!"), 7u);
+    return;
+  }
+  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(error, AtLeast("10.6") ? "Symbol not found: _strnlen\n  Referenced from: " + path +
+                                         "\n  Expected in: /usr/lib/libSystem.B.dylib"
+                                   : "unknown required load command 0x80000022");
+}
+
+#if defined(QZX_LOADER_CLASSIC_FIXTURES)
+TEST(Toolchain, ThePostLinkedBundleRunsOnEveryRelease) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.classic.bundle"), &error);
+  ASSERT_NE(image, nullptr) << error;
+  ExpectToolchainBundle(image);
+}
+
+// The C library of 10.4 to 10.6 lacks strnlen, and the post-link step leaves the C library's
+// imports non-weak: the load fails there with dyld's message.
+TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
+  std::string path = Fixture("toolchain_missing.classic.bundle"), error;
+  qzxloader::Image *image = qzxloader::Load(path, &error);
+  if (AtLeast("10.7")) {
+    EXPECT_NE(image, nullptr) << error;
+    return;
+  }
+  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(error, "Symbol not found: _strnlen\n  Referenced from: " + path +
+                       "\n  Expected in: /usr/lib/libSystem.B.dylib");
+}
+#endif
+
+#if defined(QZX_LOADER_CLASSIC_FIXTURES)
+// The host loads a bundle folder once per process, and a fresh copy of it as often as asked
+// (each copy its own image with its own data), as the suites load the plug-in.
+TEST(Toolchain, TheHostLoadsABundleFolderAndFreshCopiesOfIt) {
+  std::string folder = Fixture("LoaderFixture.bundle"), error;
+  for (int round = 0; round < 2; ++round) {
+    qzxhost::Host host;
+    ASSERT_TRUE(host.LoadPlugin(folder, &error, /*freshCopy*/ true)) << error;
+    qzxhost::Value x = qzxhost::Value::Int32(21), out;
+    std::vector<qzxhost::Value *> args = {&x};
+    ASSERT_TRUE(host.CallShared("LoaderFixtureQZX", "Twice", args, &out, &error)) << error;
+    EXPECT_EQ(out.AsInt32(), 42);
+  }
+  qzxhost::Host host;
+  ASSERT_TRUE(host.LoadPlugin(folder, &error)) << error;
+  EXPECT_FALSE(host.LoadPlugin(folder, &error));
+  EXPECT_EQ(error, folder + " is already loaded in this process (load a fresh copy)");
+  std::string empty = ScratchDir() + "/Empty.bundle";
+  mkdir(empty.c_str(), 0755);
+  EXPECT_FALSE(host.LoadPlugin(empty, &error));
+  EXPECT_EQ(error, "the bundle " + empty + " has no executable");
+}
+#endif
+
+#if defined(QZX_PRODUCT_BUNDLE)
+// The bundle users get maps, slides and binds on every release and gives its entry point.
+TEST(Toolchain, ThePluginsBundleLoadsOnEveryRelease) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(QZX_PRODUCT_BUNDLE, &error);
+  ASSERT_NE(image, nullptr) << error;
+  EXPECT_NE(qzxloader::FindExport(image, "_REALPluginMain"), nullptr);
+  EXPECT_EQ(qzxloader::FindExport(image, "_CGDisplayClass"), nullptr) << "exports only its entry";
+}
+#endif
+
+}  // namespace
+}  // namespace loadertest
