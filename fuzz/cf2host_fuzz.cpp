@@ -31,6 +31,7 @@
 
 #include "CFToHost.h"
 #include "HostToCF.h"
+#include "fuzz_entry.h"
 #include "fuzz_faults.h"
 #include "fuzz_host.h"
 #include "host.h"
@@ -558,7 +559,7 @@ void Check(CFTypeRef input, CFTypeRef expected, CFTypeRef back, const char *rout
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
     qzxhost::Host &host = fuzz::StartHost();
     fuzz::Input in(data, size);

@@ -33,6 +33,7 @@
 
 #include "CFToHost.h"
 #include "HostToCF.h"
+#include "fuzz_entry.h"
 #include "fuzz_faults.h"
 #include "fuzz_host.h"
 #include "host.h"
@@ -451,7 +452,7 @@ void Check(const Made &made, const Value &back, const char *route)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
     qzxhost::Host &host = fuzz::StartHost();
     fuzz::Input in(data, size);

@@ -10,6 +10,7 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include "fuzz_entry.h"
 #include "simulator.h"
 
 namespace {
@@ -18,6 +19,7 @@ long gBaseline = -1;
 
 [[noreturn]] void Fail(const char *what, long a, long b)
 {
+    fuzz::ReportMisuse("the input so far");
     std::fprintf(stderr, "fuzz_layout: %s (%ld, %ld)\n", what, a, b);
     std::abort();
 }
@@ -51,7 +53,7 @@ void Exercise()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
     if (gBaseline < 0) {
         SimLoadDefaultLayout();

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_entry.h"
 #include "lexer.h"
 #include "parser.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
     std::string source(reinterpret_cast<const char *>(data), size);
     try {

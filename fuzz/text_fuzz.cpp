@@ -19,6 +19,7 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 #include "TextBridge.h"
+#include "fuzz_entry.h"
 #include "fuzz_faults.h"
 #include "fuzz_host.h"
 #include "host.h"
@@ -196,7 +197,7 @@ void BlockViews(qzxhost::Host &host, fuzz::Input &in, const std::string &bytes, 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
     qzxhost::Host &host = fuzz::StartHost();
     fuzz::Input in(data, size);

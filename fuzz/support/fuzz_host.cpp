@@ -8,6 +8,7 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include "fuzz_entry.h"
 #include "plugin_state.h"
 #include "simulator.h"
 
@@ -74,6 +75,7 @@ void CheckNothingLeaked(const LiveCounts &start, const char *what)
 
 void Fail(const std::string &message)
 {
+    ReportMisuse("the input so far");  // often the cause of what the check saw
     std::fprintf(stderr, "fuzz: %s (host version %.2f)\n", message.c_str(), rbversion_rbversion);
     std::abort();
 }
