@@ -6,11 +6,9 @@
 #include <CoreServices/CoreServices.h>
 #include <gtest/gtest.h>
 
+#include "misuse_guard.h"
 #include "simulator.h"
 
-#include <cinttypes>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +21,7 @@ class CFTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(QZXCFLiveObjectCount(), liveBefore_) << "a CF object leaked";
     if (QZXCFLiveObjectCount() != liveBefore_) QZXCFPrintLiveObjects(stderr);
-    EXPECT_EQ(0, SimMisuseCount()) << "first misuse: " << (SimMisuseCount() ? SimMisuseRecord(0) : "");
-    SimClearMisuse();
+    qzxtest::ExpectNoMisuse("in the case");
   }
 
  private:
@@ -52,18 +49,6 @@ inline CFStringRef MakeString(const char *utf8) {
 
 using Records = std::vector<std::string>;
 
-// One misuse record as the log writes it.
-inline std::string Misuse(const char *what, const char *function, const void *object) {
-  char address[32];
-  snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
-  return std::string(what) + " in " + function + " (" + address + ")";
-}
+using qzxtest::Misuse;
+using qzxtest::TakeMisuse;
 inline std::string NullGiven(const char *function) { return Misuse("NULL for a CF object", function, nullptr); }
-
-// The misuse records since the last call, cleared: for the tests of CF's reaction to misuse.
-inline Records TakeMisuse() {
-  std::vector<std::string> records;
-  for (int i = 0; i < SimMisuseCount(); ++i) records.push_back(SimMisuseRecord(i));
-  SimClearMisuse();
-  return records;
-}

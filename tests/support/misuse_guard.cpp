@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include "simulator.h"
@@ -78,6 +80,13 @@ std::vector<std::string> TakeMisuse()
         records.push_back(SimMisuseRecord(i));
     SimClearMisuse();
     return records;
+}
+
+std::string Misuse(const char *what, const char *function, const void *object)
+{
+    char address[32];
+    std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
+    return std::string(what) + " in " + function + " (" + address + ")";
 }
 
 }  // namespace qzxtest

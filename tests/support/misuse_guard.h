@@ -25,6 +25,9 @@ void ExpectNoMisuse(const char *when);
 // The records now in the log, which is emptied.
 std::vector<std::string> TakeMisuse();
 
+// One record as the log writes it: "what in function (0x...)".
+std::string Misuse(const char *what, const char *function, const void *object);
+
 }  // namespace qzxtest
 
 #endif

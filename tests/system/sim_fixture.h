@@ -8,12 +8,10 @@
 #include <IOKit/graphics/IOGraphicsLib.h>
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "misuse_guard.h"
 #include "simulator.h"
 
 constexpr CGDirectDisplayID kLCD = 69733382;
@@ -31,25 +29,12 @@ class SimTest : public ::testing::Test {
     SimClearMisuse();
   }
   void TearDown() override {
-    EXPECT_EQ(0, SimMisuseCount()) << "first misuse: " << (SimMisuseCount() ? SimMisuseRecord(0) : "");
-    SimClearMisuse();
+    qzxtest::ExpectNoMisuse("in the case");
   }
 };
 
-// The misuse records so far, cleared: for the tests of the system's reaction to misuse.
-inline std::vector<std::string> TakeMisuse() {
-  std::vector<std::string> records;
-  for (int i = 0; i < SimMisuseCount(); ++i) records.push_back(SimMisuseRecord(i));
-  SimClearMisuse();
-  return records;
-}
-
-// One misuse record as the log writes it.
-inline std::string Misuse(const char *what, const char *function, const void *object) {
-  char address[32];
-  snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
-  return std::string(what) + " in " + function + " (" + address + ")";
-}
+using qzxtest::Misuse;
+using qzxtest::TakeMisuse;
 
 // The IDs a list function gives, through a buffer of the given capacity.
 template <class F> std::vector<CGDirectDisplayID> List(F call, uint32_t capacity = 32) {
