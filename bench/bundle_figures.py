@@ -10,7 +10,6 @@ functions whose addresses lie in the range the harness prints ("image START END"
 checked here: the figures show what the other compiler and calling convention cost."""
 
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -21,21 +20,11 @@ import callgrind_costs  # noqa: E402
 
 def run(build, plugin, out_dir):
     """{figure: (calls, own instructions)} of one host-suite run with `plugin`."""
-    harness = os.path.join(build, "bench", "qzx_bench")
-    framework = os.path.join(build, "systems", "10.8", "System", "Library", "Frameworks",
-                             "ApplicationServices.framework")
-    out = os.path.join(out_dir, "host.out")
-    command = ["valgrind", "--tool=callgrind", "--compress-strings=no", "--compress-pos=no",
-               "--dump-instr=no", "--callgrind-out-file=" + out, harness, "--suite=host",
-               "--plugins=" + os.path.join(build, "plugins"), "--plugin=" + plugin]
-    done = subprocess.run(command, env=dict(os.environ, LD_LIBRARY_PATH=framework),
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if done.returncode != 0:
-        sys.stderr.write(done.stderr)
-        sys.exit("bench: the host suite failed with %s (status %d)" % (plugin, done.returncode))
+    args = ["--suite=host", "--plugins=" + os.path.join(build, "plugins"), "--plugin=" + plugin]
+    lines = callgrind_costs.run_harness(build, args, os.path.join(out_dir, "host.out"),
+                                        "the host suite with %s" % plugin)
     manifest, ranges = {}, []
-    for line in done.stdout.splitlines():
-        parts = line.split("\t")
+    for parts in lines:
         if len(parts) == 4 and parts[0] == "figure":
             manifest[parts[1]] = int(parts[2])
         elif len(parts) == 3 and parts[0] == "image":

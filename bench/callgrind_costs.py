@@ -1,8 +1,11 @@
 """Reads callgrind dumps written with --compress-strings=no --compress-pos=no: the self cost
 (instructions) of each ELF object and function, and the calls made from one object to named
-functions, with the object each callee lies in."""
+functions, with the object each callee lies in; and the run of the harness that writes them."""
 
 import collections
+import os
+import subprocess
+import sys
 
 
 class Dump:
@@ -60,3 +63,19 @@ class Dump:
                     self.trigger = line[len("desc: Trigger: Client Request: "):]
                 elif line.startswith("summary:"):
                     self.summary = int(line.split()[1])
+
+
+def run_harness(build, args, out, what):
+    """Runs the harness of `build` with `args` under callgrind, its dumps named after `out`;
+    the harness's output lines, split at tabs. Ends the run when the harness fails."""
+    harness = os.path.join(build, "bench", "qzx_bench")
+    framework = os.path.join(build, "systems", "10.8", "System", "Library", "Frameworks",
+                             "ApplicationServices.framework")
+    command = ["valgrind", "--tool=callgrind", "--compress-strings=no", "--compress-pos=no",
+               "--dump-instr=no", "--callgrind-out-file=" + out, harness] + args
+    done = subprocess.run(command, env=dict(os.environ, LD_LIBRARY_PATH=framework),
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.stderr.write(done.stderr)
+        sys.exit("bench: %s failed (status %d)" % (what, done.returncode))
+    return [line.split("\t") for line in done.stdout.splitlines()]

@@ -90,9 +90,6 @@ class Figure:
 
 def run_suite(build, suite, out_dir):
     """Runs one suite of the harness under callgrind; {figure name: Figure}."""
-    harness = os.path.join(build, "bench", "qzx_bench")
-    framework = os.path.join(build, "systems", "10.8", "System", "Library", "Frameworks",
-                             "ApplicationServices.framework")
     if suite == "host":
         plugin = os.path.join(build, "plugins", "DisplayServicesQZX.so")
         args = ["--suite=host", "--plugins=" + os.path.join(build, "plugins")]
@@ -104,18 +101,8 @@ def run_suite(build, suite, out_dir):
     for name in os.listdir(out_dir):
         if name.startswith(suite + ".out"):
             os.unlink(os.path.join(out_dir, name))
-    env = dict(os.environ, LD_LIBRARY_PATH=framework)
-    command = ["valgrind", "--tool=callgrind", "--compress-strings=no",
-               "--compress-pos=no", "--dump-instr=no", "--callgrind-out-file=" + out,
-               harness] + args
-    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          text=True)
-    if done.returncode != 0:
-        sys.stderr.write(done.stderr)
-        sys.exit("bench: the %s suite failed (status %d)" % (suite, done.returncode))
     manifest = {}
-    for line in done.stdout.splitlines():
-        parts = line.split("\t")
+    for parts in callgrind_costs.run_harness(build, args, out, "the %s suite" % suite):
         if len(parts) == 4 and parts[0] == "figure":
             manifest[parts[1]] = (int(parts[2]), int(parts[3]))
     plugin_object = os.path.realpath(plugin)
