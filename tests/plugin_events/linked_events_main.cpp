@@ -44,6 +44,11 @@ std::vector<REALobject> Asked() {
   return gAsked;
 }
 
+void ClearAsked() {
+  std::lock_guard<std::mutex> hold(gAskedLock);
+  gAsked.clear();
+}
+
 bool WasAsked(REALobject instance) {
   std::vector<REALobject> asked = Asked();
   return std::find(asked.begin(), asked.end(), instance) != asked.end();
@@ -54,8 +59,7 @@ class LinkedEvents : public qzxtest::HostCase {
   void SetUp() override {
     HostCase::SetUp();
     ASSERT_EQ(SimLoadDefaultLayout(), 0);
-    std::lock_guard<std::mutex> hold(gAskedLock);
-    gAsked.clear();
+    ClearAsked();
   }
 
   qzxhost::Value NewWatcher(int *calls) {
@@ -116,10 +120,7 @@ TEST_F(LinkedEvents, DestroyedFromItsOwnHandler) {
   ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(SimCallbackCount(), pairsBefore);
-  {
-    std::lock_guard<std::mutex> hold(gAskedLock);
-    gAsked.clear();
-  }
+  ClearAsked();
   ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
   EXPECT_FALSE(WasAsked(address));
 }
