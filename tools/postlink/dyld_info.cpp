@@ -1,6 +1,8 @@
 // Decoding the rebase and bind opcode streams of LC_DYLD_INFO.
 #include "dyld_info.h"
 
+#include "leb128.h"
+
 namespace postlink {
 
 namespace {
@@ -23,30 +25,26 @@ struct Stream {
         return image.bytes[position++];
     }
     uint64_t Uleb() {
-        uint64_t value = 0;
-        for (unsigned shift = 0;; shift += 7) {
-            uint8_t byte = Byte();
-            if (shift >= 64)
-                throw Error(std::string(what) + " opcodes hold an overlong number");
-            value |= uint64_t(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0)
-                return value;
-        }
+        const uint8_t *p = image.bytes.data() + position;
+        uint64_t value;
+        macho::LebRead read = macho::ReadUleb(p, image.bytes.data() + end, &value);
+        Number(read, p);
+        return value;
     }
     int64_t Sleb() {
-        int64_t value = 0;
-        unsigned shift = 0;
-        uint8_t byte;
-        do {
-            byte = Byte();
-            if (shift >= 64)
-                throw Error(std::string(what) + " opcodes hold an overlong number");
-            value |= int64_t(byte & 0x7F) << shift;
-            shift += 7;
-        } while (byte & 0x80);
-        if (shift < 64 && (byte & 0x40))
-            value |= -(int64_t(1) << shift);
+        const uint8_t *p = image.bytes.data() + position;
+        int64_t value;
+        macho::LebRead read = macho::ReadSleb(p, image.bytes.data() + end, &value);
+        Number(read, p);
         return value;
+    }
+    // Throws unless a number was read whole; moves the position past what was read.
+    void Number(macho::LebRead read, const uint8_t *after) {
+        position = uint64_t(after - image.bytes.data());
+        if (read == macho::LebRead::kTruncated)
+            throw Error(std::string(what) + " opcodes end in the middle of an operand");
+        if (read == macho::LebRead::kOverlong)
+            throw Error(std::string(what) + " opcodes hold an overlong number");
     }
     std::string CString() {
         std::string text;
