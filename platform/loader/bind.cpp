@@ -155,8 +155,7 @@ struct BindState {
     uint32_t target;
     if (!Resolve(c, import, &target, error)) return false;
     for (uint64_t i = 0; i < times; ++i) {
-      bool inSegment = segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
-      if (!inSegment || type < macho::kTypePointer || type > macho::kTypeTextPcRel32) {
+      if (!PointerInSegment(segment, address) || type < macho::kTypePointer || type > macho::kTypeTextPcRel32) {
         *error = "bind address out of range in " + c.image.path;
         return false;
       }

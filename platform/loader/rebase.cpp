@@ -44,8 +44,7 @@ struct RebaseState {
 
   bool Do(uint64_t times, uint64_t step, std::string *error) {
     for (uint64_t i = 0; i < times; ++i) {
-      bool inSegment = segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
-      if (!inSegment || !Slide(mapping, uint32_t(address), type)) {
+      if (!PointerInSegment(segment, address) || !Slide(mapping, uint32_t(address), type)) {
         *error = "rebase address out of range in " + image.path;
         return false;
       }
@@ -63,6 +62,10 @@ uint32_t RelocationBase(const ImageFile &image) {
 
 uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
   return reinterpret_cast<uint32_t *>(mapping.At(vmaddr, 4));
+}
+
+bool PointerInSegment(const Segment *segment, uint64_t address) {
+  return segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
 }
 
 bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *error) {
