@@ -96,7 +96,7 @@ bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool l
   bool helper = HasBindingHelper(c.image);
   for (uint32_t i = 0; i < sect.size / 4; ++i) {
     if (uint64_t(sect.reserved1) + i >= dys.nindirectsyms) {
-      *error = "indirect symbol table too short for section " + std::string(sect.sectname, strnlen(sect.sectname, 16));
+      *error = "indirect symbol table too short for section " + macho::FixedName(sect.sectname);
       return false;
     }
     uint32_t index;
