@@ -85,9 +85,11 @@ std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t 
     std::vector<Rebase> rebases;
     uint64_t segment = ~uint64_t(0);
     uint32_t address = 0;  // wraps as the 32-bit loader's does
-    auto rebase = [&](uint32_t step) {
-        rebases.push_back(Rebase{SegmentAddress(image, segment, address, "a rebase")});
-        address += step;
+    auto rebase = [&](uint64_t count, uint32_t step) {
+        for (uint64_t i = 0; i < count; ++i) {
+            rebases.push_back(Rebase{SegmentAddress(image, segment, address, "a rebase")});
+            address += step;
+        }
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
@@ -110,21 +112,18 @@ std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t 
             address += immediate * kPointerSize;
             break;
         case macho::kRebaseDoRebaseImmTimes:
-            for (unsigned i = 0; i < immediate; ++i)
-                rebase(kPointerSize);
+            rebase(immediate, kPointerSize);
             break;
         case macho::kRebaseDoRebaseUlebTimes:
-            for (uint64_t i = 0, n = in.Count(); i < n; ++i)
-                rebase(kPointerSize);
+            rebase(in.Count(), kPointerSize);
             break;
         case macho::kRebaseDoRebaseAddAddrUleb:
-            rebase(kPointerSize + uint32_t(in.Uleb()));
+            rebase(1, kPointerSize + uint32_t(in.Uleb()));
             break;
         case macho::kRebaseDoRebaseUlebTimesSkippingUleb: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
-            for (uint64_t i = 0; i < count; ++i)
-                rebase(kPointerSize + skip);
+            rebase(count, kPointerSize + skip);
             break;
         }
         default:
@@ -142,12 +141,14 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
     Bind current{0, 0, {}, false, 0};
     uint64_t segment = ~uint64_t(0);
     uint32_t address = 0;  // wraps as the 32-bit loader's does
-    auto bind = [&](uint32_t step) {
-        if (current.symbol.empty() || current.ordinal == 0)
-            throw Error(std::string("a ") + what + " names no symbol or no library");
-        current.address = SegmentAddress(image, segment, address, what);
-        binds.push_back(current);
-        address += step;
+    auto bind = [&](uint64_t count, uint32_t step) {
+        for (uint64_t i = 0; i < count; ++i) {
+            if (current.symbol.empty() || current.ordinal == 0)
+                throw Error(std::string("a ") + what + " names no symbol or no library");
+            current.address = SegmentAddress(image, segment, address, what);
+            binds.push_back(current);
+            address += step;
+        }
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
@@ -191,19 +192,18 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
             address += uint32_t(in.Uleb());
             break;
         case macho::kBindDoBind:
-            bind(kPointerSize);
+            bind(1, kPointerSize);
             break;
         case macho::kBindDoBindAddAddrUleb:
-            bind(kPointerSize + uint32_t(in.Uleb()));
+            bind(1, kPointerSize + uint32_t(in.Uleb()));
             break;
         case macho::kBindDoBindAddAddrImmScaled:
-            bind(kPointerSize + immediate * kPointerSize);
+            bind(1, kPointerSize + immediate * kPointerSize);
             break;
         case macho::kBindDoBindUlebTimesSkippingUleb: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
-            for (uint64_t i = 0; i < count; ++i)
-                bind(kPointerSize + skip);
+            bind(count, kPointerSize + skip);
             break;
         }
         default:
