@@ -119,8 +119,7 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
     macho::Relocation reloc;
     std::memcpy(&reloc, table + i * sizeof reloc, sizeof reloc);
     bool plain = !(uint32_t(reloc.r_address) & macho::kScattered) && macho::RelocExtern(reloc.r_info) &&
-                 macho::RelocType(reloc.r_info) == macho::kGenericRelocVanilla &&
-                 macho::RelocLength(reloc.r_info) == macho::kRelocLength4 && !macho::RelocPcRel(reloc.r_info);
+                 IsPointerRelocation(reloc.r_info);
     if (!plain) {
       *error = "unsupported external relocation in " + c.image.path;
       return false;
