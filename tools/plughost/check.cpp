@@ -616,24 +616,15 @@ private:
         if (given == r.params.size()) {
             for (size_t i = 0; i < given; ++i) {
                 const Param &p = r.params[i];
-                std::string type = (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
+                std::string type = TypeText(p.type);
                 if (!Fits(args[i], type))
                     Error(at, r.name + ": argument " + std::to_string(i + 1) + " is " + Shown(args[i]) + ", which parameter " +
                                   p.name + " As " + type + " does not take");
             }
             return;
         }
-        std::string text = std::string(r.isFunction ? "Function " : "Sub ") + r.name + "(";
-        for (size_t i = 0; i < r.params.size(); ++i) {
-            const Param &p = r.params[i];
-            text += std::string(i ? ", " : "") + (p.byRef ? "byref " : "") + p.name + " As " +
-                    (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
-        }
-        text += ")";
-        if (r.isFunction)
-            text += " As " + (r.result.name.empty() ? std::string("Variant") : r.result.name) + (r.result.array ? "()" : "");
         Error(at, r.name + " takes " + std::to_string(r.params.size()) + " argument(s), not " + std::to_string(given) +
-                      "; declared at line " + std::to_string(r.line) + ": " + text);
+                      "; declared at line " + std::to_string(r.line) + ": " + RoutineDeclaration(r));
     }
 
     void BuiltinCount(const Expr &at, const std::string &usage, int minArgs, int maxArgs, size_t given) {
