@@ -860,28 +860,20 @@ private:
 
     void CheckNew(const std::string &cls, const std::vector<ExprPtr> &argExprs, int line, int column) {
         std::vector<SType> args = Values(argExprs);
-        bool any = false;
-        for (std::string c = cls; !c.empty() && !any; c = host_.SuperclassName(c))
-            for (const MemberInfo &m : host_.Members(c))
-                any = any || (m.kind == MemberKind::Method && SameName(m.name, "Constructor"));
-        if (!any) {
-            if (!args.empty()) Error(line, column, "New " + cls + " takes no arguments");
-            return;
-        }
         // The nearest class with constructors gives them, as the host chooses.
-        for (std::string c = cls; !c.empty(); c = host_.SuperclassName(c)) {
-            bool here = false;
+        bool any = false;
+        for (std::string c = cls; !c.empty() && !any; c = host_.SuperclassName(c)) {
             for (const MemberInfo &m : host_.Members(c)) {
                 if (m.kind != MemberKind::Method || !SameName(m.name, "Constructor")) continue;
-                here = true;
+                any = true;
                 if (m.params.size() != args.size()) continue;
                 bool all = true;
                 for (size_t i = 0; i < args.size() && all; ++i) all = Fits(args[i], m.params[i].type);
                 if (all) return;
             }
-            if (here) break;
         }
-        NoOverload(line, column, cls, "Constructor", args, "New " + cls);
+        if (any) NoOverload(line, column, cls, "Constructor", args, "New " + cls);
+        else if (!args.empty()) Error(line, column, "New " + cls + " takes no arguments");
     }
 };
 
