@@ -55,14 +55,6 @@ const Primitive *FindPrimitive(const std::string &name) {
     return nullptr;
 }
 
-// The result types of the built-in functions.
-SType BuiltinResult(const std::string &key) {
-    if (key == "str" || key == "hex" || key == "left" || key == "right" || key == "mid" || key == "chr")
-        return SType::Of(SType::String);
-    if (key == "abs") return SType();
-    return SType::Of(SType::Integer);
-}
-
 // The host's global functions that scripts call by name (VarType is a built-in).
 struct GlobalFunction {
     const char *name;
@@ -196,6 +188,13 @@ private:
         r.kind = SType::Object;
         if (IsHostClass(name)) r.cls = name;
         return r;
+    }
+
+    // A built-in's result type, from the " As Type" that ends its usage line; Abs (no type)
+    // gives the type of its argument, which the running line knows.
+    SType BuiltinResult(const std::string &usage) const {
+        size_t as = usage.find(" As ", usage.rfind(')'));
+        return as == std::string::npos ? SType() : FromDeclared(usage.substr(as + 4));
     }
 
     static std::string Shown(const SType &t) {
@@ -573,7 +572,7 @@ private:
         std::string usage;
         if (BuiltinArity(key, &minArgs, &maxArgs, &usage)) {
             BuiltinCount(e, usage, minArgs, maxArgs, 0);
-            return BuiltinResult(key);
+            return BuiltinResult(usage);
         }
         if (IsClassName(e)) {
             Error(e, "the class " + e.text + " is not a value");
@@ -674,7 +673,7 @@ private:
         std::string usage;
         if (BuiltinArity(key, &minArgs, &maxArgs, &usage)) {
             BuiltinCount(callee, usage, minArgs, maxArgs, args.size());
-            return BuiltinResult(key);
+            return BuiltinResult(usage);
         }
         if (IsClassName(callee)) {
             Error(callee, "use New " + callee.text + "(...) to make an object");
