@@ -60,13 +60,13 @@ CFStringRef RBString2CFString(REALstring s)
 static size_t TextLength(const char *buffer, size_t capacity)
 {
     const void *end = memchr(buffer, 0, capacity);
-    return end != nullptr ? size_t(static_cast<const char *>(end) - buffer) : capacity;
+    return end != nullptr ? static_cast<size_t>(static_cast<const char *>(end) - buffer) : capacity;
 }
 
 // A new UTF-8 host string of the text in `buffer` up to its first zero byte, or nil.
 static REALstring BuildUTF8String(const char *buffer, size_t capacity)
 {
-    return REALBuildUnicodeString(buffer, int64_t(TextLength(buffer, capacity)),
+    return REALBuildUnicodeString(buffer, static_cast<int64_t>(TextLength(buffer, capacity)),
                                   kCFStringEncodingUTF8);
 }
 
@@ -79,7 +79,7 @@ static REALstring BuildShortUTF8String(const char *buffer)
     size_t length = strlen(buffer);
     if (length == 0)
         return nullptr;
-    REALstring string = REALBuildString(buffer, int32_t(length));
+    REALstring string = REALBuildString(buffer, static_cast<int32_t>(length));
     if (string != nullptr)
         REALSetStringEncoding(string, kCFStringEncodingUTF8);
     return string;
@@ -93,8 +93,8 @@ static REALstring CFString2RBStringOnHeap(CFStringRef cf, int64_t size)
     if (buffer == nullptr)
         return nullptr;
     REALstring result = nullptr;
-    if (CFStringGetCString(cf, buffer, CFIndex(size), kCFStringEncodingUTF8))
-        result = BuildUTF8String(buffer, size_t(size));
+    if (CFStringGetCString(cf, buffer, static_cast<CFIndex>(size), kCFStringEncodingUTF8))
+        result = BuildUTF8String(buffer, static_cast<size_t>(size));
     FreeMemoryNow(buffer);
     return result;
 }
@@ -108,7 +108,7 @@ REALstring CFString2RBString(CFStringRef cf)
     if (units <= 0)
         return nullptr;
     if (units >= kHeapUnits)
-        return CFString2RBStringOnHeap(cf, int64_t(units) * kBytesPerUnit);
+        return CFString2RBStringOnHeap(cf, static_cast<int64_t>(units) * kBytesPerUnit);
     // Not cleared: on success CFStringGetCString ends the text with a zero byte inside the
     // buffer, and on failure nothing is read from it.
     char buffer[kStackCapacity];

@@ -1,7 +1,6 @@
 // Host objects: the 24-byte header, reference counts, construction, destruction and is-a.
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "runtime.h"
 
@@ -82,12 +81,12 @@ void DestroyInTurn(ObjectHeader* h) {
   tPendingDestruction = nullptr;
 }
 
-// Records a pointer that should have been a live object.
-void RecordNotLive(REALobject o, const char* what, const char* function) {
-  bool dead = InQuarantineLocked(o);
-  std::string text = dead ? std::string("object ") + what + " after its last reference"
-                          : std::string("not a host object");
-  RecordMisuse(text.c_str(), function, o);
+// The header of a live object, else null after recording what `o` was `what` as.
+ObjectHeader* LiveHeaderLocked(REALobject o, const char* what, const char* function) {
+  auto* h = reinterpret_cast<ObjectHeader*>(o);
+  if (Live()->objects.count(h)) return h;
+  RecordNotLiveLocked(o, "object", what, function);
+  return nullptr;
 }
 
 }  // namespace
@@ -116,15 +115,12 @@ uint32_t InstanceSize(const ClassInfo* cls) {
 
 // The header of a live object of this host, else null (a non-nil pointer recorded).
 ObjectHeader* HeaderOfLocked(REALobject o) {
-  Host::Impl* live = Live();
-  if (!o || !live) return nullptr;
-  auto* h = reinterpret_cast<ObjectHeader*>(o);
+  if (!o || !Live()) return nullptr;
 #ifdef QZX_BENCH_STANDINS
+  auto* h = reinterpret_cast<ObjectHeader*>(o);
   return h->magic == kObjectMagic ? h : nullptr;  // the benchmark build trusts its callers
 #endif
-  if (live->objects.count(h)) return h;
-  RecordNotLive(o, "used", CurrentEntry());
-  return nullptr;
+  return LiveHeaderLocked(o, "used", CurrentEntry());
 }
 
 ObjectHeader* HeaderOf(REALobject o) {
@@ -162,15 +158,6 @@ REALobject NewObject(ClassInfo* cls) {
   for (ClassInfo* c : chain)
     if (c->constructor) reinterpret_cast<void (*)(REALobject)>(c->constructor)(o);
   return o;
-}
-
-// The header of a live object, else null after recording what `o` was `what` as.
-ObjectHeader* LiveHeaderLocked(REALobject o, const char* what, const char* function) {
-  Host::Impl* live = Live();
-  auto* h = reinterpret_cast<ObjectHeader*>(o);
-  if (live->objects.count(h)) return h;
-  RecordNotLive(o, what, function);
-  return nullptr;
 }
 
 // Takes a reference; a pointer that is not a live object is recorded and left alone.

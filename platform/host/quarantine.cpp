@@ -14,6 +14,7 @@
 // sanitizer report besides the host's record.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime.h"
 
@@ -94,6 +95,12 @@ void QuarantineBlock(void* block, size_t size) {
 bool InQuarantineLocked(const void* block) {
   Host::Impl* live = Live();
   return live && live->quarantine.blocks.count(block) != 0;
+}
+
+void RecordNotLiveLocked(const void* p, const char* kind, const char* what, const char* function) {
+  std::string text = InQuarantineLocked(p) ? std::string(kind) + " " + what + " after its last reference"
+                                           : std::string("not a host ") + kind;
+  RecordMisuse(text.c_str(), function, p);
 }
 
 void EmptyQuarantine() {

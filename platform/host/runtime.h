@@ -216,6 +216,9 @@ class EntryScope {
 // is told from a foreign pointer by its address alone, without reading freed memory.
 void QuarantineBlock(void* block, size_t size);  // takes the block over; the lock not held
 bool InQuarantineLocked(const void* block);
+// Records a pointer that should have been a live `kind` ("object", "string"): `what` (used,
+// locked, ...) after its last reference while its block is in quarantine, else never one.
+void RecordNotLiveLocked(const void* p, const char* kind, const char* what, const char* function);
 void EmptyQuarantine();                          // frees every block (host shutdown)
 
 // Objects.

@@ -15,10 +15,7 @@ namespace {
 // Is `s` a live string; a non-nil one that is not is recorded as `what` in `function`.
 bool LiveLocked(Host::Impl* live, REALstring s, const char* what, const char* function) {
   if (live->strings.count(s)) return true;
-  bool dead = InQuarantineLocked(s);
-  std::string text = dead ? std::string("string ") + what + " after its last reference"
-                          : std::string("not a host string");
-  RecordMisuse(text.c_str(), function, s);
+  RecordNotLiveLocked(s, "string", what, function);
   return false;
 }
 

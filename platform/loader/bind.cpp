@@ -96,7 +96,7 @@ bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool l
   bool helper = HasBindingHelper(c.image);
   for (uint32_t i = 0; i < sect.size / 4; ++i) {
     if (uint64_t(sect.reserved1) + i >= dys.nindirectsyms) {
-      *error = "indirect symbol table too short for section " + std::string(sect.sectname, strnlen(sect.sectname, 16));
+      *error = "indirect symbol table too short for section " + macho::FixedName(sect.sectname);
       return false;
     }
     uint32_t index;
@@ -119,8 +119,7 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
     macho::Relocation reloc;
     std::memcpy(&reloc, table + i * sizeof reloc, sizeof reloc);
     bool plain = !(uint32_t(reloc.r_address) & macho::kScattered) && macho::RelocExtern(reloc.r_info) &&
-                 macho::RelocType(reloc.r_info) == macho::kGenericRelocVanilla &&
-                 macho::RelocLength(reloc.r_info) == macho::kRelocLength4 && !macho::RelocPcRel(reloc.r_info);
+                 IsPointerRelocation(reloc.r_info);
     if (!plain) {
       *error = "unsupported external relocation in " + c.image.path;
       return false;
@@ -155,8 +154,7 @@ struct BindState {
     uint32_t target;
     if (!Resolve(c, import, &target, error)) return false;
     for (uint64_t i = 0; i < times; ++i) {
-      bool inSegment = segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
-      if (!inSegment || type < macho::kTypePointer || type > macho::kTypeTextPcRel32) {
+      if (!PointerInSegment(segment, address) || type < macho::kTypePointer || type > macho::kTypeTextPcRel32) {
         *error = "bind address out of range in " + c.image.path;
         return false;
       }

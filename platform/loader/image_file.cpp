@@ -28,10 +28,6 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-std::string FixedName(const char (&name)[16]) {
-  return std::string(name, strnlen(name, sizeof name));
-}
-
 bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc, std::string *error) {
   macho::SegmentCommand cmd;
   if (!ReadCommandRecord(*image, offset, lc, &cmd) ||
@@ -39,7 +35,7 @@ bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
     *error = "malformed segment load command in " + image->path;
     return false;
   }
-  Segment seg{FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.initprot, {}};
+  Segment seg{macho::FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.initprot, {}};
   bool inFile = image->At(cmd.fileoff, cmd.filesize) != nullptr || cmd.filesize == 0;
   if (!inFile || cmd.filesize > cmd.vmsize || uint64_t(cmd.vmaddr) + cmd.vmsize > 0xFFFFFFFFull) {
     *error = "segment " + seg.name + " extends beyond the file or the address space in " + image->path;
@@ -50,7 +46,7 @@ bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
     ReadRecord(*image, offset + sizeof cmd + uint64_t(i) * sizeof sect, &sect);
     bool inside = sect.addr >= cmd.vmaddr && uint64_t(sect.addr) + sect.size <= uint64_t(cmd.vmaddr) + cmd.vmsize;
     if (!inside) {
-      *error = "section " + FixedName(sect.sectname) + " lies outside its segment in " + image->path;
+      *error = "section " + macho::FixedName(sect.sectname) + " lies outside its segment in " + image->path;
       return false;
     }
     seg.sections.push_back(sect);

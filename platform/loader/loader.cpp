@@ -49,33 +49,34 @@ const StandIns *TheStandIns(std::string *error) {
   return opened ? &standIns : nullptr;
 }
 
-// The initialisers of S_MOD_INIT_FUNC_POINTERS sections, in order, with the arguments dyld
-// gives them.
+// The image addresses of the initialiser pointers (S_MOD_INIT_FUNC_POINTERS), in order.
+std::vector<uint32_t> InitialiserSlots(const ImageFile &file) {
+  std::vector<uint32_t> slots;
+  for (const Segment &seg : file.segments)
+    for (const macho::Section &sect : seg.sections)
+      if ((sect.flags & macho::kSectionTypeMask) == macho::kModInitFuncPointers)
+        for (uint32_t i = 0; i < sect.size / 4; ++i) slots.push_back(sect.addr + i * 4);
+  return slots;
+}
+
+// The initialisers, in order, with the arguments dyld gives them.
 void RunInitialisers(const Image &image) {
   using Initialiser = void (*)(int, const char **, char **, const char **, void *);
   static const char *noArguments[] = {nullptr};
-  for (const Segment &seg : image.file.segments)
-    for (const macho::Section &sect : seg.sections) {
-      if ((sect.flags & macho::kSectionTypeMask) != macho::kModInitFuncPointers) continue;
-      for (uint32_t i = 0; i < sect.size / 4; ++i) {
-        uint32_t address = *WordAt(image.mapping, sect.addr + i * 4);
-        reinterpret_cast<Initialiser>(uintptr_t(address))(0, noArguments, environ, noArguments, nullptr);
-      }
-    }
+  for (uint32_t slot : InitialiserSlots(image.file)) {
+    uint32_t address = *WordAt(image.mapping, slot);
+    reinterpret_cast<Initialiser>(uintptr_t(address))(0, noArguments, environ, noArguments, nullptr);
+  }
 }
 
 bool InitialisersInImage(const Image &image, std::string *error) {
-  for (const Segment &seg : image.file.segments)
-    for (const macho::Section &sect : seg.sections) {
-      if ((sect.flags & macho::kSectionTypeMask) != macho::kModInitFuncPointers) continue;
-      for (uint32_t i = 0; i < sect.size / 4; ++i) {
-        uint32_t *word = WordAt(image.mapping, sect.addr + i * 4);
-        if (!word || !image.mapping.At(*word - image.mapping.slide, 1)) {
-          *error = "initialiser outside the image in " + image.file.path;
-          return false;
-        }
-      }
+  for (uint32_t slot : InitialiserSlots(image.file)) {
+    uint32_t *word = WordAt(image.mapping, slot);
+    if (!word || !image.mapping.At(*word - image.mapping.slide, 1)) {
+      *error = "initialiser outside the image in " + image.file.path;
+      return false;
     }
+  }
   return true;
 }
 

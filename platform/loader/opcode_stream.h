@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "leb128.h"
+
 namespace qzxloader {
 
 class OpcodeStream {
@@ -23,28 +25,13 @@ class OpcodeStream {
   }
 
   uint64_t Uleb() {
-    uint64_t value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      if (p_ >= end_) return Fail();
-      uint8_t byte = *p_++;
-      value |= uint64_t(byte & 0x7F) << shift;
-      if (!(byte & 0x80)) return value;
-    }
-    return Fail();
+    uint64_t value;
+    return macho::ReadUleb(p_, end_, &value) == macho::LebRead::kOk ? value : Fail();
   }
 
   int64_t Sleb() {
-    int64_t value = 0;
-    int shift = 0;
-    uint8_t byte;
-    do {
-      if (p_ >= end_ || shift >= 64) return Fail();
-      byte = *p_++;
-      value |= int64_t(byte & 0x7F) << shift;
-      shift += 7;
-    } while (byte & 0x80);
-    if (shift < 64 && (byte & 0x40)) value |= -(int64_t(1) << shift);
-    return value;
+    int64_t value;
+    return macho::ReadSleb(p_, end_, &value) == macho::LebRead::kOk ? value : Fail();
   }
 
   std::string CString() {

@@ -28,9 +28,7 @@ bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &rel
     *vmaddr = RelocationBase(image) + macho::ScatteredAddress(first);
     return true;
   }
-  if (macho::RelocExtern(reloc.r_info) || macho::RelocType(reloc.r_info) != macho::kGenericRelocVanilla ||
-      macho::RelocLength(reloc.r_info) != macho::kRelocLength4 || macho::RelocPcRel(reloc.r_info))
-    return false;
+  if (macho::RelocExtern(reloc.r_info) || !IsPointerRelocation(reloc.r_info)) return false;
   *vmaddr = RelocationBase(image) + first;
   return true;
 }
@@ -44,8 +42,7 @@ struct RebaseState {
 
   bool Do(uint64_t times, uint64_t step, std::string *error) {
     for (uint64_t i = 0; i < times; ++i) {
-      bool inSegment = segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
-      if (!inSegment || !Slide(mapping, uint32_t(address), type)) {
+      if (!PointerInSegment(segment, address) || !Slide(mapping, uint32_t(address), type)) {
         *error = "rebase address out of range in " + image.path;
         return false;
       }
@@ -63,6 +60,15 @@ uint32_t RelocationBase(const ImageFile &image) {
 
 uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
   return reinterpret_cast<uint32_t *>(mapping.At(vmaddr, 4));
+}
+
+bool PointerInSegment(const Segment *segment, uint64_t address) {
+  return segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
+}
+
+bool IsPointerRelocation(uint32_t info) {
+  return macho::RelocType(info) == macho::kGenericRelocVanilla && macho::RelocLength(info) == macho::kRelocLength4 &&
+         !macho::RelocPcRel(info);
 }
 
 bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *error) {

@@ -5,6 +5,8 @@
 #define QZX_MACHO_MACHO_H
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace macho {
 
@@ -47,6 +49,9 @@ struct Header {
 struct LoadCommand {
   uint32_t cmd, cmdsize;
 };
+
+// A segment or section name: 16 bytes, NUL-padded, unterminated when it fills all 16.
+inline std::string FixedName(const char (&name)[16]) { return std::string(name, strnlen(name, sizeof name)); }
 
 struct SegmentCommand {
   uint32_t cmd, cmdsize;

@@ -55,14 +55,6 @@ const Primitive *FindPrimitive(const std::string &name) {
     return nullptr;
 }
 
-// The result types of the built-in functions.
-SType BuiltinResult(const std::string &key) {
-    if (key == "str" || key == "hex" || key == "left" || key == "right" || key == "mid" || key == "chr")
-        return SType::Of(SType::String);
-    if (key == "abs") return SType();
-    return SType::Of(SType::Integer);
-}
-
 // The host's global functions that scripts call by name (VarType is a built-in).
 struct GlobalFunction {
     const char *name;
@@ -196,6 +188,13 @@ private:
         r.kind = SType::Object;
         if (IsHostClass(name)) r.cls = name;
         return r;
+    }
+
+    // A built-in's result type, from the " As Type" that ends its usage line; Abs (no type)
+    // gives the type of its argument, which the running line knows.
+    SType BuiltinResult(const std::string &usage) const {
+        size_t as = usage.find(" As ", usage.rfind(')'));
+        return as == std::string::npos ? SType() : FromDeclared(usage.substr(as + 4));
     }
 
     static std::string Shown(const SType &t) {
@@ -573,7 +572,7 @@ private:
         std::string usage;
         if (BuiltinArity(key, &minArgs, &maxArgs, &usage)) {
             BuiltinCount(e, usage, minArgs, maxArgs, 0);
-            return BuiltinResult(key);
+            return BuiltinResult(usage);
         }
         if (IsClassName(e)) {
             Error(e, "the class " + e.text + " is not a value");
@@ -616,24 +615,15 @@ private:
         if (given == r.params.size()) {
             for (size_t i = 0; i < given; ++i) {
                 const Param &p = r.params[i];
-                std::string type = (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
+                std::string type = TypeText(p.type);
                 if (!Fits(args[i], type))
                     Error(at, r.name + ": argument " + std::to_string(i + 1) + " is " + Shown(args[i]) + ", which parameter " +
                                   p.name + " As " + type + " does not take");
             }
             return;
         }
-        std::string text = std::string(r.isFunction ? "Function " : "Sub ") + r.name + "(";
-        for (size_t i = 0; i < r.params.size(); ++i) {
-            const Param &p = r.params[i];
-            text += std::string(i ? ", " : "") + (p.byRef ? "byref " : "") + p.name + " As " +
-                    (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
-        }
-        text += ")";
-        if (r.isFunction)
-            text += " As " + (r.result.name.empty() ? std::string("Variant") : r.result.name) + (r.result.array ? "()" : "");
         Error(at, r.name + " takes " + std::to_string(r.params.size()) + " argument(s), not " + std::to_string(given) +
-                      "; declared at line " + std::to_string(r.line) + ": " + text);
+                      "; declared at line " + std::to_string(r.line) + ": " + RoutineDeclaration(r));
     }
 
     void BuiltinCount(const Expr &at, const std::string &usage, int minArgs, int maxArgs, size_t given) {
@@ -683,7 +673,7 @@ private:
         std::string usage;
         if (BuiltinArity(key, &minArgs, &maxArgs, &usage)) {
             BuiltinCount(callee, usage, minArgs, maxArgs, args.size());
-            return BuiltinResult(key);
+            return BuiltinResult(usage);
         }
         if (IsClassName(callee)) {
             Error(callee, "use New " + callee.text + "(...) to make an object");
@@ -869,28 +859,20 @@ private:
 
     void CheckNew(const std::string &cls, const std::vector<ExprPtr> &argExprs, int line, int column) {
         std::vector<SType> args = Values(argExprs);
-        bool any = false;
-        for (std::string c = cls; !c.empty() && !any; c = host_.SuperclassName(c))
-            for (const MemberInfo &m : host_.Members(c))
-                any = any || (m.kind == MemberKind::Method && SameName(m.name, "Constructor"));
-        if (!any) {
-            if (!args.empty()) Error(line, column, "New " + cls + " takes no arguments");
-            return;
-        }
         // The nearest class with constructors gives them, as the host chooses.
-        for (std::string c = cls; !c.empty(); c = host_.SuperclassName(c)) {
-            bool here = false;
+        bool any = false;
+        for (std::string c = cls; !c.empty() && !any; c = host_.SuperclassName(c)) {
             for (const MemberInfo &m : host_.Members(c)) {
                 if (m.kind != MemberKind::Method || !SameName(m.name, "Constructor")) continue;
-                here = true;
+                any = true;
                 if (m.params.size() != args.size()) continue;
                 bool all = true;
                 for (size_t i = 0; i < args.size() && all; ++i) all = Fits(args[i], m.params[i].type);
                 if (all) return;
             }
-            if (here) break;
         }
-        NoOverload(line, column, cls, "Constructor", args, "New " + cls);
+        if (any) NoOverload(line, column, cls, "Constructor", args, "New " + cls);
+        else if (!args.empty()) Error(line, column, "New " + cls + " takes no arguments");
     }
 };
 

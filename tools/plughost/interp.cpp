@@ -480,16 +480,16 @@ void Interpreter::OnEvent(const std::string &sub, std::vector<Value> &args) {
     if (outermost) tStack = StackLimit{};
 }
 
-// A Sub's or Function's first line as written: "Function Twice(n As Integer) As Integer".
-std::string Interpreter::Declaration(const Routine &r) const {
+std::string TypeText(const TypeRef &t) { return (t.name.empty() ? "Variant" : t.name) + (t.array ? "()" : ""); }
+
+std::string RoutineDeclaration(const Routine &r) {
     std::string text = std::string(r.isFunction ? "Function " : "Sub ") + r.name + "(";
     for (size_t i = 0; i < r.params.size(); ++i) {
         const Param &p = r.params[i];
-        text += std::string(i ? ", " : "") + (p.byRef ? "byref " : "") + p.name + " As " +
-                (p.type.name.empty() ? "Variant" : p.type.name) + (p.type.array ? "()" : "");
+        text += std::string(i ? ", " : "") + (p.byRef ? "byref " : "") + p.name + " As " + TypeText(p.type);
     }
     text += ")";
-    if (r.isFunction) text += " As " + (r.result.name.empty() ? std::string("Variant") : r.result.name) + (r.result.array ? "()" : "");
+    if (r.isFunction) text += " As " + TypeText(r.result);
     return text;
 }
 
@@ -497,7 +497,7 @@ std::string Interpreter::Declaration(const Routine &r) const {
 Value Interpreter::CallRoutine(const Routine &r, ArgList &args) {
     if (args.ptrs.size() != r.params.size())
         Fail(r.name + " takes " + std::to_string(r.params.size()) + " argument(s), not " +
-             std::to_string(args.ptrs.size()) + "; declared at line " + std::to_string(r.line) + ": " + Declaration(r));
+             std::to_string(args.ptrs.size()) + "; declared at line " + std::to_string(r.line) + ": " + RoutineDeclaration(r));
     if (depth_ >= kMaxDepth) Fail("calls nested too deeply (more than " + std::to_string(kMaxDepth) + ")");
     Frame frame;
     frame.routine = &r;

@@ -81,6 +81,12 @@ bool ListTakesEmpty(const std::string &function, std::string *why);
 // when there is no such built-in.
 bool BuiltinArity(const std::string &key, int *minArgs, int *maxArgs, std::string *usage);
 
+// A written type as declarations show it: "Integer()", "Variant" where no type is written.
+std::string TypeText(const TypeRef &t);
+
+// A Sub's or Function's first line as written: "Function Twice(n As Integer) As Integer".
+std::string RoutineDeclaration(const Routine &r);
+
 class Interpreter {
 public:
     Interpreter(qzxhost::Host &host, const Program &program, bool quiet);
@@ -153,7 +159,6 @@ private:
     Flow ExecTry(const Stmt &s);
     void ExecHandler(const Stmt &s);
     qzxhost::Value CallRoutine(const Routine &r, ArgList &args);
-    std::string Declaration(const Routine &r) const;
     void OnEvent(const std::string &sub, std::vector<qzxhost::Value> &args);
 
     // variables

@@ -80,8 +80,7 @@ std::string FunctionHint(const std::string &name) {
             tryName(name.substr(0, i) + letter + name.substr(i));
         }
     }
-    std::vector<std::string> shown(found.begin(), found.end());
-    return shown.empty() || shown.size() > 3 ? "" : "; " + Suggestion(shown, name);
+    return found.empty() || found.size() > 3 ? "" : "; " + Suggestion(found, name);
 }
 
 // A name that no fault can be armed for is a mistake in the script: it would arm nothing.

@@ -1,6 +1,8 @@
 // Decoding the rebase and bind opcode streams of LC_DYLD_INFO.
 #include "dyld_info.h"
 
+#include "leb128.h"
+
 namespace postlink {
 
 namespace {
@@ -23,30 +25,26 @@ struct Stream {
         return image.bytes[position++];
     }
     uint64_t Uleb() {
-        uint64_t value = 0;
-        for (unsigned shift = 0;; shift += 7) {
-            uint8_t byte = Byte();
-            if (shift >= 64)
-                throw Error(std::string(what) + " opcodes hold an overlong number");
-            value |= uint64_t(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0)
-                return value;
-        }
+        const uint8_t *p = image.bytes.data() + position;
+        uint64_t value;
+        macho::LebRead read = macho::ReadUleb(p, image.bytes.data() + end, &value);
+        Number(read, p);
+        return value;
     }
     int64_t Sleb() {
-        int64_t value = 0;
-        unsigned shift = 0;
-        uint8_t byte;
-        do {
-            byte = Byte();
-            if (shift >= 64)
-                throw Error(std::string(what) + " opcodes hold an overlong number");
-            value |= int64_t(byte & 0x7F) << shift;
-            shift += 7;
-        } while (byte & 0x80);
-        if (shift < 64 && (byte & 0x40))
-            value |= -(int64_t(1) << shift);
+        const uint8_t *p = image.bytes.data() + position;
+        int64_t value;
+        macho::LebRead read = macho::ReadSleb(p, image.bytes.data() + end, &value);
+        Number(read, p);
         return value;
+    }
+    // Throws unless a number was read whole; moves the position past what was read.
+    void Number(macho::LebRead read, const uint8_t *after) {
+        position = uint64_t(after - image.bytes.data());
+        if (read == macho::LebRead::kTruncated)
+            throw Error(std::string(what) + " opcodes end in the middle of an operand");
+        if (read == macho::LebRead::kOverlong)
+            throw Error(std::string(what) + " opcodes hold an overlong number");
     }
     std::string CString() {
         std::string text;
@@ -87,9 +85,11 @@ std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t 
     std::vector<Rebase> rebases;
     uint64_t segment = ~uint64_t(0);
     uint32_t address = 0;  // wraps as the 32-bit loader's does
-    auto rebase = [&](uint32_t step) {
-        rebases.push_back(Rebase{SegmentAddress(image, segment, address, "a rebase")});
-        address += step;
+    auto rebase = [&](uint64_t count, uint32_t step) {
+        for (uint64_t i = 0; i < count; ++i) {
+            rebases.push_back(Rebase{SegmentAddress(image, segment, address, "a rebase")});
+            address += step;
+        }
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
@@ -112,21 +112,18 @@ std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t 
             address += immediate * kPointerSize;
             break;
         case macho::kRebaseDoRebaseImmTimes:
-            for (unsigned i = 0; i < immediate; ++i)
-                rebase(kPointerSize);
+            rebase(immediate, kPointerSize);
             break;
         case macho::kRebaseDoRebaseUlebTimes:
-            for (uint64_t i = 0, n = in.Count(); i < n; ++i)
-                rebase(kPointerSize);
+            rebase(in.Count(), kPointerSize);
             break;
         case macho::kRebaseDoRebaseAddAddrUleb:
-            rebase(kPointerSize + uint32_t(in.Uleb()));
+            rebase(1, kPointerSize + uint32_t(in.Uleb()));
             break;
         case macho::kRebaseDoRebaseUlebTimesSkippingUleb: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
-            for (uint64_t i = 0; i < count; ++i)
-                rebase(kPointerSize + skip);
+            rebase(count, kPointerSize + skip);
             break;
         }
         default:
@@ -144,12 +141,14 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
     Bind current{0, 0, {}, false, 0};
     uint64_t segment = ~uint64_t(0);
     uint32_t address = 0;  // wraps as the 32-bit loader's does
-    auto bind = [&](uint32_t step) {
-        if (current.symbol.empty() || current.ordinal == 0)
-            throw Error(std::string("a ") + what + " names no symbol or no library");
-        current.address = SegmentAddress(image, segment, address, what);
-        binds.push_back(current);
-        address += step;
+    auto bind = [&](uint64_t count, uint32_t step) {
+        for (uint64_t i = 0; i < count; ++i) {
+            if (current.symbol.empty() || current.ordinal == 0)
+                throw Error(std::string("a ") + what + " names no symbol or no library");
+            current.address = SegmentAddress(image, segment, address, what);
+            binds.push_back(current);
+            address += step;
+        }
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
@@ -193,19 +192,18 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
             address += uint32_t(in.Uleb());
             break;
         case macho::kBindDoBind:
-            bind(kPointerSize);
+            bind(1, kPointerSize);
             break;
         case macho::kBindDoBindAddAddrUleb:
-            bind(kPointerSize + uint32_t(in.Uleb()));
+            bind(1, kPointerSize + uint32_t(in.Uleb()));
             break;
         case macho::kBindDoBindAddAddrImmScaled:
-            bind(kPointerSize + immediate * kPointerSize);
+            bind(1, kPointerSize + immediate * kPointerSize);
             break;
         case macho::kBindDoBindUlebTimesSkippingUleb: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
-            for (uint64_t i = 0; i < count; ++i)
-                bind(kPointerSize + skip);
+            bind(count, kPointerSize + skip);
             break;
         }
         default:

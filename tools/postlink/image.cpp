@@ -59,15 +59,11 @@ std::string Image::StringAt(uint64_t offset, uint64_t limit) const {
     return std::string(start, static_cast<const char *>(end));
 }
 
-static std::string FixedName(const char (&name)[16]) {
-    return std::string(name, strnlen(name, sizeof(name)));
-}
-
 static void ParseSegment(Image &image, const CommandRef &command) {
     if (command.size < sizeof(macho::SegmentCommand))
         throw Error("segment command at " + Hex(command.offset) + " is too short");
     SegmentRef segment{command.offset, image.Read<macho::SegmentCommand>(command.offset), {}};
-    segment.name = FixedName(segment.record.segname);
+    segment.name = macho::FixedName(segment.record.segname);
     uint64_t needed =
         sizeof(macho::SegmentCommand) + uint64_t(segment.record.nsects) * sizeof(macho::Section);
     if (needed > command.size)
@@ -76,8 +72,8 @@ static void ParseSegment(Image &image, const CommandRef &command) {
         uint32_t offset =
             command.offset + sizeof(macho::SegmentCommand) + i * sizeof(macho::Section);
         SectionRef section{offset, image.Read<macho::Section>(offset), {}, {}};
-        section.segment = FixedName(section.record.segname);
-        section.name = FixedName(section.record.sectname);
+        section.segment = macho::FixedName(section.record.segname);
+        section.name = macho::FixedName(section.record.sectname);
         image.sections.push_back(section);
     }
     image.segments.push_back(segment);

@@ -50,10 +50,6 @@ CFTypeRef MakeArray(const void **values, CFIndex count, const CFArrayCallBacks *
   return obj;
 }
 
-bool RangeValid(const ArrayData *a, CFRange r) {
-  return r.location >= 0 && r.length >= 0 && (size_t)r.location + (size_t)r.length <= a->values.size();
-}
-
 // An index or range past the array's end crashes the real CF: recorded, and nothing done.
 bool IndexValid(CFIndex idx, size_t end, CFTypeRef array, const char *function) {
   if (idx >= 0 && (size_t)idx < end) return true;
@@ -61,9 +57,16 @@ bool IndexValid(CFIndex idx, size_t end, CFTypeRef array, const char *function) 
   return false;
 }
 bool RangeChecked(const ArrayData *a, CFRange r, CFTypeRef array, const char *function) {
-  if (RangeValid(a, r)) return true;
+  if (r.location >= 0 && r.length >= 0 && (size_t)r.location + (size_t)r.length <= a->values.size()) return true;
   SimRecordMisuse("range out of bounds", function, array);
   return false;
+}
+
+// The first index in a checked range of a value equal to `value`, or kCFNotFound.
+CFIndex FirstIndexIn(const ArrayData *a, CFRange range, const void *value) {
+  for (CFIndex i = range.location; i < range.location + range.length; ++i)
+    if (Equal(a->callBacks, a->values[(size_t)i], value)) return i;
+  return kCFNotFound;
 }
 
 }  // namespace
@@ -122,17 +125,13 @@ void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void **values) {
 CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void *value) {
   ArrayData *a = ArrayOf(theArray);
   if (!a || !RangeChecked(a, range, theArray, __func__)) return kCFNotFound;
-  for (CFIndex i = range.location; i < range.location + range.length; ++i)
-    if (Equal(a->callBacks, a->values[(size_t)i], value)) return i;
-  return kCFNotFound;
+  return FirstIndexIn(a, range, value);
 }
 
 Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void *value) {
   ArrayData *a = ArrayOf(theArray);
   if (!a || !RangeChecked(a, range, theArray, __func__)) return false;
-  for (CFIndex i = range.location; i < range.location + range.length; ++i)
-    if (Equal(a->callBacks, a->values[(size_t)i], value)) return true;
-  return false;
+  return FirstIndexIn(a, range, value) != kCFNotFound;
 }
 
 void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void *context) {

@@ -52,13 +52,6 @@ struct DictionaryData {
       Release(valueCallBacks, e.value);
     }
   }
-  // The entries in table order, copied: a callback may change the dictionary.
-  std::vector<Entry> Snapshot() const {
-    std::vector<Entry> out;
-    out.reserve(entries.Count());
-    entries.ForEach([&](const Entry &e) { out.push_back(e); });
-    return out;
-  }
 };
 
 void DictionaryFinalize(CFTypeRef obj) {
@@ -70,7 +63,7 @@ void DictionaryFinalize(CFTypeRef obj) {
 Boolean DictionaryEqual(CFTypeRef x, CFTypeRef y) {
   const DictionaryData *a = Data<DictionaryData>(x), *b = Data<DictionaryData>(y);
   if (a->entries.Count() != b->entries.Count()) return false;
-  for (const Entry &e : a->Snapshot()) {
+  for (const Entry &e : a->entries.Snapshot()) {
     long i = b->Find(e.key);
     if (i < 0 || !Equal(a->valueCallBacks, e.value, b->ValueAt(i))) return false;
   }
@@ -110,7 +103,7 @@ void SetEntry(DictionaryData *d, const void *key, const void *value) {
 CFTypeRef CopyDictionary(const DictionaryData *from, bool isMutable) {
   CFTypeRef obj = MakeDictionary(&from->keyCallBacks, &from->valueCallBacks, isMutable);
   if (!obj) return nullptr;
-  for (const Entry &e : from->Snapshot()) Data<DictionaryData>(obj)->Add(e.key, e.value);
+  for (const Entry &e : from->entries.Snapshot()) Data<DictionaryData>(obj)->Add(e.key, e.value);
   return obj;
 }
 
@@ -173,7 +166,7 @@ Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void *key) {
 Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void *value) {
   DictionaryData *d = DictionaryOf(theDict);
   if (!d) return false;
-  for (const Entry &e : d->Snapshot())
+  for (const Entry &e : d->entries.Snapshot())
     if (Equal(d->valueCallBacks, e.value, value)) return true;
   return false;
 }
@@ -206,7 +199,7 @@ void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void **keys, co
 void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunction applier, void *context) {
   DictionaryData *d = DictionaryOf(theDict);
   if (!d || !applier) return;
-  for (const Entry &e : d->Snapshot()) applier(e.key, e.value, context);
+  for (const Entry &e : d->entries.Snapshot()) applier(e.key, e.value, context);
 }
 
 void CFDictionaryAddValue(CFMutableDictionaryRef theDict, const void *key, const void *value) {

@@ -32,8 +32,7 @@ class HashSlots {
   // A new slot for a hash not in the table yet; the caller fills the rest.
   Slot &Insert(CFHashCode hash) {
     if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
-    size_t i = Home(hash);
-    while (slots_[i].used) i = Next(i);
+    size_t i = FreeSlotFor(hash);
     slots_[i] = Slot();
     slots_[i].used = true;
     slots_[i].hash = hash;
@@ -67,6 +66,14 @@ class HashSlots {
       if (s.used) f(s);
   }
 
+  // Every used slot, in table order, copied (for callers whose callbacks may change the table).
+  std::vector<Slot> Snapshot() const {
+    std::vector<Slot> out;
+    out.reserve(count_);
+    ForEach([&](const Slot &s) { out.push_back(s); });
+    return out;
+  }
+
   // Takes every used slot out, in table order, leaving the table empty.
   std::vector<Slot> TakeAll() {
     std::vector<Slot> out;
@@ -86,15 +93,18 @@ class HashSlots {
     return mixed & (slots_.size() - 1);
   }
   size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+  // The first unused slot of the hash's probe run.
+  size_t FreeSlotFor(CFHashCode hash) const {
+    size_t i = Home(hash);
+    while (slots_[i].used) i = Next(i);
+    return i;
+  }
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 8 : old.size() * 2, Slot());
     for (Slot &s : old) {
-      if (!s.used) continue;
-      size_t i = Home(s.hash);
-      while (slots_[i].used) i = Next(i);
-      slots_[i] = std::move(s);
+      if (s.used) slots_[FreeSlotFor(s.hash)] = std::move(s);
     }
   }
 

@@ -66,7 +66,7 @@ void CFSetGetValues(CFSetRef theSet, const void **values) {
 void CFSetApplyFunction(CFSetRef theSet, CFSetApplierFunction applier, void *context) {
   ValueTable *t = SetOf(theSet);
   if (!t || !applier) return;
-  for (const auto &s : t->Snapshot()) applier(s.value, context);
+  for (const auto &s : t->slots.Snapshot()) applier(s.value, context);
 }
 
 void CFSetAddValue(CFMutableSetRef theSet, const void *value) {

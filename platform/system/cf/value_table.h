@@ -60,16 +60,9 @@ struct ValueTable {
     slots.ForEach([&](const Slot &s) { n += s.count; });
     return n;
   }
-  // The slots in table order, copied: a callback may change the collection.
-  std::vector<Slot> Snapshot() const {
-    std::vector<Slot> out;
-    out.reserve(slots.Count());
-    slots.ForEach([&](const Slot &s) { out.push_back(s); });
-    return out;
-  }
   bool SameAs(const ValueTable &other) const {
     if (slots.Count() != other.slots.Count()) return false;
-    for (const Slot &s : Snapshot()) {
+    for (const Slot &s : slots.Snapshot()) {
       long i = other.Find(s.value);
       if (i < 0 || other.slots.At(static_cast<size_t>(i)).count != s.count) return false;
     }

@@ -28,10 +28,6 @@ std::vector<float> Resample(const float *src, size_t n, size_t m) {
   return out;
 }
 
-bool FormulaInRange(float mn, float mx, float gamma) {
-  return gamma > 0 && mn >= 0 && mn < 1 && mx > 0 && mx <= 1 && mx > mn;
-}
-
 bool TableInRange(const float *t, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i)
     if (!(t[i] >= 0 && t[i] <= 1)) return false;
@@ -53,6 +49,10 @@ void StoreTables(Display &d, const float *const tables[3], uint32_t n) {
 }  // namespace
 
 namespace qzx {
+
+bool FormulaInRange(float mn, float mx, float gamma) {
+  return gamma > 0 && mn >= 0 && mn < 1 && mx > 0 && mx <= 1 && mx > mn;
+}
 
 std::vector<float> EffectiveTable(const Display &d, int channel) {
   if (!d.table[channel].empty()) return d.table[channel];

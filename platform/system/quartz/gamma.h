@@ -7,6 +7,8 @@
 
 namespace qzx {
 
+// Whether one channel's min, max and gamma are in the range the formula setter takes.
+bool FormulaInRange(float mn, float mx, float gamma);
 // The display's effective table of one channel (0 red, 1 green, 2 blue), gammaSize entries.
 std::vector<float> EffectiveTable(const Display &d, int channel);
 void ResetGamma(Display &d);

@@ -6,6 +6,7 @@
 
 #include "cf/faults.h"
 #include "cf/ownership.h"
+#include "gamma.h"
 #include "sim_log.h"
 
 #include <IOKit/graphics/IOGraphicsTypes.h>
@@ -141,7 +142,7 @@ void ParseGamma(const json &j, Display &d) {
     }
     for (int c = 0; c < 3; ++c) {
       float mn = d.formula[3 * c], mx = d.formula[3 * c + 1], gamma = d.formula[3 * c + 2];
-      if (!(gamma > 0 && std::isfinite(gamma) && mn >= 0 && mn < 1 && mx > 0 && mx <= 1 && mx > mn))
+      if (!std::isfinite(gamma) || !FormulaInRange(mn, mx, gamma))
         throw Bad("gammaFormula of " + d.name + " is out of range");
     }
   }
