@@ -26,14 +26,14 @@ bool Resolve(const BindContext &c, const Import &import, uint32_t *address, std:
   const std::vector<std::string> &libraries = c.image.libraries;
   void *found = nullptr;
   std::string where;
-  if (import.ordinal == macho::kSelfOrdinal) {
+  if (import.ordinal == macho::SELF_LIBRARY_ORDINAL) {
     *address = FindExport(c.image, c.mapping, import.symbol);
     found = reinterpret_cast<void *>(uintptr_t(*address));
     where = c.image.path;
-  } else if (import.ordinal == macho::kDynamicLookupOrdinal || !(c.image.header.flags & macho::kTwoLevel)) {
+  } else if (import.ordinal == macho::DYNAMIC_LOOKUP_ORDINAL || !(c.image.header.flags & macho::MH_TWOLEVEL)) {
     for (size_t i = 0; i < libraries.size() && !found; ++i) found = LookUp(c.standIns, libraries[i], import.symbol);
     where = "flat namespace";
-  } else if (import.ordinal == macho::kExecutableOrdinal) {
+  } else if (import.ordinal == macho::EXECUTABLE_ORDINAL) {
     where = "main executable";  // the host exports nothing to its plug-ins
   } else if (import.ordinal > libraries.size()) {
     *error = "bad mach-o binary, library ordinal (" + std::to_string(import.ordinal) + ") too big (max " +
@@ -68,10 +68,10 @@ bool ImportOf(const BindContext &c, uint32_t index, Import *import, uint32_t *de
     *error = "symbol index out of range in " + c.image.path;
     return false;
   }
-  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.n_desc), (entry.n_desc & macho::kWeakRef) != 0};
-  uint8_t type = entry.n_type & macho::kTypeMask;
-  *defined = type == macho::kSect ? entry.n_value + c.mapping.slide : type == macho::kAbsolute ? entry.n_value : 0;
-  return type == macho::kUndefined || type == macho::kSect || type == macho::kAbsolute ||
+  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.n_desc), (entry.n_desc & macho::N_WEAK_REF) != 0};
+  uint8_t type = entry.n_type & macho::N_TYPE;
+  *defined = type == macho::N_SECT ? entry.n_value + c.mapping.slide : type == macho::N_ABS ? entry.n_value : 0;
+  return type == macho::N_UNDF || type == macho::N_SECT || type == macho::N_ABS ||
          (*error = "unsupported symbol type in " + c.image.path, false);
 }
 
@@ -101,7 +101,7 @@ bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool l
     }
     uint32_t index;
     std::memcpy(&index, indirect + (sect.reserved1 + i) * 4, 4);
-    if (index & (macho::kIndirectLocal | macho::kIndirectAbs)) continue;
+    if (index & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) continue;
     Import import;
     uint32_t address = 0;
     if (!ImportOf(c, index, &import, &address, error)) return false;
@@ -118,7 +118,7 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
   for (uint32_t i = 0; i < dys.nextrel; ++i) {
     macho::Relocation reloc;
     std::memcpy(&reloc, table + i * sizeof reloc, sizeof reloc);
-    bool plain = !(uint32_t(reloc.r_address) & macho::kScattered) && macho::RelocExtern(reloc.r_info) &&
+    bool plain = !(uint32_t(reloc.r_address) & macho::R_SCATTERED) && macho::RelocExtern(reloc.r_info) &&
                  IsPointerRelocation(reloc.r_info);
     if (!plain) {
       *error = "unsupported external relocation in " + c.image.path;
@@ -145,7 +145,7 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
 struct BindState {
   const BindContext &c;
   Import import{"", 0, false};
-  uint8_t type = macho::kTypePointer;
+  uint8_t type = macho::BIND_TYPE_POINTER;
   int64_t addend = 0;
   const Segment *segment = nullptr;
   uint64_t address = 0;
@@ -154,12 +154,12 @@ struct BindState {
     uint32_t target;
     if (!Resolve(c, import, &target, error)) return false;
     for (uint64_t i = 0; i < times; ++i) {
-      if (!PointerInSegment(segment, address) || type < macho::kTypePointer || type > macho::kTypeTextPcRel32) {
+      if (!PointerInSegment(segment, address) || type < macho::BIND_TYPE_POINTER || type > macho::BIND_TYPE_TEXT_PCREL32) {
         *error = "bind address out of range in " + c.image.path;
         return false;
       }
       uint32_t value = target ? target + uint32_t(addend) : 0;
-      if (type == macho::kTypeTextPcRel32) value -= uint32_t(address) + c.mapping.slide + 4;
+      if (type == macho::BIND_TYPE_TEXT_PCREL32) value -= uint32_t(address) + c.mapping.slide + 4;
       if (!Write(c, uint32_t(address), value, error)) return false;
       address += step;
     }
@@ -170,44 +170,44 @@ struct BindState {
 // One opcode of a bind stream; false on an error. `done` is set by BIND_OPCODE_DONE.
 bool BindOpcode(BindState &s, OpcodeStream &in, bool *done, std::string *error) {
   uint8_t byte = in.Byte();
-  uint8_t imm = byte & macho::kBindImmediateMask;
-  switch (byte & macho::kBindOpcodeMask) {
-    case macho::kBindDone:
+  uint8_t imm = byte & macho::BIND_IMMEDIATE_MASK;
+  switch (byte & macho::BIND_OPCODE_MASK) {
+    case macho::BIND_OPCODE_DONE:
       *done = true;
       return true;
-    case macho::kBindSetDylibOrdinalImm:
+    case macho::BIND_OPCODE_SET_DYLIB_ORDINAL_IMM:
       s.import.ordinal = imm;
       return true;
-    case macho::kBindSetDylibOrdinalUleb:
+    case macho::BIND_OPCODE_SET_DYLIB_ORDINAL_ULEB:
       s.import.ordinal = uint32_t(in.Uleb());
       return true;
-    case macho::kBindSetDylibSpecialImm:  // 0 self, -1 the main executable, -2 flat lookup
-      s.import.ordinal = imm == 0 ? macho::kSelfOrdinal : uint8_t(0xF0 | imm);
+    case macho::BIND_OPCODE_SET_DYLIB_SPECIAL_IMM:  // 0 self, -1 the main executable, -2 flat lookup
+      s.import.ordinal = imm == 0 ? macho::SELF_LIBRARY_ORDINAL : uint8_t(0xF0 | imm);
       return true;
-    case macho::kBindSetSymbolTrailingFlagsImm:
-      s.import.weak = imm & macho::kBindFlagWeakImport;
+    case macho::BIND_OPCODE_SET_SYMBOL_TRAILING_FLAGS_IMM:
+      s.import.weak = imm & macho::BIND_SYMBOL_FLAGS_WEAK_IMPORT;
       s.import.symbol = in.CString();
       return true;
-    case macho::kBindSetTypeImm:
+    case macho::BIND_OPCODE_SET_TYPE_IMM:
       s.type = imm;
       return true;
-    case macho::kBindSetAddendSleb:
+    case macho::BIND_OPCODE_SET_ADDEND_SLEB:
       s.addend = in.Sleb();
       return true;
-    case macho::kBindSetSegmentAndOffsetUleb:
+    case macho::BIND_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
       s.segment = imm < s.c.image.segments.size() ? &s.c.image.segments[imm] : nullptr;
       s.address = (s.segment ? s.segment->vmaddr : 0) + in.Uleb();
       return true;
-    case macho::kBindAddAddrUleb:
+    case macho::BIND_OPCODE_ADD_ADDR_ULEB:
       s.address += in.Uleb();
       return true;
-    case macho::kBindDoBind:
+    case macho::BIND_OPCODE_DO_BIND:
       return s.Do(1, 4, error);
-    case macho::kBindDoBindAddAddrUleb:
+    case macho::BIND_OPCODE_DO_BIND_ADD_ADDR_ULEB:
       return s.Do(1, 4 + in.Uleb(), error);
-    case macho::kBindDoBindAddAddrImmScaled:
+    case macho::BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED:
       return s.Do(1, 4 + imm * 4, error);
-    case macho::kBindDoBindUlebTimesSkippingUleb: {
+    case macho::BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB: {
       uint64_t times = in.Uleb();
       return s.Do(times, 4 + in.Uleb(), error);
     }
@@ -249,13 +249,13 @@ bool BindClassic(const BindContext &c, std::string *error) {
   if (!c.image.dysymtab) return true;
   for (const Segment &seg : c.image.segments)
     for (const macho::Section &sect : seg.sections) {
-      uint32_t type = sect.flags & macho::kSectionTypeMask;
-      if (type == macho::kSymbolStubs && (sect.flags & macho::kSelfModifyingCode)) {
+      uint32_t type = sect.flags & macho::SECTION_TYPE;
+      if (type == macho::S_SYMBOL_STUBS && (sect.flags & macho::S_ATTR_SELF_MODIFYING_CODE)) {
         *error = "self-modifying jump tables are not supported (" + c.image.path + ")";
         return false;
       }
-      bool pointers = type == macho::kNonLazySymbolPointers || type == macho::kLazySymbolPointers;
-      if (pointers && !BindPointerSection(c, sect, type == macho::kLazySymbolPointers, error)) return false;
+      bool pointers = type == macho::S_NON_LAZY_SYMBOL_POINTERS || type == macho::S_LAZY_SYMBOL_POINTERS;
+      if (pointers && !BindPointerSection(c, sect, type == macho::S_LAZY_SYMBOL_POINTERS, error)) return false;
     }
   return BindExternalRelocations(c, error);
 }

@@ -13,7 +13,7 @@ bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
   if (!word) return false;
   uint32_t value;
   std::memcpy(&value, word, 4);
-  value = type == macho::kTypeTextPcRel32 ? value - mapping.slide : value + mapping.slide;
+  value = type == macho::REBASE_TYPE_TEXT_PCREL32 ? value - mapping.slide : value + mapping.slide;
   std::memcpy(word, &value, 4);
   return true;
 }
@@ -21,8 +21,8 @@ bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
 // The image address of a local relocation; false for a kind that is not a plain pointer.
 bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &reloc, uint32_t *vmaddr) {
   uint32_t first = uint32_t(reloc.r_address);
-  if (first & macho::kScattered) {
-    if (macho::ScatteredType(first) != macho::kGenericRelocVanilla || macho::ScatteredLength(first) != macho::kRelocLength4 ||
+  if (first & macho::R_SCATTERED) {
+    if (macho::ScatteredType(first) != macho::GENERIC_RELOC_VANILLA || macho::ScatteredLength(first) != macho::kRelocLength4 ||
         macho::ScatteredPcRel(first))
       return false;
     *vmaddr = RelocationBase(image) + macho::ScatteredAddress(first);
@@ -36,7 +36,7 @@ bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &rel
 struct RebaseState {
   const ImageFile &image;
   const Mapping &mapping;
-  uint8_t type = macho::kTypePointer;
+  uint8_t type = macho::REBASE_TYPE_POINTER;
   const Segment *segment = nullptr;
   uint64_t address = 0;  // within the image, 64-bit so that an overflow is caught
 
@@ -67,7 +67,7 @@ bool PointerInSegment(const Segment *segment, uint64_t address) {
 }
 
 bool IsPointerRelocation(uint32_t info) {
-  return macho::RelocType(info) == macho::kGenericRelocVanilla && macho::RelocLength(info) == macho::kRelocLength4 &&
+  return macho::RelocType(info) == macho::GENERIC_RELOC_VANILLA && macho::RelocLength(info) == macho::kRelocLength4 &&
          !macho::RelocPcRel(info);
 }
 
@@ -82,7 +82,7 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
       *error = "unsupported local relocation in " + image.path;
       return false;
     }
-    if (!Slide(mapping, vmaddr, macho::kTypePointer)) {
+    if (!Slide(mapping, vmaddr, macho::REBASE_TYPE_POINTER)) {
       *error = "local relocation address out of range in " + image.path;
       return false;
     }
@@ -96,35 +96,35 @@ bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::strin
   RebaseState state{image, mapping};
   while (!in.AtEnd()) {
     uint8_t byte = in.Byte();
-    uint8_t imm = byte & macho::kRebaseImmediateMask;
+    uint8_t imm = byte & macho::REBASE_IMMEDIATE_MASK;
     bool ok = true;
-    switch (byte & macho::kRebaseOpcodeMask) {
-      case macho::kRebaseDone:
+    switch (byte & macho::REBASE_OPCODE_MASK) {
+      case macho::REBASE_OPCODE_DONE:
         return true;
-      case macho::kRebaseSetTypeImm:
+      case macho::REBASE_OPCODE_SET_TYPE_IMM:
         state.type = imm;
-        ok = imm >= macho::kTypePointer && imm <= macho::kTypeTextPcRel32;
+        ok = imm >= macho::REBASE_TYPE_POINTER && imm <= macho::REBASE_TYPE_TEXT_PCREL32;
         break;
-      case macho::kRebaseSetSegmentAndOffsetUleb:
+      case macho::REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
         state.segment = imm < image.segments.size() ? &image.segments[imm] : nullptr;
         state.address = (state.segment ? state.segment->vmaddr : 0) + in.Uleb();
         break;
-      case macho::kRebaseAddAddrUleb:
+      case macho::REBASE_OPCODE_ADD_ADDR_ULEB:
         state.address += in.Uleb();
         break;
-      case macho::kRebaseAddAddrImmScaled:
+      case macho::REBASE_OPCODE_ADD_ADDR_IMM_SCALED:
         state.address += imm * 4;
         break;
-      case macho::kRebaseDoRebaseImmTimes:
+      case macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES:
         ok = state.Do(imm, 4, error);
         break;
-      case macho::kRebaseDoRebaseUlebTimes:
+      case macho::REBASE_OPCODE_DO_REBASE_ULEB_TIMES:
         ok = state.Do(in.Uleb(), 4, error);
         break;
-      case macho::kRebaseDoRebaseAddAddrUleb:
+      case macho::REBASE_OPCODE_DO_REBASE_ADD_ADDR_ULEB:
         ok = state.Do(1, 4 + in.Uleb(), error);
         break;
-      case macho::kRebaseDoRebaseUlebTimesSkippingUleb: {
+      case macho::REBASE_OPCODE_DO_REBASE_ULEB_TIMES_SKIPPING_ULEB: {
         uint64_t times = in.Uleb();
         ok = state.Do(times, 4 + in.Uleb(), error);
         break;

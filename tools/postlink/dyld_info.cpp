@@ -93,34 +93,34 @@ std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t 
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
-        uint8_t immediate = byte & macho::kRebaseImmediateMask;
-        switch (byte & macho::kRebaseOpcodeMask) {
-        case macho::kRebaseDone:
+        uint8_t immediate = byte & macho::REBASE_IMMEDIATE_MASK;
+        switch (byte & macho::REBASE_OPCODE_MASK) {
+        case macho::REBASE_OPCODE_DONE:
             return rebases;
-        case macho::kRebaseSetTypeImm:
-            if (immediate != macho::kTypePointer)
+        case macho::REBASE_OPCODE_SET_TYPE_IMM:
+            if (immediate != macho::REBASE_TYPE_POINTER)
                 throw Error("rebase type " + std::to_string(immediate) + " is not understood");
             break;
-        case macho::kRebaseSetSegmentAndOffsetUleb:
+        case macho::REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
             segment = immediate;
             address = uint32_t(in.Uleb());
             break;
-        case macho::kRebaseAddAddrUleb:
+        case macho::REBASE_OPCODE_ADD_ADDR_ULEB:
             address += uint32_t(in.Uleb());
             break;
-        case macho::kRebaseAddAddrImmScaled:
+        case macho::REBASE_OPCODE_ADD_ADDR_IMM_SCALED:
             address += immediate * kPointerSize;
             break;
-        case macho::kRebaseDoRebaseImmTimes:
+        case macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES:
             rebase(immediate, kPointerSize);
             break;
-        case macho::kRebaseDoRebaseUlebTimes:
+        case macho::REBASE_OPCODE_DO_REBASE_ULEB_TIMES:
             rebase(in.Count(), kPointerSize);
             break;
-        case macho::kRebaseDoRebaseAddAddrUleb:
+        case macho::REBASE_OPCODE_DO_REBASE_ADD_ADDR_ULEB:
             rebase(1, kPointerSize + uint32_t(in.Uleb()));
             break;
-        case macho::kRebaseDoRebaseUlebTimesSkippingUleb: {
+        case macho::REBASE_OPCODE_DO_REBASE_ULEB_TIMES_SKIPPING_ULEB: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
             rebase(count, kPointerSize + skip);
@@ -152,55 +152,55 @@ std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size
     };
     while (!in.AtEnd()) {
         uint8_t byte = in.Byte();
-        uint8_t immediate = byte & macho::kBindImmediateMask;
-        switch (byte & macho::kBindOpcodeMask) {
-        case macho::kBindDone:
+        uint8_t immediate = byte & macho::BIND_IMMEDIATE_MASK;
+        switch (byte & macho::BIND_OPCODE_MASK) {
+        case macho::BIND_OPCODE_DONE:
             // The lazy stream ends each symbol's entry with DONE; the others end there.
             if (!lazy)
                 return binds;
             break;
-        case macho::kBindSetDylibOrdinalImm:
+        case macho::BIND_OPCODE_SET_DYLIB_ORDINAL_IMM:
             current.ordinal = immediate;
             break;
-        case macho::kBindSetDylibOrdinalUleb:
+        case macho::BIND_OPCODE_SET_DYLIB_ORDINAL_ULEB:
             current.ordinal = uint32_t(in.Uleb());
             break;
-        case macho::kBindSetDylibSpecialImm:
+        case macho::BIND_OPCODE_SET_DYLIB_SPECIAL_IMM:
             throw Error(std::string(what) +
                         " to the main executable or a flat lookup is not "
                         "understood (special library ordinal)");
-        case macho::kBindSetSymbolTrailingFlagsImm:
-            if (immediate & ~macho::kBindFlagWeakImport)
+        case macho::BIND_OPCODE_SET_SYMBOL_TRAILING_FLAGS_IMM:
+            if (immediate & ~macho::BIND_SYMBOL_FLAGS_WEAK_IMPORT)
                 throw Error(std::string(what) + " symbol flags " + Hex(immediate) +
                             " are not understood");
-            current.weakImport = (immediate & macho::kBindFlagWeakImport) != 0;
+            current.weakImport = (immediate & macho::BIND_SYMBOL_FLAGS_WEAK_IMPORT) != 0;
             current.symbol = in.CString();
             break;
-        case macho::kBindSetTypeImm:
-            if (immediate != macho::kTypePointer)
+        case macho::BIND_OPCODE_SET_TYPE_IMM:
+            if (immediate != macho::BIND_TYPE_POINTER)
                 throw Error(std::string(what) + " type " + std::to_string(immediate) +
                             " is not understood");
             break;
-        case macho::kBindSetAddendSleb:
+        case macho::BIND_OPCODE_SET_ADDEND_SLEB:
             current.addend = int32_t(in.Sleb());
             break;
-        case macho::kBindSetSegmentAndOffsetUleb:
+        case macho::BIND_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
             segment = immediate;
             address = uint32_t(in.Uleb());
             break;
-        case macho::kBindAddAddrUleb:
+        case macho::BIND_OPCODE_ADD_ADDR_ULEB:
             address += uint32_t(in.Uleb());
             break;
-        case macho::kBindDoBind:
+        case macho::BIND_OPCODE_DO_BIND:
             bind(1, kPointerSize);
             break;
-        case macho::kBindDoBindAddAddrUleb:
+        case macho::BIND_OPCODE_DO_BIND_ADD_ADDR_ULEB:
             bind(1, kPointerSize + uint32_t(in.Uleb()));
             break;
-        case macho::kBindDoBindAddAddrImmScaled:
+        case macho::BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED:
             bind(1, kPointerSize + immediate * kPointerSize);
             break;
-        case macho::kBindDoBindUlebTimesSkippingUleb: {
+        case macho::BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB: {
             uint64_t count = in.Count();
             uint32_t skip = uint32_t(in.Uleb());
             bind(count, kPointerSize + skip);

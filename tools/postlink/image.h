@@ -22,7 +22,7 @@ struct SectionRef {
     macho::Section record;
     std::string segment, name;
     uint32_t type() const {
-        return record.flags & macho::kSectionTypeMask;
+        return record.flags & macho::SECTION_TYPE;
     }
 };
 
