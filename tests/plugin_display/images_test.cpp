@@ -108,7 +108,7 @@ TEST_P(ImagesTest, WithoutSiblings) {
   EXPECT_EQ(TakeException(), kNilRectangle);
 
   EXPECT_TRUE(Call(display, "ColorSpace").IsNil());
-  EXPECT_EQ(SimCallCount("CGDisplayCopyColorSpace"), 1);
+  EXPECT_EQ(SimCallCount("CGDisplayCopyColorSpace"), ReleaseAtLeast("10.5") ? 1 : 0);
   EXPECT_EQ(SimLiveCFObjects(), liveCF_);
 
   EXPECT_EQ(Call(display, "Capture").AsInt32(), 0);
@@ -141,10 +141,18 @@ TEST_P(ImagesTest, DrawingContext) {
   EXPECT_EQ(Call(display, "Release").AsInt32(), 0);
 }
 
-// The colour space: a wrapper holding the only retain; nil when the system has none.
+// The colour space: a wrapper holding the only retain; nil when the system has none, and nil
+// without a call before 10.5, which lacks the function.
 TEST_P(ImagesTest, ColorSpace) {
   Value display = Display(kColorLCD);
   Value space = Call(display, "ColorSpace");
+  if (!ReleaseAtLeast("10.5")) {
+    EXPECT_TRUE(space.IsNil());
+    EXPECT_TRUE(Call(Display(kUnknown), "ColorSpace").IsNil());
+    EXPECT_EQ(SimCallCount("CGDisplayCopyColorSpace"), 0);
+    EXPECT_EQ(TakeException(), "");
+    return;
+  }
   ASSERT_EQ(host_->ClassName(space), "CGColorSpaceQZX");
   CFTypeRef ref = WrappedRef(space);
   CFIndex retains = CFGetRetainCount(ref);
