@@ -139,6 +139,16 @@ TEST_P(ImagesTest, DrawingContext) {
   context = Value();
   EXPECT_EQ(SimLiveCFObjects(), capturedCF) << "the lent context was released or kept";
   EXPECT_EQ(Call(display, "Release").AsInt32(), 0);
+
+  // Unplugged while captured and while a wrapper holds the context: the system gives its own
+  // reference back, the wrapper's goes with the wrapper.
+  ASSERT_EQ(Call(display, "Capture").AsInt32(), 0);
+  context = Call(display, "DrawingContext");
+  ASSERT_EQ(host_->ClassName(context), "CGContextQZX");
+  ASSERT_EQ(SimUnplug(kStudio), 0);
+  EXPECT_FALSE(Call(display, "IsCaptured").AsBoolean());
+  context = Value();
+  EXPECT_EQ(SimLiveCFObjectsOfType(CGContextGetTypeID()), 0);
 }
 
 // The colour space: a wrapper holding the only retain; nil when the system has none, and nil
