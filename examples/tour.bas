@@ -4,7 +4,7 @@
 ' scripts/demo builds what it needs and runs it; by hand, from the project root with out/
 ' present: build/tools/plughost/plughost examples/tour.bas. examples/README.md has every
 ' member with what it does and how it fails; examples/list.bas is a short listing.
-' It runs on any layout (--displays FILE), on every release (--system 10.4 ... 10.8) and
+' It runs on any layout (--displays FILE), on every release (--system RELEASE) and
 ' without the sibling plug-in (--no-siblings); where one of them lacks something the tour says
 ' so. Every change it makes is undone before the next section.
 
@@ -285,7 +285,7 @@ Print "-- Rotation of the main display --"
 Print "SetRotation(90): " + Str(main.SetRotation(90)) + ", Rotation " + Str(main.Rotation) + ", now " + SizeText(main) + " points"
 Print "SetRotation(45): " + Str(main.SetRotation(45)) + ", Rotation " + Str(main.Rotation) + " (45 is not a quarter turn: it asks for 0)"
 Call main.SetRotation(0)
-If Simulator.SystemVersion = "10.4" Then Print "(Rotation reads 0 on 10.4, which lacks CGDisplayRotation)"
+If Simulator.SystemVersion < "10.5" Then Print "(Rotation reads 0 before 10.5, which brings CGDisplayRotation)"
 Print ""
 
 ' ---- 8. Capture, the cursor and the beam ----

@@ -107,7 +107,7 @@ int SimMisuseCount(void);
 const char *SimMisuseRecord(int index);
 void SimClearMisuse(void);
 
-const char *SimSystemVersion(void);           /* the loaded release: "10.4" ... "10.8" */
+const char *SimSystemVersion(void);           /* the loaded release: "10.4", "10.5", ... */
 long SimLiveCFObjects(void);                  /* every live CF object */
 long SimLiveCFObjectsOfType(unsigned long typeID);
 

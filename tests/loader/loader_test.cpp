@@ -24,16 +24,25 @@ std::string NotFound(const std::string &symbol, const std::string &library) {
   return Replace(kNotFound, "SYMBOL", symbol) + library;
 }
 
+// The message from a release on ("" loads); PATH is the file.
+struct Outcome {
+  const char *from;
+  std::string message;
+};
+
 struct LoadCase {
   const char *name;
   FixtureSpec spec;
-  std::string expected[4];  // the message on 10.4, 10.5, 10.6, 10.8 ("" loads); PATH is the file
+  std::vector<Outcome> outcomes;  // oldest first, the first from 10.4: where the releases differ
   const char *zeroBefore = nullptr;  // import 0 is bound to 0 on releases before this one
 };
 
-int ReleaseColumn() {
-  const std::string release = Release();
-  return release == "10.4" ? 0 : release == "10.5" ? 1 : release == "10.6" ? 2 : 3;
+// The outcome of the latest release in `outcomes` that the running one has reached.
+const std::string &OutcomeHere(const std::vector<Outcome> &outcomes) {
+  const Outcome *here = &outcomes.front();
+  for (const Outcome &o : outcomes)
+    if (AtLeast(o.from)) here = &o;
+  return here->message;
 }
 
 // A fixture that loads ApplicationServices, the C library and CoreFoundation, in that order.
@@ -61,29 +70,27 @@ const std::vector<LoadCase> &Cases() {
   static const std::string control = NotFound("_SimSystemVersion", kApplicationServices);
   static const std::vector<ImportSpec> common = {{"_CGMainDisplayID", 1}, {"_malloc", 2}, {"_kCFBooleanTrue", 3}};
   static const std::vector<LoadCase> cases = {
-      {"classic", Spec(Form::Classic, common), {"", "", "", ""}},
-      {"compressed", Spec(Form::Compressed, common), {kRefused, kRefused, "", ""}},
-      {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {"", "", "", ""}},
-      {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {rotation, "", "", ""}},
+      {"classic", Spec(Form::Classic, common), {{"10.4", ""}}},
+      {"compressed", Spec(Form::Compressed, common), {{"10.4", kRefused}, {"10.6", ""}}},
+      {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {{"10.4", ""}}},
+      {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {{"10.4", rotation}, {"10.5", ""}}},
       {"compressed_weak_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1, true}}),
-       {kRefused, kRefused, "", ""}},
+       {{"10.4", kRefused}, {"10.6", ""}}},
       {"compressed_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1}}),
-       {kRefused, kRefused, pixelWidth, ""}},
-      {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}),
-       {badOrdinal, badOrdinal, badOrdinal, badOrdinal}},
+       {{"10.4", kRefused}, {"10.6", pixelWidth}, {"10.8", ""}}},
+      {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}), {{"10.4", badOrdinal}}},
       {"compressed_wrong_ordinal", Spec(Form::Compressed, {{"_CGMainDisplayID", 4}}),
-       {kRefused, kRefused, badOrdinal, badOrdinal}},
+       {{"10.4", kRefused}, {"10.6", badOrdinal}}},
       // A symbol is looked for in the library its ordinal names only.
-      {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}),
-       {mainInLibSystem, mainInLibSystem, mainInLibSystem, mainInLibSystem}},
+      {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}), {{"10.4", mainInLibSystem}}},
       {"other_library_compressed", Spec(Form::Compressed, {{"_malloc", 1}}),
-       {kRefused, kRefused, mallocInFramework, mallocInFramework}},
+       {{"10.4", kRefused}, {"10.6", mallocInFramework}}},
       // The C library has strnlen from 10.7 on.
-      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {strnlen, strnlen, strnlen, ""}},
-      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {"", "", "", ""}, "10.7"},
+      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {{"10.4", strnlen}, {"10.7", ""}}},
+      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {{"10.4", ""}}, "10.7"},
       // The simulator's control interface belongs to no real library.
-      {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {control, control, control, control}},
-      {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {"", "", "", ""}},
+      {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {{"10.4", control}}},
+      {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {{"10.4", ""}}},
   };
   return cases;
 }
@@ -120,13 +127,12 @@ TEST(Loader, ReleaseIsTheSystemLibrarys) {
 }
 
 TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
-  int column = ReleaseColumn();
   for (const LoadCase &c : Cases()) {
     SCOPED_TRACE(c.name);
     std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
     std::string error;
     qzxloader::Image *image = qzxloader::Load(path, &error);
-    std::string expected = Replace(c.expected[column], "PATH", path);
+    std::string expected = Replace(OutcomeHere(c.outcomes), "PATH", path);
     if (!expected.empty()) {
       EXPECT_EQ(image, nullptr);
       EXPECT_EQ(error, expected);

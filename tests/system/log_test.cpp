@@ -87,7 +87,7 @@ TEST_F(SimTest, FailNextFailsOnlyTheNextCall) {
 // Only a function whose failure the caller can see takes a fault, and only one the loaded
 // release has; a refused name arms nothing (a Release that skipped its release would leak).
 TEST_F(SimTest, FailNextRefusesFunctionsThatCannotFail) {
-  const bool has106 = std::string(SimSystemVersion()) >= "10.6";
+  const bool has106 = SystemAtLeast("10.6");
   const struct {
     const char *function;
     int canFail;
