@@ -57,6 +57,7 @@ foreach(release ${QZX_RELEASES})
             -DCLANG=${QZX_DARWIN_CLANG} -DLINKER=${QZX_DARWIN_LINKER}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/stubs/make_stubs.cmake
     DEPENDS ${export_lists} ${libraries} ${CMAKE_CURRENT_SOURCE_DIR}/stubs/make_stubs.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/QzxReleaseNames.cmake
     COMMENT "Link stubs of the Mac libraries, release ${release}"
     VERBATIM)
   list(APPEND all_stubs ${stubs})
