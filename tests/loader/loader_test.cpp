@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "loader_fixture.h"
+#include "macho.h"
 
 namespace loadertest {
 namespace {
@@ -256,6 +257,44 @@ TEST(Loader, DamagedFilesAreRefused) {
   std::string error;
   EXPECT_EQ(qzxloader::Load(ScratchDir() + "/none.bundle", &error), nullptr);
   EXPECT_EQ(error, "image not found: " + ScratchDir() + "/none.bundle");
+}
+
+// The compressed information of a good fixture, damaged: from 10.6 on the load fails with the
+// opcode decoder's reason and the file; 10.4 and 10.5 refuse the command before reading it.
+TEST(Loader, DamagedCompressedInformationIsRefused) {
+  std::vector<uint8_t> good = fixtures::WriteFixture(Spec(Form::Compressed, {{"_CGMainDisplayID", 1}}));
+  macho::DyldInfoCommand info{};
+  for (size_t at = sizeof(macho::Header); at + sizeof info <= good.size() && !info.cmd; at += 4) {
+    uint32_t cmd;
+    std::memcpy(&cmd, &good[at], 4);
+    if (cmd == macho::LC_DYLD_INFO_ONLY) std::memcpy(&info, &good[at], sizeof info);
+  }
+  ASSERT_EQ(info.cmd, macho::LC_DYLD_INFO_ONLY);
+  // The rebase stream starts with its type and the segment of __TEXT; the bind stream with the
+  // import's library ordinal, then its name, and ends with BIND_OPCODE_DONE.
+  struct {
+    const char *name;
+    uint32_t offset;
+    uint8_t value;
+    std::string expected;
+  } cases[] = {
+      {"unknown rebase opcode", info.rebase_off, 0x90, "rebase opcode 0x90 at 0x0 is not understood in PATH"},
+      {"rebase type 0", info.rebase_off, 0x10, "rebase type 0 is not understood in PATH"},
+      {"no such segment", info.rebase_off + 1, 0x23, "rebase names segment 3, which does not exist in PATH"},
+      {"unknown bind opcode", info.bind_off, 0xD0, "bind opcode 0xd0 at 0x0 is not understood in PATH"},
+      {"unknown symbol flags", info.bind_off + 1, 0x42, "bind symbol flags 0x2 are not understood in PATH"},
+      {"an operand cut by the stream's end", info.bind_off + info.bind_size - 1, 0x80, "bind opcodes end in the middle of an operand in PATH"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = good;
+    bytes[c.offset] = c.value;
+    std::string path = ScratchDir() + "/compressed-" + std::to_string(c.offset) + "-" + std::to_string(c.value) + ".bundle";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::string error;
+    EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
+    EXPECT_EQ(error, AtLeast("10.6") ? Replace(c.expected, "PATH", path) : std::string(kRefused));
+  }
 }
 
 // What is not a regular file is neither read nor taken for Mach-O: a FIFO without a writer
