@@ -234,6 +234,26 @@ TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
          "t.bas:1: uncaught TypeMismatchException: Simulator.MoveMouse(dx As Integer, dy As Integer): argument 1 must be "
          "Integer, not String\n"},
         {"Print Simulator.Frobnicate\n", 2, "", "t.bas:1:17: unknown member Simulator.Frobnicate\n"},
+        // A name the call log does not count would read 0 and "" whatever happened: refused, when
+        // written out before the first line (a slip, or a function outside the log on every release).
+        {"Print Simulator.CallCount(\"CGDisplayBoundz\")\n", 2, "",
+         "t.bas:1:27: Simulator.CallCount: CGDisplayBoundz is no system function of 10.8 whose calls are counted; did "
+         "you mean CGDisplayBounds?\n"},
+        {"Print Simulator.LastArgs(\"CFRelease\")\n", 2, "",
+         "t.bas:1:26: Simulator.LastArgs: CFRelease is no system function of 10.8 whose calls are counted\n"},
+        {"Print Simulator.CallCount(\"NoSuchFunction\")\n", 1, "",
+         "t.bas:1: Simulator.CallCount(function As String) As Integer: NoSuchFunction is no system function of 10.8 "
+         "whose calls are counted\n"},
+        {"Print Simulator.LastArgs(\"CGDisplay\" + \"Boundz\")\n", 1, "",
+         "t.bas:1: Simulator.LastArgs(function As String) As String: CGDisplayBoundz is no system function of 10.8 "
+         "whose calls are counted; did you mean CGDisplayBounds?\n"},
+        {"Print Simulator.CallCount(\"CGDisplayBounds\"), Simulator.LastArgs(\"CGDisplayRotation\") = \"\"\n", 0,
+         "0\tTrue\n", ""},
+        // Plug and Unplug of a display already so would announce nothing.
+        {"Simulator.Plug(69733382)\n", 1, "", "t.bas:1: Simulator.Plug(displayID As UInt32): display 69733382 is already plugged\n"},
+        {"Simulator.Unplug(41137)\nSimulator.Unplug(41137)\n", 1, "",
+         "t.bas:2: Simulator.Unplug(displayID As UInt32): display 41137 is already unplugged\n"},
+        {"Simulator.Unplug(5)\n", 1, "", "t.bas:1: Simulator.Unplug(displayID As UInt32): no display 5\n"},
         // A NUL would cut the function's name short at the C boundary: refused.
         {"Simulator.FailNext(\"CGMainDisplayID\" + Chr(0) + \"x\", 1000)\n", 1, "",
          "t.bas:1: Simulator.FailNext(function As String, code As Integer): the text holds a NUL character at position 16\n"},

@@ -685,19 +685,21 @@ private:
         return SType();
     }
 
-    // Simulator.FailNext("Name", code) and EmptyNext("Name") with the name written out: a name
-    // that no fault can be armed for on any release is a mistake like a misspelled variable (a
+    // Simulator.FailNext("Name", code), EmptyNext("Name"), CallCount("Name") and
+    // LastArgs("Name") with the name written out: a name that no fault can be armed for, or
+    // whose calls are not counted, on any release is a mistake like a misspelled variable (a
     // function of a newer release is left to the line, which a branch on SystemVersion may skip).
     void CheckFaultName(const Expr &callee, const std::vector<ExprPtr> &args) {
         if (!SameName(callee.left->text, "simulator") || IsHostClass("simulator") || args.empty()) return;
-        if (!SameName(callee.text, "FailNext") && !SameName(callee.text, "EmptyNext")) return;
+        bool counts = SameName(callee.text, "CallCount") || SameName(callee.text, "LastArgs");
+        if (!counts && !SameName(callee.text, "FailNext") && !SameName(callee.text, "EmptyNext")) return;
         const Expr &name = *args[0];
         if (name.kind != ExprKind::String || name.text.find('\0') != std::string::npos) return;
         std::string why;
         bool surely = false;
         if (SameName(callee.text, "EmptyNext") && !ListTakesEmpty(name.text, &why))
             Error(name, "Simulator." + callee.text + ": " + why);
-        else if (!FaultTakes(name.text, &why, &surely) && surely)
+        else if (counts ? !CallsCounted(name.text, &why, &surely) && surely : !FaultTakes(name.text, &why, &surely) && surely)
             Error(name, "Simulator." + callee.text + ": " + why);
     }
 

@@ -73,6 +73,10 @@ std::vector<std::string> SimulatorSignatures();
 // from this one.
 bool FaultTakes(const std::string &function, std::string *why, bool *surely = nullptr);
 
+// Whether Simulator.CallCount and LastArgs can read the calls of `function` on the loaded
+// release (the call log counts it); false with the reason in `why`, and in `surely` as above.
+bool CallsCounted(const std::string &function, std::string *why, bool *surely = nullptr);
+
 // Whether Simulator.EmptyNext takes `function`: one of the display and mode list functions;
 // false with the reason (and the nearest list function) in `why`.
 bool ListTakesEmpty(const std::string &function, std::string *why);
