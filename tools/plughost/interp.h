@@ -210,6 +210,7 @@ public:
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
     std::string HandleText(const qzxhost::Value &object);
+    std::string GeometryText(const qzxhost::Value &object);
     std::string Describe(const qzxhost::Value &v);
     qzxhost::Value Unboxed(const qzxhost::Value &v);
     bool Truth(const qzxhost::Value &v);
