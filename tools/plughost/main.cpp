@@ -92,6 +92,11 @@ bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
     std::string paths[2] = {opts.siblings ? dir + "/SiblingsQZX.so" : "", PluginPath(opts, dir)};
     for (const std::string &path : paths) {
         if (path.empty()) continue;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) {
+            std::fprintf(stderr, "plughost: no such plug-in: %s\n", path.c_str());
+            return false;
+        }
         std::string err;
         if (!host.LoadPlugin(path, &err)) {
             std::fprintf(stderr, "plughost: cannot load %s: %s\n", path.c_str(), err.c_str());
