@@ -95,7 +95,7 @@ bool IsSubclass(const qzxhost::Host &host, std::string cls, const std::string &o
 bool Takes(const qzxhost::Host &host, const TypeRef &param, const std::string &given) {
     if (param.name.empty() || SameName(param.name, "variant")) return !param.array;
     std::string want = TypeKey(param.name + (param.array ? "()" : "")), have = TypeKey(given);
-    if (want == have) return true;
+    if (want == have || have.empty()) return true;  // an event parameter without a type: any
     if (param.array || have.back() == ')') return false;
     if (want == "object") return host.HasClass(given);
     return host.HasClass(param.name) && host.HasClass(given) && IsSubclass(host, given, param.name);
