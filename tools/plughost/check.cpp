@@ -703,10 +703,12 @@ private:
         if (name.kind != ExprKind::String || name.text.find('\0') != std::string::npos) return;
         std::string why;
         bool surely = false;
-        if (SameName(callee.text, "EmptyNext") && !ListTakesEmpty(name.text, &why))
+        if (SameName(callee.text, "EmptyNext") && !ListTakesEmpty(name.text, &why)) {
             Error(name, "Simulator." + callee.text + ": " + why);
-        else if (counts ? !CallsCounted(name.text, &why, &surely) && surely : !FaultTakes(name.text, &why, &surely) && surely)
-            Error(name, "Simulator." + callee.text + ": " + why);
+            return;
+        }
+        bool takes = counts ? CallsCounted(name.text, &why, &surely) : FaultTakes(name.text, &why, &surely);
+        if (!takes && surely) Error(name, "Simulator." + callee.text + ": " + why);
     }
 
     // Where an expression begins: its leftmost operand (an operator's node stands at the operator).
