@@ -26,6 +26,7 @@ int SimSaveLayoutFile(const char *path);
  * display or nothing to do. */
 int SimUnplug(uint32_t displayID);
 int SimPlug(uint32_t displayID);
+int SimIsPlugged(uint32_t displayID);        /* 1 plugged, 0 unplugged, -1 not in the layout */
 
 /* Mouse: the next CGGetLastMouseDelta reports the sum of the moves since the last read. */
 void SimMoveMouse(int32_t dx, int32_t dy);
@@ -68,6 +69,9 @@ void SimClearFaults(void);                    /* disarms every fault and empty l
  * functions that take faults (SimFailNext) are counted too, calls from outside the system
  * only, their arguments not logged. */
 int SimCallCount(const char *function);       /* calls since the last SimResetCallLog */
+/* 1 when the call log counts the function on the loaded release (a Quartz or IOKit function it
+ * exports, or a CoreFoundation or File Manager function that SimCanFail takes), else 0. */
+int SimCountsCalls(const char *function);
 const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal ints, floats in
                                                  shortest form, pointers as 0x..., ", " between;
                                                  a CF value argument (mode dictionaries, the

@@ -124,6 +124,12 @@ int SimPlug(uint32_t displayID) {
   return err == kCGErrorSuccess ? 0 : -1;
 }
 
+int SimIsPlugged(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  return d ? (d->plugged ? 1 : 0) : -1;
+}
+
 void SimMoveMouse(int32_t dx, int32_t dy) {
   Hold hold(Lock());
   Sys().mouseDX = static_cast<int32_t>(static_cast<uint32_t>(Sys().mouseDX) + static_cast<uint32_t>(dx));
