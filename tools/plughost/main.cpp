@@ -154,13 +154,13 @@ bool Compiles(qzxhost::Host &host, const Program &program, const std::string &na
 
 int main(int argc, char **argv) {
     Options opts;
-    std::string error;
+    OptionError error;
     if (!ParseOptions(argc, argv, &opts, &error)) {
-        if (error.empty()) {
-            std::fputs(Usage(), stdout);
+        if (error.message.empty()) {
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
-        std::fprintf(stderr, "plughost: %s\n%s", error.c_str(), Usage());
+        std::fprintf(stderr, "plughost: %s\n%s", error.message.c_str(), error.showUsage ? Usage().c_str() : "");
         return kExitUsage;
     }
     if (!SelectSystem(opts.system, argv)) return kExitUsage;
