@@ -27,6 +27,13 @@ int SimSaveLayoutFile(const char *path);
 int SimUnplug(uint32_t displayID);
 int SimPlug(uint32_t displayID);
 int SimIsPlugged(uint32_t displayID);        /* 1 plugged, 0 unplugged, -1 not in the layout */
+/* What the end of the program undoes, as the next program then finds the system: each
+ * display's running arrangement (origin, mode, mirroring, stereo) and the main display go back
+ * to the session's, so a configuration completed with kCGConfigureForAppOnly, a
+ * CGDisplaySwitchToMode or CGDisplaySetDisplayMode and a capture's mode changes end; on the
+ * displays plugged in now (a hot plug is no program's change). Gamma stays. No notification
+ * is given: no program is left to hear it. */
+void SimEndProgram(void);
 
 /* Mouse: the next CGGetLastMouseDelta reports the sum of the moves since the last read. */
 void SimMoveMouse(int32_t dx, int32_t dy);
