@@ -47,12 +47,29 @@ static CFTypeRef CopyBoolean(bool value)
     return CFRetain(value ? kCFBooleanTrue : kCFBooleanFalse);
 }
 
+// A new colour of red, green, blue and alpha in the generic RGB colour space, made from the
+// space itself: CGColorCreateGenericRGB arrives only with 10.5. Null when neither the space
+// nor the colour can be made.
+static CFTypeRef CreateColorInGenericRGB(const CGFloat components[4])
+{
+    CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+    if (space == nullptr)
+        return nullptr;
+    CGColorRef color = CGColorCreate(space, components);
+    CGColorSpaceRelease(space); // the colour keeps its own reference
+    return color;
+}
+
 // The generic RGB colour of a host Color (&hAARRGGBB; the top byte is ignored), opaque.
 static CFTypeRef CopyColor(int32_t rgb)
 {
     CGFloat red = static_cast<CGFloat>((static_cast<uint32_t>(rgb) >> 16 & 0xFF) / 255.0);
     CGFloat green = static_cast<CGFloat>((static_cast<uint32_t>(rgb) >> 8 & 0xFF) / 255.0);
     CGFloat blue = static_cast<CGFloat>((static_cast<uint32_t>(rgb) & 0xFF) / 255.0);
+    if (CGColorCreateGenericRGB == nullptr) {
+        const CGFloat components[4] = {red, green, blue, 1.0f};
+        return CreateColorInGenericRGB(components);
+    }
     return CGColorCreateGenericRGB(red, green, blue, 1.0f);
 }
 

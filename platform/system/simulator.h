@@ -112,6 +112,7 @@ int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags);
  *       dictionaries and lists, drawing and layer contexts, an image's or colour's colour
  *       space, an image's data provider; the release is not done)
  *   "index out of range", "range out of bounds" (CFArray)
+ *   "NULL components" (CGColorCreate)
  *   "a finished configuration" (completed or cancelled but still allocated) */
 void SimRecordMisuse(const char *what, const char *function, const void *object);
 int SimMisuseCount(void);

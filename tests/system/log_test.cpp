@@ -274,7 +274,7 @@ TEST_F(SimTest, CFArgumentsAreWrittenAsTypedText) {
       {CFDateCreate(nullptr, -978307200), "1970-01-01T00:00:00Z"},
       {Array({Number(kCFNumberSInt32Type, 1), Str("x"), Array({}), Dict({})}), "[1 (SInt32), \"x\", [], {}]"},
       {CFUUIDCreate(nullptr), "CFUUID"},
-      {CGColorCreateGenericRGB(1, 0, 0.5f, 0.25f), "color(1, 0, 0.5, 0.25)"},
+      {GenericColor(1, 0, 0.5f, 0.25f), "color(1, 0, 0.5, 0.25)"},
       {CFURLCreateWithString(nullptr, CFSTR("file:///tmp/a%20b"), nullptr), "url(\"file:///tmp/a%20b\")"},
       // A U+0000 would end the text at the C boundary.
       {CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8 *>("a\0b"), 3, kCFStringEncodingUTF8, false),

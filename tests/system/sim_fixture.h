@@ -54,6 +54,16 @@ template <class F> std::vector<CGDirectDisplayID> List(F call, uint32_t capacity
   return ids;
 }
 
+// A new colour in the generic RGB space, made as every release can (CGColorCreateGenericRGB
+// arrives with 10.5).
+inline CGColorRef GenericColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
+  const CGFloat components[4] = {red, green, blue, alpha};
+  CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+  CGColorRef color = CGColorCreate(space, components);
+  CGColorSpaceRelease(space);
+  return color;
+}
+
 // Text of a CFString, or "(null)".
 inline std::string Text(CFStringRef s) {
   if (!s) return "(null)";

@@ -1,6 +1,7 @@
 // The simulator's control interface: layouts, hot plug, the mouse, and the state reads that
 // tests use as evidence.
 #include "cg_types.h"
+#include "cf/ownership.h"
 #include "events.h"
 #include "framebuffer.h"
 #include "gamma.h"
@@ -99,7 +100,7 @@ int SimUnplug(uint32_t displayID) {
     d->captured = false;
     d->captureOptions = 0;
     d->shieldingID = 0;
-    if (d->context) CFRelease(d->context);
+    qzx_cf::ReleaseSystemOwned(d->context);  // the system's own, as a release of the capture gives it back
     d->context = nullptr;
     for (Display &o : Sys().displays)
       if (o.now.mirrorOf == d->id) o.now.mirrorOf = 0;
