@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "exports.h"
-#include "opcode_stream.h"
 #include "rebase.h"
 
 namespace qzxloader {
@@ -26,14 +25,14 @@ bool Resolve(const BindContext &c, const Import &import, uint32_t *address, std:
   const std::vector<std::string> &libraries = c.image.libraries;
   void *found = nullptr;
   std::string where;
-  if (import.ordinal == macho::kSelfOrdinal) {
+  if (import.ordinal == macho::SELF_LIBRARY_ORDINAL) {
     *address = FindExport(c.image, c.mapping, import.symbol);
     found = reinterpret_cast<void *>(uintptr_t(*address));
     where = c.image.path;
-  } else if (import.ordinal == macho::kDynamicLookupOrdinal || !(c.image.header.flags & macho::kTwoLevel)) {
+  } else if (import.ordinal == macho::DYNAMIC_LOOKUP_ORDINAL || !(c.image.header.flags & macho::MH_TWOLEVEL)) {
     for (size_t i = 0; i < libraries.size() && !found; ++i) found = LookUp(c.standIns, libraries[i], import.symbol);
     where = "flat namespace";
-  } else if (import.ordinal == macho::kExecutableOrdinal) {
+  } else if (import.ordinal == macho::EXECUTABLE_ORDINAL) {
     where = "main executable";  // the host exports nothing to its plug-ins
   } else if (import.ordinal > libraries.size()) {
     *error = "bad mach-o binary, library ordinal (" + std::to_string(import.ordinal) + ") too big (max " +
@@ -68,10 +67,10 @@ bool ImportOf(const BindContext &c, uint32_t index, Import *import, uint32_t *de
     *error = "symbol index out of range in " + c.image.path;
     return false;
   }
-  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.n_desc), (entry.n_desc & macho::kWeakRef) != 0};
-  uint8_t type = entry.n_type & macho::kTypeMask;
-  *defined = type == macho::kSect ? entry.n_value + c.mapping.slide : type == macho::kAbsolute ? entry.n_value : 0;
-  return type == macho::kUndefined || type == macho::kSect || type == macho::kAbsolute ||
+  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.n_desc), (entry.n_desc & macho::N_WEAK_REF) != 0};
+  uint8_t type = entry.n_type & macho::N_TYPE;
+  *defined = type == macho::N_SECT ? entry.n_value + c.mapping.slide : type == macho::N_ABS ? entry.n_value : 0;
+  return type == macho::N_UNDF || type == macho::N_SECT || type == macho::N_ABS ||
          (*error = "unsupported symbol type in " + c.image.path, false);
 }
 
@@ -101,7 +100,7 @@ bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool l
     }
     uint32_t index;
     std::memcpy(&index, indirect + (sect.reserved1 + i) * 4, 4);
-    if (index & (macho::kIndirectLocal | macho::kIndirectAbs)) continue;
+    if (index & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) continue;
     Import import;
     uint32_t address = 0;
     if (!ImportOf(c, index, &import, &address, error)) return false;
@@ -118,7 +117,7 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
   for (uint32_t i = 0; i < dys.nextrel; ++i) {
     macho::Relocation reloc;
     std::memcpy(&reloc, table + i * sizeof reloc, sizeof reloc);
-    bool plain = !(uint32_t(reloc.r_address) & macho::kScattered) && macho::RelocExtern(reloc.r_info) &&
+    bool plain = !(uint32_t(reloc.r_address) & macho::R_SCATTERED) && macho::RelocExtern(reloc.r_info) &&
                  IsPointerRelocation(reloc.r_info);
     if (!plain) {
       *error = "unsupported external relocation in " + c.image.path;
@@ -141,96 +140,33 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
   return true;
 }
 
-// The state of a bind opcode stream between two binds.
-struct BindState {
-  const BindContext &c;
-  Import import{"", 0, false};
-  uint8_t type = macho::kTypePointer;
-  int64_t addend = 0;
-  const Segment *segment = nullptr;
-  uint64_t address = 0;
-
-  bool Do(uint64_t times, uint64_t step, std::string *error) {
-    uint32_t target;
-    if (!Resolve(c, import, &target, error)) return false;
-    for (uint64_t i = 0; i < times; ++i) {
-      if (!PointerInSegment(segment, address) || type < macho::kTypePointer || type > macho::kTypeTextPcRel32) {
-        *error = "bind address out of range in " + c.image.path;
-        return false;
-      }
-      uint32_t value = target ? target + uint32_t(addend) : 0;
-      if (type == macho::kTypeTextPcRel32) value -= uint32_t(address) + c.mapping.slide + 4;
-      if (!Write(c, uint32_t(address), value, error)) return false;
-      address += step;
-    }
-    return true;
-  }
-};
-
-// One opcode of a bind stream; false on an error. `done` is set by BIND_OPCODE_DONE.
-bool BindOpcode(BindState &s, OpcodeStream &in, bool *done, std::string *error) {
-  uint8_t byte = in.Byte();
-  uint8_t imm = byte & macho::kBindImmediateMask;
-  switch (byte & macho::kBindOpcodeMask) {
-    case macho::kBindDone:
-      *done = true;
-      return true;
-    case macho::kBindSetDylibOrdinalImm:
-      s.import.ordinal = imm;
-      return true;
-    case macho::kBindSetDylibOrdinalUleb:
-      s.import.ordinal = uint32_t(in.Uleb());
-      return true;
-    case macho::kBindSetDylibSpecialImm:  // 0 self, -1 the main executable, -2 flat lookup
-      s.import.ordinal = imm == 0 ? macho::kSelfOrdinal : uint8_t(0xF0 | imm);
-      return true;
-    case macho::kBindSetSymbolTrailingFlagsImm:
-      s.import.weak = imm & macho::kBindFlagWeakImport;
-      s.import.symbol = in.CString();
-      return true;
-    case macho::kBindSetTypeImm:
-      s.type = imm;
-      return true;
-    case macho::kBindSetAddendSleb:
-      s.addend = in.Sleb();
-      return true;
-    case macho::kBindSetSegmentAndOffsetUleb:
-      s.segment = imm < s.c.image.segments.size() ? &s.c.image.segments[imm] : nullptr;
-      s.address = (s.segment ? s.segment->vmaddr : 0) + in.Uleb();
-      return true;
-    case macho::kBindAddAddrUleb:
-      s.address += in.Uleb();
-      return true;
-    case macho::kBindDoBind:
-      return s.Do(1, 4, error);
-    case macho::kBindDoBindAddAddrUleb:
-      return s.Do(1, 4 + in.Uleb(), error);
-    case macho::kBindDoBindAddAddrImmScaled:
-      return s.Do(1, 4 + imm * 4, error);
-    case macho::kBindDoBindUlebTimesSkippingUleb: {
-      uint64_t times = in.Uleb();
-      return s.Do(times, 4 + in.Uleb(), error);
-    }
-    default:
-      *error = "bad bind opcode in " + s.c.image.path;
-      return false;
-  }
+// The import a bind entry names, its ordinal in the symbol table's form (the high byte of
+// n_desc) that Resolve reads.
+Import ImportOf(const macho::BindEntry &entry) {
+  uint32_t ordinal = entry.ordinal == macho::BIND_SPECIAL_DYLIB_MAIN_EXECUTABLE ? macho::EXECUTABLE_ORDINAL
+                     : entry.ordinal == macho::BIND_SPECIAL_DYLIB_FLAT_LOOKUP   ? macho::DYNAMIC_LOOKUP_ORDINAL
+                                                                                : uint32_t(entry.ordinal);
+  return Import{entry.symbol, ordinal, entry.WeakImport()};
 }
 
-// A bind stream; the lazy one is a run of entries each ended by BIND_OPCODE_DONE, all bound now.
-bool RunBindStream(const BindContext &c, uint32_t offset, uint32_t size, bool lazy, std::string *error) {
-  OpcodeStream in(c.image.At(offset, size), size);
-  BindState state{c};
-  while (!in.AtEnd()) {
-    bool done = false;
-    if (!BindOpcode(state, in, &done, error)) return false;
-    if (in.failed()) {
-      *error = "truncated bind information in " + c.image.path;
-      return false;
-    }
-    if (done && !lazy) return true;
-  }
-  return true;
+// One bind entry: the import's address plus the addend (0 for a weak import that is missing),
+// made relative to the next instruction for a text pc-relative one.
+bool ApplyBind(const BindContext &c, const macho::BindEntry &entry, std::string *error) {
+  uint32_t target;
+  if (!Resolve(c, ImportOf(entry), &target, error)) return false;
+  uint32_t value = target ? target + uint32_t(entry.addend) : 0;
+  if (entry.type == macho::BIND_TYPE_TEXT_PCREL32) value -= entry.address + c.mapping.slide + 4;
+  return Write(c, entry.address, value, error);
+}
+
+// A bind stream; the lazy one's entries are all bound now.
+bool RunBindStream(const BindContext &c, macho::OpcodeStream stream, uint32_t offset, uint32_t size, std::string *error) {
+  std::vector<macho::SegmentRange> segments = SegmentRanges(c.image);
+  macho::OpcodeReader binds(stream, c.image.At(offset, size), size, segments);
+  for (macho::BindEntry entry; binds.Next(&entry);)
+    if (!ApplyBind(c, entry, error)) return false;
+  if (!binds.error().empty()) *error = binds.error() + " in " + c.image.path;
+  return binds.error().empty();
 }
 
 }  // namespace
@@ -249,13 +185,13 @@ bool BindClassic(const BindContext &c, std::string *error) {
   if (!c.image.dysymtab) return true;
   for (const Segment &seg : c.image.segments)
     for (const macho::Section &sect : seg.sections) {
-      uint32_t type = sect.flags & macho::kSectionTypeMask;
-      if (type == macho::kSymbolStubs && (sect.flags & macho::kSelfModifyingCode)) {
+      uint32_t type = sect.flags & macho::SECTION_TYPE;
+      if (type == macho::S_SYMBOL_STUBS && (sect.flags & macho::S_ATTR_SELF_MODIFYING_CODE)) {
         *error = "self-modifying jump tables are not supported (" + c.image.path + ")";
         return false;
       }
-      bool pointers = type == macho::kNonLazySymbolPointers || type == macho::kLazySymbolPointers;
-      if (pointers && !BindPointerSection(c, sect, type == macho::kLazySymbolPointers, error)) return false;
+      bool pointers = type == macho::S_NON_LAZY_SYMBOL_POINTERS || type == macho::S_LAZY_SYMBOL_POINTERS;
+      if (pointers && !BindPointerSection(c, sect, type == macho::S_LAZY_SYMBOL_POINTERS, error)) return false;
     }
   return BindExternalRelocations(c, error);
 }
@@ -263,8 +199,8 @@ bool BindClassic(const BindContext &c, std::string *error) {
 bool BindCompressed(const BindContext &c, std::string *error) {
   const macho::DyldInfoCommand &info = *c.image.dyldInfo;
   // Weak definitions are coalesced across images; a bundle alone keeps its own.
-  return RunBindStream(c, info.bind_off, info.bind_size, false, error) &&
-         RunBindStream(c, info.lazy_bind_off, info.lazy_bind_size, true, error);
+  return RunBindStream(c, macho::OpcodeStream::kBind, info.bind_off, info.bind_size, error) &&
+         RunBindStream(c, macho::OpcodeStream::kLazyBind, info.lazy_bind_off, info.lazy_bind_size, error);
 }
 
 }  // namespace qzxloader

@@ -1,6 +1,6 @@
 #include "exports.h"
 
-#include "opcode_stream.h"
+#include "opcode_cursor.h"
 
 namespace qzxloader {
 namespace {
@@ -13,13 +13,13 @@ bool SearchTrie(const uint8_t *trie, uint32_t size, const std::string &symbol, u
   size_t matched = 0;
   for (int steps = 0; steps < 4096; ++steps) {  // a cycle in a malformed trie ends here
     if (node >= size) return false;
-    OpcodeStream in(trie + node, size - node);
+    macho::OpcodeCursor in(trie + node, size - node);
     uint64_t terminalSize = in.Uleb();
     if (in.failed()) return false;
     if (matched == symbol.size() && terminalSize != 0) {
       uint64_t flags = in.Uleb();
-      if ((flags & macho::kExportKindMask) != macho::kExportKindRegular ||
-          (flags & (macho::kExportReexport | macho::kExportStubAndResolver)))
+      if ((flags & macho::EXPORT_SYMBOL_FLAGS_KIND_MASK) != macho::EXPORT_SYMBOL_FLAGS_KIND_REGULAR ||
+          (flags & (macho::EXPORT_SYMBOL_FLAGS_REEXPORT | macho::EXPORT_SYMBOL_FLAGS_STUB_AND_RESOLVER)))
         return false;
       *offset = in.Uleb();
       return !in.failed();
@@ -60,8 +60,8 @@ uint32_t FromSymbolTable(const ImageFile &image, const Mapping &mapping, const s
   for (uint32_t i = first; i - first < count; ++i) {
     macho::Nlist entry;
     if (!image.Symbol(i, &entry)) return 0;
-    bool defined = !(entry.n_type & macho::kStab) && (entry.n_type & macho::kExtern) &&
-                   (entry.n_type & macho::kTypeMask) == macho::kSect;
+    bool defined = !(entry.n_type & macho::N_STAB) && (entry.n_type & macho::N_EXT) &&
+                   (entry.n_type & macho::N_TYPE) == macho::N_SECT;
     if (defined && image.SymbolName(entry) == symbol)
       return mapping.At(entry.n_value, 1) ? entry.n_value + mapping.slide : 0;
   }

@@ -1,5 +1,7 @@
 #include "image_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -63,7 +65,7 @@ bool ReadDylib(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc, 
   }
   const char *name = (const char *)image->At(offset + cmd.name_offset, lc.cmdsize - cmd.name_offset);
   image->libraries.emplace_back(name, strnlen(name, lc.cmdsize - cmd.name_offset));
-  image->weakLibraries.push_back(lc.cmd == macho::kLoadWeakDylib);
+  image->weakLibraries.push_back(lc.cmd == macho::LC_LOAD_WEAK_DYLIB);
   return true;
 }
 
@@ -89,25 +91,25 @@ bool ReadCommand(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
                  std::string *error) {
   std::string malformed = "malformed load command " + Hex(lc.cmd) + " in " + image->path;
   switch (lc.cmd) {
-    case macho::kSegment:
+    case macho::LC_SEGMENT:
       return ReadSegment(image, offset, lc, error);
-    case macho::kLoadDylib:
-    case macho::kLoadWeakDylib:
+    case macho::LC_LOAD_DYLIB:
+    case macho::LC_LOAD_WEAK_DYLIB:
       return ReadDylib(image, offset, lc, error);
-    case macho::kSymtab: {
+    case macho::LC_SYMTAB: {
       macho::SymtabCommand cmd;
       if (!ReadCommandRecord(*image, offset, lc, &cmd) || !CheckSymtab(*image, cmd)) break;
       image->symtab = cmd;
       return true;
     }
-    case macho::kDysymtab: {
+    case macho::LC_DYSYMTAB: {
       macho::DysymtabCommand cmd;
       if (!ReadCommandRecord(*image, offset, lc, &cmd) || !CheckDysymtab(*image, cmd)) break;
       image->dysymtab = cmd;
       return true;
     }
-    case macho::kDyldInfo:
-    case macho::kDyldInfoOnly: {
+    case macho::LC_DYLD_INFO:
+    case macho::LC_DYLD_INFO_ONLY: {
       if (!release.ReadsCompressedInfo()) break;  // refused or ignored below
       macho::DyldInfoCommand cmd;
       if (!ReadCommandRecord(*image, offset, lc, &cmd) || !CheckDyldInfo(*image, cmd)) {
@@ -120,11 +122,11 @@ bool ReadCommand(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
     default:
       break;
   }
-  if ((lc.cmd & macho::kReqDyld) && !release.KnowsRequiredCommand(lc.cmd)) {
+  if ((lc.cmd & macho::LC_REQ_DYLD) && !release.KnowsRequiredCommand(lc.cmd)) {
     *error = "unknown required load command " + Hex(lc.cmd);
     return false;
   }
-  if (lc.cmd == macho::kSymtab || lc.cmd == macho::kDysymtab) {
+  if (lc.cmd == macho::LC_SYMTAB || lc.cmd == macho::LC_DYSYMTAB) {
     *error = malformed;
     return false;
   }
@@ -132,15 +134,15 @@ bool ReadCommand(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
 }
 
 bool ReadHeader(ImageFile *image, std::string *error) {
-  if (!ReadRecord(*image, 0, &image->header) || image->header.magic != macho::kMagic) {
+  if (!ReadRecord(*image, 0, &image->header) || image->header.magic != macho::MH_MAGIC) {
     *error = image->path + ": not a 32-bit Mach-O file";
     return false;
   }
-  if (image->header.cputype != macho::kCpuI386) {
+  if (image->header.cputype != macho::CPU_TYPE_I386) {
     *error = image->path + ": mach-o, but wrong architecture";
     return false;
   }
-  if (image->header.filetype != macho::kBundle) {
+  if (image->header.filetype != macho::MH_BUNDLE) {
     *error = image->path + ": mach-o, but not a bundle";
     return false;
   }
@@ -171,6 +173,11 @@ std::string ImageFile::SymbolName(const macho::Nlist &symbol) const {
 
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error) {
   image->path = path;
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *error = "not a file: " + path;  // a folder, a FIFO (opening it would wait for a writer), a device
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "image not found: " + path;

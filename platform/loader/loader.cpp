@@ -1,5 +1,7 @@
 #include "loader.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -54,7 +56,7 @@ std::vector<uint32_t> InitialiserSlots(const ImageFile &file) {
   std::vector<uint32_t> slots;
   for (const Segment &seg : file.segments)
     for (const macho::Section &sect : seg.sections)
-      if ((sect.flags & macho::kSectionTypeMask) == macho::kModInitFuncPointers)
+      if ((sect.flags & macho::SECTION_TYPE) == macho::S_MOD_INIT_FUNC_POINTERS)
         for (uint32_t i = 0; i < sect.size / 4; ++i) slots.push_back(sect.addr + i * 4);
   return slots;
 }
@@ -94,7 +96,7 @@ bool Link(Image &image, const StandIns &standIns, std::string *error) {
 void RegisterWithLeakChecker(const Image &image) {
 #if defined(QZX_SANITIZE)
   for (const Segment &seg : image.file.segments)
-    if (seg.initprot & macho::kProtWrite) __lsan_register_root_region(image.mapping.At(seg.vmaddr, 0), seg.vmsize);
+    if (seg.initprot & macho::VM_PROT_WRITE) __lsan_register_root_region(image.mapping.At(seg.vmaddr, 0), seg.vmsize);
 #else
   (void)image;
 #endif
@@ -167,9 +169,12 @@ std::string RunningRelease() {
 }
 
 bool IsMachO(const std::string &path) {
+  // Only a regular file is read: opening a FIFO would wait for a writer.
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::ifstream in(path, std::ios::binary);
   uint32_t magic = 0;
-  return in.read(reinterpret_cast<char *>(&magic), 4) && magic == macho::kMagic;
+  return in.read(reinterpret_cast<char *>(&magic), 4) && magic == macho::MH_MAGIC;
 }
 
 }  // namespace qzxloader

@@ -13,9 +13,9 @@ constexpr uint32_t kPageSize = 4096;
 
 int Protection(uint32_t vmProt) {
   int prot = PROT_NONE;
-  if (vmProt & macho::kProtRead) prot |= PROT_READ;
-  if (vmProt & macho::kProtWrite) prot |= PROT_WRITE;
-  if (vmProt & macho::kProtExecute) prot |= PROT_EXEC;
+  if (vmProt & macho::VM_PROT_READ) prot |= PROT_READ;
+  if (vmProt & macho::VM_PROT_WRITE) prot |= PROT_WRITE;
+  if (vmProt & macho::VM_PROT_EXECUTE) prot |= PROT_EXEC;
   return prot;
 }
 

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "opcode_stream.h"
-
 namespace qzxloader {
 namespace {
 
@@ -13,7 +11,7 @@ bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
   if (!word) return false;
   uint32_t value;
   std::memcpy(&value, word, 4);
-  value = type == macho::kTypeTextPcRel32 ? value - mapping.slide : value + mapping.slide;
+  value = type == macho::REBASE_TYPE_TEXT_PCREL32 ? value - mapping.slide : value + mapping.slide;
   std::memcpy(word, &value, 4);
   return true;
 }
@@ -21,8 +19,8 @@ bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
 // The image address of a local relocation; false for a kind that is not a plain pointer.
 bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &reloc, uint32_t *vmaddr) {
   uint32_t first = uint32_t(reloc.r_address);
-  if (first & macho::kScattered) {
-    if (macho::ScatteredType(first) != macho::kGenericRelocVanilla || macho::ScatteredLength(first) != macho::kRelocLength4 ||
+  if (first & macho::R_SCATTERED) {
+    if (macho::ScatteredType(first) != macho::GENERIC_RELOC_VANILLA || macho::ScatteredLength(first) != macho::kRelocLength4 ||
         macho::ScatteredPcRel(first))
       return false;
     *vmaddr = RelocationBase(image) + macho::ScatteredAddress(first);
@@ -32,25 +30,6 @@ bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &rel
   *vmaddr = RelocationBase(image) + first;
   return true;
 }
-
-struct RebaseState {
-  const ImageFile &image;
-  const Mapping &mapping;
-  uint8_t type = macho::kTypePointer;
-  const Segment *segment = nullptr;
-  uint64_t address = 0;  // within the image, 64-bit so that an overflow is caught
-
-  bool Do(uint64_t times, uint64_t step, std::string *error) {
-    for (uint64_t i = 0; i < times; ++i) {
-      if (!PointerInSegment(segment, address) || !Slide(mapping, uint32_t(address), type)) {
-        *error = "rebase address out of range in " + image.path;
-        return false;
-      }
-      address += step;
-    }
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -62,12 +41,14 @@ uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
   return reinterpret_cast<uint32_t *>(mapping.At(vmaddr, 4));
 }
 
-bool PointerInSegment(const Segment *segment, uint64_t address) {
-  return segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
+std::vector<macho::SegmentRange> SegmentRanges(const ImageFile &image) {
+  std::vector<macho::SegmentRange> ranges;
+  for (const Segment &seg : image.segments) ranges.push_back({seg.name, seg.vmaddr, seg.vmsize});
+  return ranges;
 }
 
 bool IsPointerRelocation(uint32_t info) {
-  return macho::RelocType(info) == macho::kGenericRelocVanilla && macho::RelocLength(info) == macho::kRelocLength4 &&
+  return macho::RelocType(info) == macho::GENERIC_RELOC_VANILLA && macho::RelocLength(info) == macho::kRelocLength4 &&
          !macho::RelocPcRel(info);
 }
 
@@ -82,7 +63,7 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
       *error = "unsupported local relocation in " + image.path;
       return false;
     }
-    if (!Slide(mapping, vmaddr, macho::kTypePointer)) {
+    if (!Slide(mapping, vmaddr, macho::REBASE_TYPE_POINTER)) {
       *error = "local relocation address out of range in " + image.path;
       return false;
     }
@@ -92,52 +73,15 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
 
 bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::string *error) {
   const macho::DyldInfoCommand &info = *image.dyldInfo;
-  OpcodeStream in(image.At(info.rebase_off, info.rebase_size), info.rebase_size);
-  RebaseState state{image, mapping};
-  while (!in.AtEnd()) {
-    uint8_t byte = in.Byte();
-    uint8_t imm = byte & macho::kRebaseImmediateMask;
-    bool ok = true;
-    switch (byte & macho::kRebaseOpcodeMask) {
-      case macho::kRebaseDone:
-        return true;
-      case macho::kRebaseSetTypeImm:
-        state.type = imm;
-        ok = imm >= macho::kTypePointer && imm <= macho::kTypeTextPcRel32;
-        break;
-      case macho::kRebaseSetSegmentAndOffsetUleb:
-        state.segment = imm < image.segments.size() ? &image.segments[imm] : nullptr;
-        state.address = (state.segment ? state.segment->vmaddr : 0) + in.Uleb();
-        break;
-      case macho::kRebaseAddAddrUleb:
-        state.address += in.Uleb();
-        break;
-      case macho::kRebaseAddAddrImmScaled:
-        state.address += imm * 4;
-        break;
-      case macho::kRebaseDoRebaseImmTimes:
-        ok = state.Do(imm, 4, error);
-        break;
-      case macho::kRebaseDoRebaseUlebTimes:
-        ok = state.Do(in.Uleb(), 4, error);
-        break;
-      case macho::kRebaseDoRebaseAddAddrUleb:
-        ok = state.Do(1, 4 + in.Uleb(), error);
-        break;
-      case macho::kRebaseDoRebaseUlebTimesSkippingUleb: {
-        uint64_t times = in.Uleb();
-        ok = state.Do(times, 4 + in.Uleb(), error);
-        break;
-      }
-      default:
-        ok = false;
-    }
-    if (!ok || in.failed()) {
-      if (error->empty()) *error = "bad rebase opcode in " + image.path;
+  std::vector<macho::SegmentRange> segments = SegmentRanges(image);
+  macho::OpcodeReader rebases(macho::OpcodeStream::kRebase, image.At(info.rebase_off, info.rebase_size), info.rebase_size, segments);
+  for (macho::RebaseEntry entry; rebases.Next(&entry);)
+    if (!Slide(mapping, entry.address, entry.type)) {
+      *error = "rebase address out of range in " + image.path;
       return false;
     }
-  }
-  return true;
+  if (!rebases.error().empty()) *error = rebases.error() + " in " + image.path;
+  return rebases.error().empty();
 }
 
 }  // namespace qzxloader

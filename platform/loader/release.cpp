@@ -20,8 +20,8 @@ bool Release::Parse(const std::string &text, Release *out) {
 // compressed information (10.6 on). Any other required command is refused as the dyld of the
 // release would refuse one it does not know.
 bool Release::KnowsRequiredCommand(uint32_t cmd) const {
-  if (cmd == macho::kLoadWeakDylib) return true;
-  if (cmd == macho::kDyldInfoOnly) return ReadsCompressedInfo();
+  if (cmd == macho::LC_LOAD_WEAK_DYLIB) return true;
+  if (cmd == macho::LC_DYLD_INFO_ONLY) return ReadsCompressedInfo();
   return false;
 }
 

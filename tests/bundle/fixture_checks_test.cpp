@@ -31,7 +31,7 @@ TEST(FixtureChecks, EveryKindOfPointerPassesTheChecks)
 TEST(FixtureChecks, ALostRebaseFailsTheClassicFormCheck)
 {
     postlink::Image image = postlink::ParseImage(postlink::ReadFile(Fixture("imports.bundle")));
-    const postlink::CommandRef *command = image.FindCommand(macho::kDysymtab);
+    const postlink::CommandRef *command = image.FindCommand(macho::LC_DYSYMTAB);
     ASSERT_NE(command, nullptr);
     auto dysymtab = image.Read<macho::DysymtabCommand>(command->offset);
     ASSERT_GT(dysymtab.nlocrel, 0u);

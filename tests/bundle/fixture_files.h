@@ -27,9 +27,9 @@ struct Symbols {
 inline Symbols ReadSymbols(const postlink::Image &image)
 {
     Symbols symbols;
-    auto symtab = image.Read<macho::SymtabCommand>(image.FindCommand(macho::kSymtab)->offset);
+    auto symtab = image.Read<macho::SymtabCommand>(image.FindCommand(macho::LC_SYMTAB)->offset);
     symbols.dysymtab =
-        image.Read<macho::DysymtabCommand>(image.FindCommand(macho::kDysymtab)->offset);
+        image.Read<macho::DysymtabCommand>(image.FindCommand(macho::LC_DYSYMTAB)->offset);
     for (uint32_t i = 0; i < symtab.nsyms; ++i) {
         auto entry = image.Read<macho::Nlist>(symtab.symoff + i * sizeof(macho::Nlist));
         symbols.entries.push_back(entry);

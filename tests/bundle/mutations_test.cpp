@@ -16,7 +16,7 @@ std::vector<std::pair<uint32_t, uint32_t>> DamageRanges(const Image &image)
 {
     std::vector<std::pair<uint32_t, uint32_t>> ranges = {
         {0, uint32_t(sizeof(macho::Header)) + image.header.sizeofcmds}};
-    if (const postlink::CommandRef *command = image.FindCommand(macho::kDyldInfoOnly)) {
+    if (const postlink::CommandRef *command = image.FindCommand(macho::LC_DYLD_INFO_ONLY)) {
         auto info = image.Read<macho::DyldInfoCommand>(command->offset);
         ranges.push_back({info.rebase_off, info.rebase_size});
         ranges.push_back({info.bind_off, info.bind_size});

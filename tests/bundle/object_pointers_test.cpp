@@ -18,7 +18,7 @@ std::vector<std::string> SlotSymbols(const Image &image, const postlink::Section
     for (uint32_t slot = 0; slot < section.record.size / 4; ++slot) {
         uint32_t entry = image.Read<uint32_t>(symbols.dysymtab.indirectsymoff +
                                               (section.record.reserved1 + slot) * 4);
-        names.push_back(entry & macho::kIndirectLocal ? "(local)" : symbols.names.at(entry));
+        names.push_back(entry & macho::INDIRECT_SYMBOL_LOCAL ? "(local)" : symbols.names.at(entry));
     }
     return names;
 }
@@ -28,7 +28,7 @@ TEST(ObjectPointers, EachSlotGetsAPointerRelocationToItsSymbol)
     Image image = LoadFixture("imports.raw.o");
     const postlink::SectionRef *before = FindSection(image, "__IMPORT", "__pointers");
     ASSERT_NE(before, nullptr);
-    ASSERT_EQ(before->type(), macho::kNonLazySymbolPointers);
+    ASSERT_EQ(before->type(), macho::S_NON_LAZY_SYMBOL_POINTERS);
     std::vector<std::string> expected = SlotSymbols(image, *before);
     uint32_t index = uint32_t(before - image.sections.data());
 
@@ -37,7 +37,7 @@ TEST(ObjectPointers, EachSlotGetsAPointerRelocationToItsSymbol)
     const postlink::SectionRef &after = image.sections[index];
     EXPECT_EQ(after.segment, "__DATA");
     EXPECT_EQ(after.name, "__pointers");
-    EXPECT_EQ(after.type(), macho::kRegular);
+    EXPECT_EQ(after.type(), macho::S_REGULAR);
     ASSERT_EQ(after.record.nreloc, expected.size());
     Symbols symbols = ReadSymbols(image);
     for (uint32_t i = 0; i < after.record.nreloc; ++i) {

@@ -21,10 +21,10 @@ Converted ConvertFixture()
 {
     Converted c{LoadFixture("imports.linked"), {}, {}, {}, {}};
     auto info =
-        c.before.Read<macho::DyldInfoCommand>(c.before.FindCommand(macho::kDyldInfoOnly)->offset);
+        c.before.Read<macho::DyldInfoCommand>(c.before.FindCommand(macho::LC_DYLD_INFO_ONLY)->offset);
     c.rebases = postlink::DecodeRebases(c.before, info.rebase_off, info.rebase_size);
-    c.binds = postlink::DecodeBinds(c.before, info.bind_off, info.bind_size, false);
-    c.lazyBinds = postlink::DecodeBinds(c.before, info.lazy_bind_off, info.lazy_bind_size, true);
+    c.binds = postlink::DecodeBinds(c.before, info.bind_off, info.bind_size, macho::OpcodeStream::kBind);
+    c.lazyBinds = postlink::DecodeBinds(c.before, info.lazy_bind_off, info.lazy_bind_size, macho::OpcodeStream::kLazyBind);
     c.after = c.before;
     postlink::ConvertToClassic(c.after);
     return c;
@@ -54,13 +54,13 @@ TEST(PostLink, DropsTheCompressedFormAndKeepsTheOtherCommands)
     Converted c = ConvertFixture();
     std::vector<uint32_t> before, after;
     for (const postlink::CommandRef &command : c.before.commands) {
-        if (command.cmd != macho::kDyldInfoOnly && command.cmd != macho::kFunctionStarts &&
-            command.cmd != macho::kDataInCode)
-            before.push_back(command.cmd == macho::kLoadDylib ? 0 : command.cmd);
+        if (command.cmd != macho::LC_DYLD_INFO_ONLY && command.cmd != macho::LC_FUNCTION_STARTS &&
+            command.cmd != macho::LC_DATA_IN_CODE)
+            before.push_back(command.cmd == macho::LC_LOAD_DYLIB ? 0 : command.cmd);
     }
     for (const postlink::CommandRef &command : c.after.commands) {
         uint32_t cmd = command.cmd;
-        after.push_back(cmd == macho::kLoadDylib || cmd == macho::kLoadWeakDylib ? 0 : cmd);
+        after.push_back(cmd == macho::LC_LOAD_DYLIB || cmd == macho::LC_LOAD_WEAK_DYLIB ? 0 : cmd);
     }
     EXPECT_EQ(after, before);
     EXPECT_EQ(c.after.header.ncmds, c.after.commands.size());
@@ -82,7 +82,7 @@ TEST(PostLink, EveryRebaseAndStubOperandIsOneLocalRelocationAtItsAddress)
          Relocations(c.after, symbols.dysymtab.locreloff, symbols.dysymtab.nlocrel)) {
         actual.insert(uint32_t(r.r_address));
         EXPECT_EQ(r.r_info >> 24 & 0xF, 0x4u) << "not a 4-byte, absolute, local pointer";
-        EXPECT_NE(r.r_info & 0xFFFFFF, macho::kRelocAbsolute) << "tied to no section";
+        EXPECT_NE(r.r_info & 0xFFFFFF, macho::R_ABS) << "tied to no section";
     }
     EXPECT_EQ(actual, expected);
 }
@@ -101,7 +101,7 @@ TEST(PostLink, BindsOutsidePointerSectionsAreExternalRelocationsHoldingTheAddend
     for (const postlink::Bind &bind : c.binds) {
         const postlink::SectionRef *section = c.after.SectionAt(bind.address);
         ASSERT_NE(section, nullptr);
-        if (section->type() == macho::kNonLazySymbolPointers)
+        if (section->type() == macho::S_NON_LAZY_SYMBOL_POINTERS)
             continue;
         ++outside;
         EXPECT_EQ(relocated[bind.address], bind.symbol);
@@ -118,7 +118,7 @@ TEST(PostLink, LazyPointersBecomeNonLazyAndBindTheirSymbols)
     ASSERT_NE(FindSection(c.before, "__DATA", "__la_symbol_ptr"), nullptr);
     const postlink::SectionRef *lazy = FindSection(c.after, "__DATA", "__la_symbol_ptr");
     ASSERT_NE(lazy, nullptr);
-    EXPECT_EQ(lazy->type(), macho::kNonLazySymbolPointers);
+    EXPECT_EQ(lazy->type(), macho::S_NON_LAZY_SYMBOL_POINTERS);
     Symbols symbols = ReadSymbols(c.after);
     for (const postlink::Bind &bind : c.lazyBinds) {
         uint32_t slot = (bind.address - lazy->record.addr) / 4;
@@ -136,7 +136,7 @@ TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
     std::map<std::string, bool> weak;
     for (uint32_t i = 0; i < symbols.dysymtab.nundefsym; ++i) {
         uint32_t index = symbols.dysymtab.iundefsym + i;
-        weak[symbols.names[index]] = symbols.entries[index].n_desc & macho::kWeakRef;
+        weak[symbols.names[index]] = symbols.entries[index].n_desc & macho::N_WEAK_REF;
     }
     std::map<std::string, bool> expected = {{"_CFRelease", true},
                                             {"_CFRetain", true},
@@ -145,12 +145,12 @@ TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
                                             {"_memcpy", false}};
     EXPECT_EQ(weak, expected);
     for (const postlink::CommandRef &command : c.after.commands) {
-        if (command.cmd != macho::kLoadDylib && command.cmd != macho::kLoadWeakDylib)
+        if (command.cmd != macho::LC_LOAD_DYLIB && command.cmd != macho::LC_LOAD_WEAK_DYLIB)
             continue;
         auto record = c.after.Read<macho::DylibCommand>(command.offset);
         std::string name = c.after.StringAt(command.offset + record.name_offset, command.size);
         bool framework = name.rfind("/System/Library/Frameworks/", 0) == 0;
-        EXPECT_EQ(command.cmd, framework ? macho::kLoadWeakDylib : macho::kLoadDylib) << name;
+        EXPECT_EQ(command.cmd, framework ? macho::LC_LOAD_WEAK_DYLIB : macho::LC_LOAD_DYLIB) << name;
     }
 }
 
@@ -186,7 +186,7 @@ TEST(PostLink, LinkeditEndsTheFileAndHoldsTheTables)
     EXPECT_EQ(uint64_t(linkedit.record.fileoff) + linkedit.record.filesize, c.after.bytes.size());
     EXPECT_GE(linkedit.record.vmsize, linkedit.record.filesize);
     EXPECT_EQ(linkedit.record.vmsize % 0x1000, 0u);
-    auto symtab = c.after.Read<macho::SymtabCommand>(c.after.FindCommand(macho::kSymtab)->offset);
+    auto symtab = c.after.Read<macho::SymtabCommand>(c.after.FindCommand(macho::LC_SYMTAB)->offset);
     EXPECT_GE(symtab.symoff, linkedit.record.fileoff);
     EXPECT_LE(uint64_t(symtab.stroff) + symtab.strsize, c.after.bytes.size());
 }

@@ -24,7 +24,7 @@ const postlink::CommandRef &Command(const Image &image, uint32_t cmd)
 
 macho::DyldInfoCommand DyldInfo(const Image &image)
 {
-    return image.Read<macho::DyldInfoCommand>(Command(image, macho::kDyldInfoOnly).offset);
+    return image.Read<macho::DyldInfoCommand>(Command(image, macho::LC_DYLD_INFO_ONLY).offset);
 }
 
 const postlink::SectionRef &Section(const Image &image, const char *segment, const char *name)
@@ -39,7 +39,7 @@ void SetSectionType(Image &image, const char *name, uint32_t type)
 {
     const postlink::SectionRef &section = Section(image, "__DATA", name);
     macho::Section record = section.record;
-    record.flags = (record.flags & ~macho::kSectionTypeMask) | type;
+    record.flags = (record.flags & ~macho::SECTION_TYPE) | type;
     image.Write(section.offset, record);
 }
 
@@ -60,13 +60,13 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"not a bundle", [](Image &i) { i.Write<uint32_t>(12, macho::kDylib); },
+    {"not a bundle", [](Image &i) { i.Write<uint32_t>(12, macho::MH_DYLIB); },
      "not a bundle (file type 6)"},
     {"not i386", [](Image &i) { i.Write<uint32_t>(4, 18); }, "not an i386 file (cputype 18)"},
-    {"flat namespace", [](Image &i) { i.Write<uint32_t>(24, i.header.flags & ~macho::kTwoLevel); },
+    {"flat namespace", [](Image &i) { i.Write<uint32_t>(24, i.header.flags & ~macho::MH_TWOLEVEL); },
      "not a two-level namespace image for dyld (flags 0x5)"},
     {"unknown load command",
-     [](Image &i) { i.Write<uint32_t>(Command(i, macho::kSourceVersion).offset, 0x80000030); },
+     [](Image &i) { i.Write<uint32_t>(Command(i, macho::LC_SOURCE_VERSION).offset, 0x80000030); },
      "load command 0x80000030 is not understood"},
     {"unknown section type", [](Image &i) { SetSectionType(i, "__data", 0x13); },
      "section __DATA,__data has type 0x13, which is not understood"},
@@ -97,12 +97,13 @@ const Refusal kRefusals[] = {
              throw std::runtime_error("the fixture's binds do not start with a library ordinal");
          i.bytes[at] = 0x3F;
      },
-     "bind to the main executable or a flat lookup is not understood (special library ordinal)"},
+     "a bind of _CFRelease to the image itself, the main executable or a flat lookup is not understood "
+     "(special library ordinal -1)"},
     {"weak definitions",
      [](Image &i) {
          macho::DyldInfoCommand info = DyldInfo(i);
          info.weak_bind_size = 4;
-         i.Write(Command(i, macho::kDyldInfoOnly).offset, info);
+         i.Write(Command(i, macho::LC_DYLD_INFO_ONLY).offset, info);
      },
      "weak definition binds are not understood"},
     {"truncated", [](Image &i) { i.bytes.resize(i.segments.back().record.fileoff + 8); },

@@ -39,12 +39,12 @@ struct Tables {
 
 void CheckHeader(const Image &image) {
     const macho::Header &header = image.header;
-    if (header.filetype != macho::kBundle)
+    if (header.filetype != macho::MH_BUNDLE)
         throw Error("not a bundle (file type " + std::to_string(header.filetype) + ")");
-    uint32_t needed = macho::kDyldLink | macho::kTwoLevel;
+    uint32_t needed = macho::MH_DYLDLINK | macho::MH_TWOLEVEL;
     if ((header.flags & needed) != needed)
         throw Error("not a two-level namespace image for dyld (flags " + Hex(header.flags) + ")");
-    if (header.flags & (macho::kSplitSegs | macho::kWeakDefines | macho::kBindsToWeak))
+    if (header.flags & (macho::MH_SPLIT_SEGS | macho::MH_WEAK_DEFINES | macho::MH_BINDS_TO_WEAK))
         throw Error("split segments or weak definitions are not understood (flags " +
                     Hex(header.flags) + ")");
 }
@@ -54,25 +54,25 @@ Commands ReadCommands(const Image &image) {
     size_t segment = 0;
     for (const CommandRef &command : image.commands) {
         switch (command.cmd) {
-        case macho::kSegment:
+        case macho::LC_SEGMENT:
             if (image.segments[segment].name == "__LINKEDIT")
                 found.linkedit = segment;
             ++segment;
             break;
-        case macho::kSymtab:
+        case macho::LC_SYMTAB:
             found.symtab = &command;
             break;
-        case macho::kDysymtab:
+        case macho::LC_DYSYMTAB:
             found.dysymtab = &command;
             break;
-        case macho::kDyldInfo:
-        case macho::kDyldInfoOnly:
+        case macho::LC_DYLD_INFO:
+        case macho::LC_DYLD_INFO_ONLY:
             if (found.dyldInfo != nullptr)
                 throw Error("more than one LC_DYLD_INFO command");
             found.dyldInfo = &command;
             break;
-        case macho::kLoadDylib:
-        case macho::kLoadWeakDylib: {
+        case macho::LC_LOAD_DYLIB:
+        case macho::LC_LOAD_WEAK_DYLIB: {
             auto record = image.Read<macho::DylibCommand>(command.offset);
             if (record.name_offset < sizeof record || record.name_offset >= command.size)
                 throw Error("library load command at " + Hex(command.offset) + " has a bad name");
@@ -81,11 +81,11 @@ Commands ReadCommands(const Image &image) {
                                                         command.size - record.name_offset));
             break;
         }
-        case macho::kUuid:
-        case macho::kVersionMinMacosx:
-        case macho::kSourceVersion:
-        case macho::kFunctionStarts:
-        case macho::kDataInCode:
+        case macho::LC_UUID:
+        case macho::LC_VERSION_MIN_MACOSX:
+        case macho::LC_SOURCE_VERSION:
+        case macho::LC_FUNCTION_STARTS:
+        case macho::LC_DATA_IN_CODE:
             break;
         default:
             throw Error("load command " + Hex(command.cmd) + " is not understood");
@@ -103,7 +103,7 @@ Commands ReadCommands(const Image &image) {
 // A zero-fill section that the linker placed inside its segment's file contents is loaded
 // from the file, so the file must hold zeros there.
 void CheckZeroFill(const Image &image, const SectionRef &section) {
-    if (section.type() != macho::kZeroFill)
+    if (section.type() != macho::S_ZEROFILL)
         return;
     for (const SegmentRef &segment : image.segments) {
         const macho::SegmentCommand &record = segment.record;
@@ -131,24 +131,24 @@ void CheckLayout(const Image &image, const Commands &commands) {
             segment.record.vmaddr >= linkedit.vmaddr)
             throw Error("segment " + segment.name + " lies after __LINKEDIT");
     }
-    static const std::set<uint32_t> known = {macho::kRegular,
-                                             macho::kZeroFill,
-                                             macho::kCStringLiterals,
-                                             macho::k4ByteLiterals,
-                                             macho::k8ByteLiterals,
-                                             macho::k16ByteLiterals,
-                                             macho::kLiteralPointers,
-                                             macho::kNonLazySymbolPointers,
-                                             macho::kLazySymbolPointers,
-                                             macho::kSymbolStubs,
-                                             macho::kModInitFuncPointers};
+    static const std::set<uint32_t> known = {macho::S_REGULAR,
+                                             macho::S_ZEROFILL,
+                                             macho::S_CSTRING_LITERALS,
+                                             macho::S_4BYTE_LITERALS,
+                                             macho::S_8BYTE_LITERALS,
+                                             macho::S_16BYTE_LITERALS,
+                                             macho::S_LITERAL_POINTERS,
+                                             macho::S_NON_LAZY_SYMBOL_POINTERS,
+                                             macho::S_LAZY_SYMBOL_POINTERS,
+                                             macho::S_SYMBOL_STUBS,
+                                             macho::S_MOD_INIT_FUNC_POINTERS};
     for (const SectionRef &section : image.sections) {
         if (!known.count(section.type()))
             throw Error("section " + section.segment + "," + section.name + " has type " +
                         Hex(section.type()) + ", which is not understood");
         if (section.record.nreloc != 0)
             throw Error("section " + section.name + " already carries relocations");
-        if (section.type() == macho::kSymbolStubs && (section.record.flags & macho::kSelfModifyingCode))
+        if (section.type() == macho::S_SYMBOL_STUBS && (section.record.flags & macho::S_ATTR_SELF_MODIFYING_CODE))
             throw Error("section " + section.name +
                         " is a self-modifying jump table, which is not understood");
         CheckZeroFill(image, section);
@@ -194,7 +194,7 @@ void CheckBindSymbol(const Tables &tables, uint32_t index, const Bind &bind) {
     if (!IsImport(tables, index) || tables.names[index] != bind.symbol)
         throw Error("the bind at " + Hex(bind.address) + " of " + bind.symbol +
                     " does not match the symbol table");
-    if (macho::LibraryOrdinal(tables.symbols[index].n_desc) != bind.ordinal)
+    if (macho::LibraryOrdinal(tables.symbols[index].n_desc) != uint32_t(bind.ordinal))
         throw Error("the bind of " + bind.symbol + " names library " +
                     std::to_string(bind.ordinal) + ", its symbol another");
 }
@@ -204,7 +204,7 @@ void CheckBindSymbol(const Tables &tables, uint32_t index, const Bind &bind) {
 void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> &binds) {
     for (SectionRef &section : image.sections) {
         uint32_t type = section.type();
-        if (type != macho::kNonLazySymbolPointers && type != macho::kLazySymbolPointers)
+        if (type != macho::S_NON_LAZY_SYMBOL_POINTERS && type != macho::S_LAZY_SYMBOL_POINTERS)
             continue;
         uint32_t slots = section.record.size / 4;
         if (section.record.size % 4 != 0 ||
@@ -214,7 +214,7 @@ void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> 
             uint32_t address = section.record.addr + slot * 4;
             uint32_t &entry = tables.indirect[section.record.reserved1 + slot];
             auto bind = binds.find(address);
-            if (entry & (macho::kIndirectLocal | macho::kIndirectAbs)) {
+            if (entry & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) {
                 if (bind != binds.end())
                     throw Error("a local pointer at " + Hex(address) + " is also bound");
                 continue;
@@ -223,12 +223,12 @@ void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> 
                 throw Error("the pointer at " + Hex(address) + " is bound by no opcode");
             CheckBindSymbol(tables, entry, bind->second);
             if (bind->second.symbol == kStubBinder)
-                entry = macho::kIndirectAbs;
+                entry = macho::INDIRECT_SYMBOL_ABS;
             binds.erase(bind);
         }
-        if (type == macho::kLazySymbolPointers) {
+        if (type == macho::S_LAZY_SYMBOL_POINTERS) {
             section.record.flags =
-                (section.record.flags & ~macho::kSectionTypeMask) | macho::kNonLazySymbolPointers;
+                (section.record.flags & ~macho::SECTION_TYPE) | macho::S_NON_LAZY_SYMBOL_POINTERS;
             image.Write(section.offset, section.record);
         }
     }
@@ -241,7 +241,7 @@ void RemoveStubBinder(Tables &tables) {
         if (tables.names[index] != kStubBinder)
             continue;
         for (uint32_t &entry : tables.indirect) {
-            if (entry & (macho::kIndirectLocal | macho::kIndirectAbs))
+            if (entry & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS))
                 continue;
             if (entry == index)
                 throw Error("dyld_stub_binder is still referred to");
@@ -269,7 +269,7 @@ void CheckWritable(const Image &image, uint32_t address) {
     const SegmentRef *segment = SegmentOf(image, address);
     if (segment == nullptr)
         throw Error("a pointer at " + Hex(address) + " lies in no segment");
-    if (!(segment->record.initprot & macho::kProtWrite))
+    if (!(segment->record.initprot & macho::VM_PROT_WRITE))
         throw Error("a pointer at " + Hex(address) + " lies in read-only segment " + segment->name);
 }
 
@@ -325,14 +325,14 @@ void RelocateRebases(Image &image, Tables &tables, const std::vector<Rebase> &re
 // maximum protection allows), after checking that it names the pointer of the stub's symbol.
 void RelocateStubs(const Image &image, Tables &tables, uint32_t base) {
     for (const SectionRef &section : image.sections) {
-        if (section.type() != macho::kSymbolStubs)
+        if (section.type() != macho::S_SYMBOL_STUBS)
             continue;
         const macho::Section &record = section.record;
         if (record.reserved2 != kStubSize || record.size % kStubSize != 0)
             throw Error("stubs of " + std::to_string(record.reserved2) +
                         " bytes are not understood");
         const SegmentRef *segment = SegmentOf(image, record.addr);
-        if (segment == nullptr || !(segment->record.maxprot & macho::kProtWrite))
+        if (segment == nullptr || !(segment->record.maxprot & macho::VM_PROT_WRITE))
             throw Error("the stubs of " + section.name +
                         " lie in a segment that cannot be "
                         "made writable");
@@ -343,7 +343,7 @@ void RelocateStubs(const Image &image, Tables &tables, uint32_t base) {
                 throw Error("the stub at " + Hex(address) + " is not an indirect jump");
             uint32_t pointer = image.Read<uint32_t>(offset + 2);
             const SectionRef *target = image.SectionAt(pointer);
-            if (target == nullptr || target->type() != macho::kNonLazySymbolPointers ||
+            if (target == nullptr || target->type() != macho::S_NON_LAZY_SYMBOL_POINTERS ||
                 uint64_t(record.reserved1) + stub >= tables.indirect.size())
                 throw Error("the stub at " + Hex(address) + " jumps through no pointer");
             uint32_t slot = target->record.reserved1 + (pointer - target->record.addr) / 4;
@@ -369,9 +369,9 @@ void MarkRelocatedSections(Image &image, const Tables &tables, uint32_t base) {
         };
         uint32_t flags = section.record.flags;
         if (touches(tables.local))
-            section.record.flags |= macho::kAttrLocalRelocations;
+            section.record.flags |= macho::S_ATTR_LOC_RELOC;
         if (touches(tables.external))
-            section.record.flags |= macho::kAttrExternalRelocations;
+            section.record.flags |= macho::S_ATTR_EXT_RELOC;
         if (section.record.flags != flags)
             image.Write(section.offset, section.record);
     }
@@ -382,7 +382,7 @@ void WeakenFrameworkImports(Tables &tables, const Commands &commands,
                             const std::vector<Bind> &binds) {
     std::set<std::string> weakBinds;
     for (const Bind &bind : binds) {
-        if (bind.weakImport)
+        if (bind.WeakImport())
             weakBinds.insert(bind.symbol);
     }
     for (uint32_t i = 0; i < tables.dysymtab.nundefsym; ++i) {
@@ -394,14 +394,14 @@ void WeakenFrameworkImports(Tables &tables, const Commands &commands,
                         std::to_string(ordinal) + ", which is not a loaded library");
         const std::string &library = commands.installNames[ordinal - 1];
         if (library.rfind(kFrameworksPrefix, 0) == 0 || weakBinds.count(tables.names[index]))
-            symbol.n_desc |= macho::kWeakRef;
+            symbol.n_desc |= macho::N_WEAK_REF;
     }
 }
 
 void WeakenFrameworkLoads(Image &image, const Commands &commands) {
     for (size_t i = 0; i < commands.dylibs.size(); ++i) {
         if (commands.installNames[i].rfind(kFrameworksPrefix, 0) == 0)
-            image.Write<uint32_t>(commands.dylibs[i]->offset, macho::kLoadWeakDylib);
+            image.Write<uint32_t>(commands.dylibs[i]->offset, macho::LC_LOAD_WEAK_DYLIB);
     }
 }
 
@@ -449,8 +449,8 @@ void WriteLinkedit(Image &image, const Commands &commands, Tables &tables) {
 
 // Drops the commands the classic form does without, closing the gaps they leave.
 void DropCommands(Image &image) {
-    static const std::set<uint32_t> dropped = {macho::kDyldInfo, macho::kDyldInfoOnly,
-                                               macho::kFunctionStarts, macho::kDataInCode};
+    static const std::set<uint32_t> dropped = {macho::LC_DYLD_INFO, macho::LC_DYLD_INFO_ONLY,
+                                               macho::LC_FUNCTION_STARTS, macho::LC_DATA_IN_CODE};
     std::vector<uint8_t> kept;
     uint32_t count = 0;
     for (const CommandRef &command : image.commands) {
@@ -485,8 +485,9 @@ CompressedForm DecodeCompressedForm(const Image &image, const Commands &commands
         throw Error("weak definition binds are not understood");
     CompressedForm form;
     form.rebases = DecodeRebases(image, info.rebase_off, info.rebase_size);
-    form.all = DecodeBinds(image, info.bind_off, info.bind_size, false);
-    std::vector<Bind> lazy = DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, true);
+    form.all = DecodeBinds(image, info.bind_off, info.bind_size, macho::OpcodeStream::kBind);
+    std::vector<Bind> lazy =
+        DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, macho::OpcodeStream::kLazyBind);
     for (const Bind &bind : lazy)
         form.lazyAddresses.insert(bind.address);
     form.all.insert(form.all.end(), lazy.begin(), lazy.end());

@@ -3,15 +3,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace postlink {
-
-std::string Hex(uint64_t value) {
-    std::ostringstream out;
-    out << "0x" << std::hex << value;
-    return out.str();
-}
 
 void Image::Check(uint64_t offset, uint64_t size, const char *what) const {
     if (offset > bytes.size() || size > bytes.size() - offset)
@@ -41,7 +34,7 @@ const SectionRef *Image::SectionAt(uint32_t address) const {
 
 uint32_t Image::FileOffsetOf(uint32_t address, uint32_t size) const {
     const SectionRef *section = SectionAt(address);
-    if (section == nullptr || section->type() == macho::kZeroFill || section->record.size < size ||
+    if (section == nullptr || section->type() == macho::S_ZEROFILL || section->record.size < size ||
         address - section->record.addr > section->record.size - size)
         throw Error("address " + Hex(address) + " is in no section with contents");
     uint32_t offset = section->record.offset + (address - section->record.addr);
@@ -85,9 +78,9 @@ void Reparse(Image &image) {
     image.sections.clear();
     image.header = image.Read<macho::Header>(0);
     const macho::Header &header = image.header;
-    if (header.magic != macho::kMagic)
+    if (header.magic != macho::MH_MAGIC)
         throw Error("not a 32-bit little-endian Mach-O file (magic " + Hex(header.magic) + ")");
-    if (header.cputype != macho::kCpuI386)
+    if (header.cputype != macho::CPU_TYPE_I386)
         throw Error("not an i386 file (cputype " + std::to_string(header.cputype) + ")");
     image.Check(sizeof(macho::Header), header.sizeofcmds, "load commands");
     uint32_t offset = sizeof(macho::Header);
@@ -106,7 +99,7 @@ void Reparse(Image &image) {
     if (offset != end)
         throw Error("the load commands do not fill sizeofcmds");
     for (const CommandRef &command : image.commands) {
-        if (command.cmd == macho::kSegment)
+        if (command.cmd == macho::LC_SEGMENT)
             ParseSegment(image, command);
     }
 }

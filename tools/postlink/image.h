@@ -22,7 +22,7 @@ struct SectionRef {
     macho::Section record;
     std::string segment, name;
     uint32_t type() const {
-        return record.flags & macho::kSectionTypeMask;
+        return record.flags & macho::SECTION_TYPE;
     }
 };
 
@@ -69,7 +69,7 @@ struct Image {
     std::string StringAt(uint64_t offset, uint64_t limit) const;
 };
 
-std::string Hex(uint64_t value);
+using macho::Hex;
 
 // Parses the header, load commands, segments and sections of an i386 Mach-O file.
 Image ParseImage(std::vector<uint8_t> bytes);

@@ -22,8 +22,8 @@ struct SymbolTables {
 
 SymbolTables ReadSymbolTables(const Image &image) {
     SymbolTables t;
-    const CommandRef *symtab = image.FindCommand(macho::kSymtab);
-    const CommandRef *dysymtab = image.FindCommand(macho::kDysymtab);
+    const CommandRef *symtab = image.FindCommand(macho::LC_SYMTAB);
+    const CommandRef *dysymtab = image.FindCommand(macho::LC_DYSYMTAB);
     if (symtab == nullptr || dysymtab == nullptr)
         return t;
     t.symtabOffset = symtab->offset;
@@ -72,9 +72,9 @@ bool SlotRelocation(Image &image, const SectionRef &section, uint32_t slot, uint
                     const SymbolTables &t, macho::Relocation &out) {
     uint32_t fileOffset = section.record.offset + slot * 4;
     uint32_t sectionOffset = slot * 4;
-    if (entry & macho::kIndirectAbs)
+    if (entry & macho::INDIRECT_SYMBOL_ABS)
         return false;
-    if (entry == macho::kIndirectLocal) {
+    if (entry == macho::INDIRECT_SYMBOL_LOCAL) {
         uint32_t target = image.Read<uint32_t>(fileOffset);
         const SectionRef *home = image.SectionAt(target);
         if (home == nullptr)
@@ -121,7 +121,7 @@ std::vector<SlotSymbol> RewriteSection(Image &image, SectionRef &section, const 
         macho::Relocation relocation{};
         if (SlotRelocation(image, section, slot, entry, t, relocation))
             relocations.push_back(relocation);
-        std::string target = entry & (macho::kIndirectLocal | macho::kIndirectAbs)
+        std::string target = entry & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)
                                  ? "local" + std::to_string(slot)
                                  : SymbolName(t, entry);
         symbols.push_back(SlotSymbol{target + "$non_lazy_ptr", ordinal, record.addr + slot * 4});
@@ -135,7 +135,7 @@ std::vector<SlotSymbol> RewriteSection(Image &image, SectionRef &section, const 
     std::memcpy(record.segname, "__DATA", 6);
     std::memset(record.sectname, 0, sizeof record.sectname);
     std::memcpy(record.sectname, "__pointers", 10);
-    record.flags = (record.flags & ~macho::kSectionTypeMask) | macho::kRegular;
+    record.flags = (record.flags & ~macho::SECTION_TYPE) | macho::S_REGULAR;
     record.reserved1 = 0;
     image.Write(section.offset, record);
     return symbols;
@@ -149,7 +149,7 @@ void ShiftSymbolReferences(Image &image, SymbolTables &t, uint32_t first, uint32
         for (uint32_t i = 0; i < section.record.nreloc; ++i) {
             uint32_t at = section.record.reloff + i * 8;
             auto relocation = image.Read<macho::Relocation>(at);
-            bool scattered = uint32_t(relocation.r_address) & macho::kScattered;
+            bool scattered = uint32_t(relocation.r_address) & macho::R_SCATTERED;
             bool external = (relocation.r_info >> 27) & 1;
             uint32_t symbol = relocation.r_info & 0xFFFFFF;
             if (scattered || !external || symbol < first)
@@ -159,7 +159,7 @@ void ShiftSymbolReferences(Image &image, SymbolTables &t, uint32_t first, uint32
         }
     }
     for (uint32_t &entry : t.indirect) {
-        if (!(entry & (macho::kIndirectLocal | macho::kIndirectAbs)) && entry >= first)
+        if (!(entry & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) && entry >= first)
             entry += count;
     }
 }
@@ -177,7 +177,7 @@ void AddLocalSymbols(Image &image, SymbolTables &t, const std::vector<SlotSymbol
     std::vector<macho::Nlist> symbols;
     for (const SlotSymbol &slot : added) {
         symbols.push_back(
-            macho::Nlist{uint32_t(t.strings.size()), macho::kSect, slot.section, 0, slot.address});
+            macho::Nlist{uint32_t(t.strings.size()), macho::N_SECT, slot.section, 0, slot.address});
         t.strings.insert(t.strings.end(), slot.name.begin(), slot.name.end());
         t.strings.push_back('\0');
     }
@@ -202,7 +202,7 @@ void AddLocalSymbols(Image &image, SymbolTables &t, const std::vector<SlotSymbol
 void CheckSectionDifferences(const Image &image, const SymbolTables &t) {
     std::vector<uint32_t> starts;
     for (const macho::Nlist &symbol : t.symbols) {
-        if ((symbol.n_type & macho::kTypeMask) == macho::kSect)
+        if ((symbol.n_type & macho::N_TYPE) == macho::N_SECT)
             starts.push_back(symbol.n_value);
     }
     std::sort(starts.begin(), starts.end());
@@ -211,7 +211,7 @@ void CheckSectionDifferences(const Image &image, const SymbolTables &t) {
             auto relocation = image.Read<macho::Relocation>(section.record.reloff + i * 8);
             uint32_t word = uint32_t(relocation.r_address);
             uint8_t type = (word >> 24) & 0xF;
-            if (!(word & macho::kScattered) || (type != macho::kGenericRelocSectDiff && type != macho::kGenericRelocLocalSectDiff))
+            if (!(word & macho::R_SCATTERED) || (type != macho::GENERIC_RELOC_SECTDIFF && type != macho::GENERIC_RELOC_LOCAL_SECTDIFF))
                 continue;
             uint32_t target = relocation.r_info;  // a scattered entry's second word: the value
             const SectionRef *home = image.SectionAt(target);
@@ -219,8 +219,8 @@ void CheckSectionDifferences(const Image &image, const SymbolTables &t) {
                 std::binary_search(starts.begin(), starts.end(), target))
                 continue;
             uint32_t kind = home->type();
-            if (kind == macho::kCStringLiterals || kind == macho::k4ByteLiterals ||
-                kind == macho::k8ByteLiterals || kind == macho::k16ByteLiterals)
+            if (kind == macho::S_CSTRING_LITERALS || kind == macho::S_4BYTE_LITERALS ||
+                kind == macho::S_8BYTE_LITERALS || kind == macho::S_16BYTE_LITERALS)
                 continue;
             throw Error("a reference from " + section.name + " points at " + Hex(target) +
                         " inside " + home->segment + "," + home->name +
@@ -232,17 +232,17 @@ void CheckSectionDifferences(const Image &image, const SymbolTables &t) {
 }  // namespace
 
 size_t BindObjectPointers(Image &image) {
-    if (image.header.filetype != macho::kObject)
+    if (image.header.filetype != macho::MH_OBJECT)
         throw Error("not an object file (file type " + std::to_string(image.header.filetype) + ")");
     SymbolTables tables = ReadSymbolTables(image);
     std::vector<SlotSymbol> added;
     size_t rewritten = 0;
     for (SectionRef &section : image.sections) {
         uint32_t type = section.type();
-        if (type == macho::kLazySymbolPointers || type == macho::kSymbolStubs)
+        if (type == macho::S_LAZY_SYMBOL_POINTERS || type == macho::S_SYMBOL_STUBS)
             throw Error("section " + section.segment + "," + section.name +
                         " holds lazy pointers or stubs, which an object is not expected to carry");
-        if (type != macho::kNonLazySymbolPointers)
+        if (type != macho::S_NON_LAZY_SYMBOL_POINTERS)
             continue;
         std::vector<SlotSymbol> symbols = RewriteSection(image, section, tables);
         added.insert(added.end(), symbols.begin(), symbols.end());
