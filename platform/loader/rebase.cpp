@@ -3,13 +3,15 @@
 #include <cstring>
 
 #include "opcode_stream.h"
+#include "writes.h"
 
 namespace qzxloader {
 namespace {
 
-// One rebase of the word at vmaddr; false when it lies outside the mapped image.
-bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
-  uint32_t *word = WordAt(mapping, vmaddr);
+// One rebase of the word at vmaddr; false with a message when it may not be written.
+bool Slide(const ImageFile &image, const Mapping &mapping, uint32_t vmaddr, uint8_t type, const char *what,
+           std::string *error) {
+  uint32_t *word = RebaseTarget(image, mapping, vmaddr, what, error);
   if (!word) return false;
   uint32_t value;
   std::memcpy(&value, word, 4);
@@ -33,6 +35,12 @@ bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &rel
   return true;
 }
 
+// A plain local relocation tied to no section (R_ABS): its pointer is an absolute address,
+// the same at any slide.
+bool IsAbsolute(const macho::Relocation &reloc) {
+  return !(uint32_t(reloc.r_address) & macho::R_SCATTERED) && macho::RelocSymbol(reloc.r_info) == macho::R_ABS;
+}
+
 struct RebaseState {
   const ImageFile &image;
   const Mapping &mapping;
@@ -42,10 +50,11 @@ struct RebaseState {
 
   bool Do(uint64_t times, uint64_t step, std::string *error) {
     for (uint64_t i = 0; i < times; ++i) {
-      if (!PointerInSegment(segment, address) || !Slide(mapping, uint32_t(address), type)) {
+      if (!PointerInSegment(segment, address)) {
         *error = "rebase address out of range in " + image.path;
         return false;
       }
+      if (!Slide(image, mapping, uint32_t(address), type, "rebase", error)) return false;
       address += step;
     }
     return true;
@@ -58,8 +67,8 @@ uint32_t RelocationBase(const ImageFile &image) {
   return image.segments.empty() ? 0 : image.segments.front().vmaddr;
 }
 
-uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
-  return reinterpret_cast<uint32_t *>(mapping.At(vmaddr, 4));
+const uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
+  return reinterpret_cast<const uint32_t *>(mapping.At(vmaddr, 4, kRead));
 }
 
 bool PointerInSegment(const Segment *segment, uint64_t address) {
@@ -82,10 +91,8 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
       *error = "unsupported local relocation in " + image.path;
       return false;
     }
-    if (!Slide(mapping, vmaddr, macho::REBASE_TYPE_POINTER)) {
-      *error = "local relocation address out of range in " + image.path;
-      return false;
-    }
+    if (IsAbsolute(reloc)) continue;
+    if (!Slide(image, mapping, vmaddr, macho::REBASE_TYPE_POINTER, "local relocation", error)) return false;
   }
   return true;
 }

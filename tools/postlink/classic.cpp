@@ -214,6 +214,9 @@ void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> 
             uint32_t address = section.record.addr + slot * 4;
             uint32_t &entry = tables.indirect[section.record.reserved1 + slot];
             auto bind = binds.find(address);
+            if (entry == (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS))
+                throw Error("the pointer at " + Hex(address) + " has the indirect symbol " + Hex(entry) +
+                            ", which is not understood");
             if (entry & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) {
                 if (bind != binds.end())
                     throw Error("a local pointer at " + Hex(address) + " is also bound");
@@ -353,6 +356,25 @@ void RelocateStubs(const Image &image, Tables &tables, uint32_t base) {
                             " jumps through the pointer of another symbol");
             uint32_t ordinal = uint32_t(target - image.sections.data()) + 1;
             tables.local.push_back(VanillaPointer(address + 2 - base, ordinal, false));
+        }
+    }
+}
+
+// The loader slides an INDIRECT_SYMBOL_LOCAL slot of a non-lazy pointer section itself, so a
+// local relocation of the same word would slide it twice.
+void CheckLocalPointers(const Image &image, const Tables &tables, uint32_t base) {
+    std::set<uint32_t> relocated;
+    for (const macho::Relocation &relocation : tables.local)
+        relocated.insert(uint32_t(relocation.r_address) + base);
+    for (const SectionRef &section : image.sections) {
+        if (section.type() != macho::S_NON_LAZY_SYMBOL_POINTERS)
+            continue;
+        for (uint32_t slot = 0; slot < section.record.size / 4; ++slot) {
+            uint32_t address = section.record.addr + slot * 4;
+            if (tables.indirect[section.record.reserved1 + slot] == macho::INDIRECT_SYMBOL_LOCAL &&
+                relocated.count(address))
+                throw Error("the local pointer at " + Hex(address) +
+                            " is also rebased; the loader slides it itself, so it would be slid twice");
         }
     }
 }
@@ -516,6 +538,7 @@ void ConvertToClassic(Image &image) {
     RelocateBinds(image, tables, form.binds, base);
     RelocateRebases(image, tables, form.rebases, base);
     RelocateStubs(image, tables, base);
+    CheckLocalPointers(image, tables, base);
     MarkRelocatedSections(image, tables, base);
     WeakenFrameworkImports(tables, commands, form.all);
     WeakenFrameworkLoads(image, commands);
