@@ -5,7 +5,8 @@
 #      (stubs/make_stubs.cmake);
 #   2. the product folders compiled and linked against the newest stubs by a sub-build with
 #      the Darwin toolchain (darwin/, cmake/i386-darwin.cmake);
-#   3. the post-link step (tools/postlink) writes the classic form into the bundle folder.
+#   3. the post-link step (tools/postlink) writes the classic form into the bundle folder;
+#   4. the distributable: NAME.zip of the whole folder, with NAME.zip.sha256 beside it.
 include(ExternalProject)
 
 set(qzx_darwin_tools clang-14 ld64.lld.darwinold-13 llvm-ar-14 llvm-objdump-14 llvm-nm-14
@@ -110,6 +111,16 @@ add_custom_command(OUTPUT ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle
   DEPENDS ${linked} ${qzx_info_plist} qzx_postlink
   COMMENT "Bundle ${qzx_CFBundleName}.bundle for Mac OS X 10.4 and later"
   VERBATIM)
+
+# 4. The distributable, beside the folder.
+set(archive ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.zip)
+add_custom_command(OUTPUT ${archive} ${archive}.sha256
+  COMMAND ${CMAKE_COMMAND} -DBUNDLE=${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle -DARCHIVE=${archive}
+          -P ${CMAKE_CURRENT_LIST_DIR}/archive.cmake
+  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist ${CMAKE_CURRENT_LIST_DIR}/archive.cmake
+  COMMENT "Archive ${qzx_CFBundleName}.zip of the bundle folder, and its SHA-256"
+  VERBATIM)
+set(QZX_BUNDLE_ARCHIVE ${archive} PARENT_SCOPE)
 add_custom_target(DisplayServicesQZX_bundle ALL
-  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist)
+  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist ${archive} ${archive}.sha256)
 add_dependencies(DisplayServicesQZX_bundle qzx_darwin_build)

@@ -261,8 +261,7 @@ void RegisterFolderItemClass() {
   def.methodCount = sizeof(gMethods) / sizeof(gMethods[0]);
   def.properties = gProperties;
   def.propertyCount = sizeof(gProperties) / sizeof(gProperties[0]);
-  std::string error;
-  RegisterDefinition(&def, false, &error);
+  RegisterBuiltinDefinition(&def);
 }
 
 void AddFolderItemEntries(EntryTable& t) {

@@ -1,5 +1,7 @@
 #include "image_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -175,6 +177,11 @@ std::string ImageFile::SymbolName(const macho::Nlist &symbol) const {
 
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error) {
   image->path = path;
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *error = "not a file: " + path;  // a folder, a FIFO (opening it would wait for a writer), a device
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "image not found: " + path;

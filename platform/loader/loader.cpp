@@ -1,5 +1,7 @@
 #include "loader.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -175,6 +177,9 @@ std::string RunningRelease() {
 }
 
 bool IsMachO(const std::string &path) {
+  // Only a regular file is read: opening a FIFO would wait for a writer.
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::ifstream in(path, std::ios::binary);
   uint32_t magic = 0;
   return in.read(reinterpret_cast<char *>(&magic), 4) && magic == macho::MH_MAGIC;

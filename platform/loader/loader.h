@@ -48,7 +48,7 @@ std::vector<Range> LoadedRanges();
 // no stand-in system library is found.
 std::string RunningRelease();
 
-// Whether the file at `path` starts as a 32-bit Mach-O file does.
+// Whether `path` is a regular file that starts as a 32-bit Mach-O file does.
 bool IsMachO(const std::string &path);
 
 }  // namespace qzxloader

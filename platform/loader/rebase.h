@@ -5,7 +5,9 @@
 #define QZX_LOADER_REBASE_H
 
 #include <string>
+#include <vector>
 
+#include "dyld_opcodes.h"
 #include "image_file.h"
 #include "mapping.h"
 
@@ -16,9 +18,8 @@ uint32_t RelocationBase(const ImageFile &image);
 // A readable 4-byte word of the mapped image at image address `vmaddr`, or null outside every
 // readable segment.
 const uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr);
-// Whether a 4-byte pointer at image address `address` lies wholly inside `segment` (null: no
-// segment chosen yet). The opcode streams keep their addresses 64-bit to catch overflow.
-bool PointerInSegment(const Segment *segment, uint64_t address);
+// The segments as the compressed form's opcodes name them.
+std::vector<macho::SegmentRange> SegmentRanges(const ImageFile &image);
 // Whether a plain (not scattered) relocation's r_info is a GENERIC_RELOC_VANILLA 4-byte
 // absolute pointer, the one kind of relocation the loader applies.
 bool IsPointerRelocation(uint32_t info);

@@ -23,8 +23,8 @@ Converted ConvertFixture()
     auto info =
         c.before.Read<macho::DyldInfoCommand>(c.before.FindCommand(macho::LC_DYLD_INFO_ONLY)->offset);
     c.rebases = postlink::DecodeRebases(c.before, info.rebase_off, info.rebase_size);
-    c.binds = postlink::DecodeBinds(c.before, info.bind_off, info.bind_size, false);
-    c.lazyBinds = postlink::DecodeBinds(c.before, info.lazy_bind_off, info.lazy_bind_size, true);
+    c.binds = postlink::DecodeBinds(c.before, info.bind_off, info.bind_size, macho::OpcodeStream::kBind);
+    c.lazyBinds = postlink::DecodeBinds(c.before, info.lazy_bind_off, info.lazy_bind_size, macho::OpcodeStream::kLazyBind);
     c.after = c.before;
     postlink::ConvertToClassic(c.after);
     return c;

@@ -133,7 +133,8 @@ const Refusal kRefusals[] = {
              throw std::runtime_error("the fixture's binds do not start with a library ordinal");
          i.bytes[at] = 0x3F;
      },
-     "bind to the main executable or a flat lookup is not understood (special library ordinal)"},
+     "a bind of _CFRelease to the image itself, the main executable or a flat lookup is not understood "
+     "(special library ordinal -1)"},
     {"weak definitions",
      [](Image &i) {
          macho::DyldInfoCommand info = DyldInfo(i);

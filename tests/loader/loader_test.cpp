@@ -3,6 +3,7 @@
 // others fail, and what a loaded image looks like (slid pointers into each segment, bound
 // imports, its initialiser run once, its exports, its segments' protections).
 #include <CoreGraphics/CoreGraphics.h>
+#include <sys/stat.h>
 
 #include "loader_fixture.h"
 
@@ -330,6 +331,20 @@ TEST(Loader, DamagedFilesAreRefused) {
   std::string error;
   EXPECT_EQ(qzxloader::Load(ScratchDir() + "/none.bundle", &error), nullptr);
   EXPECT_EQ(error, "image not found: " + ScratchDir() + "/none.bundle");
+}
+
+// What is not a regular file is neither read nor taken for Mach-O: a FIFO without a writer
+// would block the open for ever, a folder or a device gives no image.
+TEST(Loader, PathsThatAreNoFilesAreRefusedWithoutOpening) {
+  std::string fifo = ScratchDir() + "/fifo.bundle", folder = ScratchDir() + "/folder.bundle";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  for (const std::string &path : {fifo, folder, std::string("/dev/zero")}) {
+    EXPECT_FALSE(qzxloader::IsMachO(path)) << path;
+    std::string error;
+    EXPECT_EQ(qzxloader::Load(path, &error), nullptr) << path;
+    EXPECT_EQ(error, "not a file: " + path);
+  }
 }
 
 }  // namespace

@@ -526,6 +526,41 @@ TEST_F(Interp, AChainOfOperatorsRunsLeftToRight) {
     EXPECT_EQ(o.out, "1\tTrue\tFalse\n");
 }
 
+TEST_F(Interp, PowerAndTheNumberBuiltinsGiveDoubles) {
+    struct Case {
+        const char *expr, *out;
+    } cases[] = {
+        // ^ binds above unary minus and runs left to right; its exponent may carry a sign.
+        {"2 ^ 10, VarType(2 ^ 2), -2 ^ 2, 2 ^ -1, 2 ^ 3 ^ 2, 2 * 3 ^ 2, (-8) ^ (1 / 3)", "1024\t5\t-4\t0.5\t64\t18\tNaN"},
+        {"Sqrt(16), VarType(Sqrt(16)), Sqrt(2), Sqrt(-1)", "4\t5\t1.4142135623730951\tNaN"},
+        // Halves go away from zero; the largest double below one half stays below it.
+        {"Round(2.5), Round(-2.5), Round(0.49999999999999994), VarType(Round(7))", "3\t-3\t0\t5"},
+        // Val reads the leading number and stops at what is no part of it; a prefix counts only at the start.
+        {"Val(\"12abc\"), Val(\"  -3.5e2x\"), Val(\".5\"), Val(\"1e\"), Val(\"1e+\"), Val(\"-\"), Val(\"\"), Val(\"abc\")",
+         "12\t-350\t0.5\t1\t1\t0\t0\t0"},
+        {"Val(\"&hFF\"), Val(\"&HfFx\"), Val(\"&b102\"), Val(\"&o17\"), Val(\" &hFF\"), Val(\"&hFFFFFFFF\"), VarType(Val(\"1\"))",
+         "255\t255\t2\t15\t0\t4294967295\t5"},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(std::string("Dim v As Variant = 2\nPrint ") + c.expr + "\n");
+        EXPECT_EQ(o.status, 0) << c.expr << o.err;
+        EXPECT_EQ(o.out, std::string(c.out) + "\n") << c.expr;
+    }
+    const struct {
+        const char *src, *err;
+    } refused[] = {
+        {"Print \"a\" ^ 2\n", "t.bas:1: uncaught TypeMismatchException: cannot apply ^ to String and Integer\n"},
+        {"Print Sqrt(\"4\")\n", "t.bas:1: uncaught TypeMismatchException: Sqrt needs a number, not String\n"},
+        {"Print Val(4)\n", "t.bas:1: uncaught TypeMismatchException: Val needs a String, not Integer\n"},
+        {"Print Round(1, 2)\n", "t.bas:1:7: Round(number) As Double takes 1 argument(s), not 2\n"},
+        {"Dim s As String = Sqrt(4)\n", "t.bas:1: uncaught TypeMismatchException: expected String but got Double for variable s\n"},
+    };
+    for (const auto &c : refused) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+}
+
 TEST_F(Interp, LenCountsCharactersAndLenBBytes) {
     Outcome o = Run(
         "Dim s As String = \"h\" + Chr(233) + \"llo\" + Chr(128512)\n"

@@ -1,5 +1,6 @@
 ' Screen images: CGImageQZX results from 10.6 on, PlatformNotSupportedException before, the
 ' nil-rectangle check first on every release, and images given back when dropped.
+' The image goes to out/main.png: the test runs it in a folder of its own that has out/.
 
 Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
 Dim studio As CGDisplayQZX = CGDisplayQZX.GetActiveDisplayList(1)
@@ -31,7 +32,7 @@ If modern Then
   ' A system failure gives Nil.
   Simulator.FailNext("CGDisplayCreateImage", 0)
   Assert main.CreateImage = Nil
-  Assert img.WritePNG("main-" + release + ".png")
+  Assert img.WritePNG("out/main.png"), "cannot write out/main.png"
   img = Nil
   part = Nil
   For i As Integer = 1 To 200

@@ -555,6 +555,7 @@ private:
             if (compare) acc = SType::Of(SType::Boolean);
             else if ((op == "and" || op == "or") && acc.kind == SType::Boolean) acc = SType::Of(SType::Boolean);
             else if (op == "+" && acc.kind == SType::String && right.kind == SType::String) acc = SType::Of(SType::String);
+            else if (op == "^" && acc.IsNumber() && right.IsNumber()) acc = SType::Of(SType::Double);
             else acc = SType();
         }
         return acc;

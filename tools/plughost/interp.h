@@ -174,6 +174,7 @@ private:
     qzxhost::Value EvalUnary(const Expr &e);
     qzxhost::Value EvalBinary(const Expr &e);
     qzxhost::Value ApplyBinary(const Expr &e, qzxhost::Value left);
+    qzxhost::Value ApplyLogical(const Expr &e, const qzxhost::Value &left);
     qzxhost::Value EvalNew(const std::string &cls, const std::vector<ExprPtr> &args);
     qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
     qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);

@@ -92,6 +92,11 @@ bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
     std::string paths[2] = {opts.siblings ? dir + "/SiblingsQZX.so" : "", PluginPath(opts, dir)};
     for (const std::string &path : paths) {
         if (path.empty()) continue;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) {
+            std::fprintf(stderr, "plughost: no such plug-in: %s\n", path.c_str());
+            return false;
+        }
         std::string err;
         if (!host.LoadPlugin(path, &err)) {
             std::fprintf(stderr, "plughost: cannot load %s: %s\n", path.c_str(), err.c_str());
@@ -133,13 +138,13 @@ bool Compiles(qzxhost::Host &host, const Program &program, const std::string &na
 
 int main(int argc, char **argv) {
     Options opts;
-    std::string error;
+    OptionError error;
     if (!ParseOptions(argc, argv, &opts, &error)) {
-        if (error.empty()) {
-            std::fputs(Usage(), stdout);
+        if (error.message.empty()) {
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
-        std::fprintf(stderr, "plughost: %s\n%s", error.c_str(), Usage());
+        std::fprintf(stderr, "plughost: %s\n%s", error.message.c_str(), error.showUsage ? Usage().c_str() : "");
         return kExitUsage;
     }
     if (!SelectSystem(opts.system, argv)) return kExitUsage;

@@ -194,7 +194,7 @@ void CheckBindSymbol(const Tables &tables, uint32_t index, const Bind &bind) {
     if (!IsImport(tables, index) || tables.names[index] != bind.symbol)
         throw Error("the bind at " + Hex(bind.address) + " of " + bind.symbol +
                     " does not match the symbol table");
-    if (macho::LibraryOrdinal(tables.symbols[index].n_desc) != bind.ordinal)
+    if (macho::LibraryOrdinal(tables.symbols[index].n_desc) != uint32_t(bind.ordinal))
         throw Error("the bind of " + bind.symbol + " names library " +
                     std::to_string(bind.ordinal) + ", its symbol another");
 }
@@ -404,7 +404,7 @@ void WeakenFrameworkImports(Tables &tables, const Commands &commands,
                             const std::vector<Bind> &binds) {
     std::set<std::string> weakBinds;
     for (const Bind &bind : binds) {
-        if (bind.weakImport)
+        if (bind.WeakImport())
             weakBinds.insert(bind.symbol);
     }
     for (uint32_t i = 0; i < tables.dysymtab.nundefsym; ++i) {
@@ -507,8 +507,9 @@ CompressedForm DecodeCompressedForm(const Image &image, const Commands &commands
         throw Error("weak definition binds are not understood");
     CompressedForm form;
     form.rebases = DecodeRebases(image, info.rebase_off, info.rebase_size);
-    form.all = DecodeBinds(image, info.bind_off, info.bind_size, false);
-    std::vector<Bind> lazy = DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, true);
+    form.all = DecodeBinds(image, info.bind_off, info.bind_size, macho::OpcodeStream::kBind);
+    std::vector<Bind> lazy =
+        DecodeBinds(image, info.lazy_bind_off, info.lazy_bind_size, macho::OpcodeStream::kLazyBind);
     for (const Bind &bind : lazy)
         form.lazyAddresses.insert(bind.address);
     form.all.insert(form.all.end(), lazy.begin(), lazy.end());
