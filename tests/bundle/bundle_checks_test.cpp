@@ -2,6 +2,7 @@
 // accepts as a plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -57,6 +58,17 @@ TEST(Bundle, LoadCommandsAreOnesThe10_4LoaderKnows)
     ASSERT_FALSE(commands.empty());
     for (const std::string &command : commands)
         EXPECT_TRUE(known.count(command)) << command;
+}
+
+// Every release has the frameworks: each library is a required one, so one that cannot be
+// loaded fails the load with dyld's message instead of leaving all its functions null.
+TEST(Bundle, LoadsEveryLibraryAsARequiredOne)
+{
+    std::vector<std::string> commands = llvm_reader::LoadCommands(kBundle);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_LOAD_WEAK_DYLIB"), 0);
+    size_t required = size_t(std::count(commands.begin(), commands.end(), "LC_LOAD_DYLIB"));
+    EXPECT_EQ(required, llvm_reader::LibrariesUsed(kBundle).size());
+    EXPECT_GT(required, 0u);
 }
 
 TEST(Bundle, EveryImportIsInItsLibraryAndWeakOrThereOn10_4)

@@ -275,21 +275,38 @@ TEST(Loader, LoadCommandsTheReleaseDoesNotKnow) {
   }
 }
 
+// A library of an LC_LOAD_DYLIB that cannot be loaded fails the load with dyld's message; a
+// missing LC_LOAD_WEAK_DYLIB library leaves its weak imports null (and a strong one unbound).
 TEST(Loader, LibrariesThatDoNotExist) {
-  FixtureSpec needed = Spec(Form::Classic, {{"_CGMainDisplayID", 1}});
-  needed.libraries.push_back({"/usr/lib/libnothere.dylib"});
-  std::string path = fixtures::WriteFixtureFile(needed, ScratchDir(), "needs-missing-library.bundle");
-  std::string error;
-  EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
-  EXPECT_EQ(error, "Library not loaded: /usr/lib/libnothere.dylib\n  Referenced from: " + path + "\n  Reason: image not found");
-
-  FixtureSpec weak = Spec(Form::Classic, {{"_nothere", 4, true}, {"_CGMainDisplayID", 1}});
-  weak.libraries.push_back({"/usr/lib/libnothere.dylib", true});
-  path = fixtures::WriteFixtureFile(weak, ScratchDir(), "weak-missing-library.bundle");
-  qzxloader::Image *image = qzxloader::Load(path, &error);
-  ASSERT_NE(image, nullptr) << error;
-  EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
-  EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
+  const std::string framework = "/System/Library/Frameworks/Absent.framework/Versions/A/Absent";
+  const std::string notLoaded = "Library not loaded: LIBRARY\n  Referenced from: PATH\n  Reason: image not found";
+  struct {
+    const char *name;
+    std::string library;
+    bool weakLibrary, weakImport;
+    std::string expected;  // LIBRARY and PATH as the case has them; "" loads
+  } cases[] = {
+      {"missing_library", "/usr/lib/libnothere.dylib", false, true, notLoaded},
+      {"missing_framework", framework, false, true, notLoaded},
+      {"missing_weak_framework", framework, true, true, ""},
+      {"missing_weak_framework_strong_import", framework, true, false, NotFound("_AbsentFunction", "LIBRARY")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureSpec spec = Spec(Form::Classic, {{"_AbsentFunction", 4, c.weakImport}, {"_CGMainDisplayID", 1}});
+    spec.libraries.push_back({c.library, c.weakLibrary});
+    std::string path = fixtures::WriteFixtureFile(spec, ScratchDir(), std::string(c.name) + ".bundle");
+    std::string error;
+    qzxloader::Image *image = qzxloader::Load(path, &error);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(image, nullptr);
+      EXPECT_EQ(error, Replace(Replace(c.expected, "LIBRARY", c.library), "PATH", path));
+      continue;
+    }
+    ASSERT_NE(image, nullptr) << error;
+    EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
+    EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
+  }
 }
 
 // Every prefix of a good fixture is refused with a message, and so are files that are not

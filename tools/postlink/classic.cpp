@@ -400,6 +400,7 @@ void MarkRelocatedSections(Image &image, const Tables &tables, uint32_t base) {
 }
 
 // Marks every framework import weak: a function a release lacks is then null, not a failed load.
+// The frameworks themselves stay required (LC_LOAD_DYLIB): every release has them.
 void WeakenFrameworkImports(Tables &tables, const Commands &commands,
                             const std::vector<Bind> &binds) {
     std::set<std::string> weakBinds;
@@ -417,13 +418,6 @@ void WeakenFrameworkImports(Tables &tables, const Commands &commands,
         const std::string &library = commands.installNames[ordinal - 1];
         if (library.rfind(kFrameworksPrefix, 0) == 0 || weakBinds.count(tables.names[index]))
             symbol.n_desc |= macho::N_WEAK_REF;
-    }
-}
-
-void WeakenFrameworkLoads(Image &image, const Commands &commands) {
-    for (size_t i = 0; i < commands.dylibs.size(); ++i) {
-        if (commands.installNames[i].rfind(kFrameworksPrefix, 0) == 0)
-            image.Write<uint32_t>(commands.dylibs[i]->offset, macho::LC_LOAD_WEAK_DYLIB);
     }
 }
 
@@ -542,7 +536,6 @@ void ConvertToClassic(Image &image) {
     CheckLocalPointers(image, tables, base);
     MarkRelocatedSections(image, tables, base);
     WeakenFrameworkImports(tables, commands, form.all);
-    WeakenFrameworkLoads(image, commands);
     WriteLinkedit(image, commands, tables);
     DropCommands(image);
 }
