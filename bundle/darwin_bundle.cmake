@@ -5,7 +5,8 @@
 #      (stubs/make_stubs.cmake);
 #   2. the product folders compiled and linked against the newest stubs by a sub-build with
 #      the Darwin toolchain (darwin/, cmake/i386-darwin.cmake);
-#   3. the post-link step (tools/postlink) writes the classic form into the bundle folder.
+#   3. the post-link step (tools/postlink) writes the classic form into the bundle folder;
+#   4. the distributable: NAME.zip of the whole folder, with NAME.zip.sha256 beside it.
 include(ExternalProject)
 
 set(qzx_darwin_tools clang-14 ld64.lld.darwinold-13 llvm-ar-14 llvm-objdump-14 llvm-nm-14
@@ -39,26 +40,15 @@ set(QZX_BUNDLE_EXECUTABLE
     ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle/Contents/MacOS/${qzx_CFBundleExecutable}
     PARENT_SCOPE)
 
-# 1. Link stubs. The releases are those the export lists name; the newest holds every name.
+# 1. Link stubs, one set per release of QZX_RELEASES; the bundle links against the newest.
 set(system_exports ${CMAKE_SOURCE_DIR}/platform/system/exports)
 set(libc_exports ${CMAKE_SOURCE_DIR}/platform/libc/exports)
 set(libraries ${CMAKE_SOURCE_DIR}/platform/system/libraries.txt)
 file(GLOB export_lists CONFIGURE_DEPENDS ${system_exports}/*.txt ${libc_exports}/*.txt)
-set(releases 10.4)
-foreach(list ${export_lists})
-  get_filename_component(tag ${list} NAME_WLE)
-  if(tag MATCHES "^10\\.[0-9]+$")
-    list(APPEND releases ${tag})
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES releases)
-list(SORT releases COMPARE NATURAL)
-list(GET releases -1 newest)
 set(stub_stems ApplicationServices CoreFoundation CoreServices IOKit libSystem.B)
 set(QZX_STUBS_DIR ${CMAKE_CURRENT_BINARY_DIR}/stubs PARENT_SCOPE)
-set(QZX_STUB_RELEASES ${releases} PARENT_SCOPE)
 set(all_stubs)
-foreach(release ${releases})
+foreach(release ${QZX_RELEASES})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/stubs/${release})
   list(TRANSFORM stub_stems PREPEND ${out}/ OUTPUT_VARIABLE stubs)
   list(TRANSFORM stubs APPEND .dylib)
@@ -68,6 +58,7 @@ foreach(release ${releases})
             -DCLANG=${QZX_DARWIN_CLANG} -DLINKER=${QZX_DARWIN_LINKER}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/stubs/make_stubs.cmake
     DEPENDS ${export_lists} ${libraries} ${CMAKE_CURRENT_SOURCE_DIR}/stubs/make_stubs.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/QzxReleaseNames.cmake
     COMMENT "Link stubs of the Mac libraries, release ${release}"
     VERBATIM)
   list(APPEND all_stubs ${stubs})
@@ -85,7 +76,7 @@ ExternalProject_Add(qzx_darwin_build
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/i386-darwin.cmake
     -DQZX_ROOT=${CMAKE_SOURCE_DIR}
     -DQZX_POSTLINK=$<TARGET_FILE:qzx_postlink>
-    -DQZX_STUBS=${CMAKE_CURRENT_BINARY_DIR}/stubs/${newest}
+    -DQZX_STUBS=${CMAKE_CURRENT_BINARY_DIR}/stubs/${QZX_NEWEST_RELEASE}
     -DQZX_INFO_PLIST=${qzx_info_plist}
     -DQZX_EXECUTABLE=${qzx_CFBundleExecutable}
   BUILD_ALWAYS ON
@@ -110,6 +101,16 @@ add_custom_command(OUTPUT ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle
   DEPENDS ${linked} ${qzx_info_plist} qzx_postlink
   COMMENT "Bundle ${qzx_CFBundleName}.bundle for Mac OS X 10.4 and later"
   VERBATIM)
+
+# 4. The distributable, beside the folder.
+set(archive ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.zip)
+add_custom_command(OUTPUT ${archive} ${archive}.sha256
+  COMMAND ${CMAKE_COMMAND} -DBUNDLE=${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle -DARCHIVE=${archive}
+          -P ${CMAKE_CURRENT_LIST_DIR}/archive.cmake
+  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist ${CMAKE_CURRENT_LIST_DIR}/archive.cmake
+  COMMENT "Archive ${qzx_CFBundleName}.zip of the bundle folder, and its SHA-256"
+  VERBATIM)
+set(QZX_BUNDLE_ARCHIVE ${archive} PARENT_SCOPE)
 add_custom_target(DisplayServicesQZX_bundle ALL
-  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist)
+  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist ${archive} ${archive}.sha256)
 add_dependencies(DisplayServicesQZX_bundle qzx_darwin_build)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "calls.h"
 #include "entries.h"
@@ -40,9 +39,6 @@ bool Grow(ObjectHeader* h, ArrayInfo* a) {
   a->capacity = cap;
   return true;
 }
-
-template <typename T>
-constexpr bool IsRef() { return std::is_same<T, REALobject>::value || std::is_same<T, REALstring>::value; }
 
 void Hold(REALobject o) { LockObject(o); }
 void Hold(REALstring s) { LockString(s); }
@@ -256,8 +252,7 @@ void RegisterArrayClass() {
   static REALclassDefinition def = {};
   def.version = 12;
   def.name = "Array()";
-  std::string error;
-  RegisterDefinition(&def, false, &error);
+  RegisterBuiltinDefinition(&def);
 }
 
 void AddArrayEntries(EntryTable& t) {

@@ -144,8 +144,7 @@ void RegisterDateClass() {
   def.constructor = FN(DateConstructor);
   def.properties = gProperties;
   def.propertyCount = sizeof(gProperties) / sizeof(gProperties[0]);
-  std::string error;
-  RegisterDefinition(&def, false, &error);
+  RegisterBuiltinDefinition(&def);
 }
 
 }  // namespace qzxhost

@@ -309,8 +309,7 @@ void RegisterDictionaryClass() {
   def.methodCount = sizeof(gMethods) / sizeof(gMethods[0]);
   def.properties = gProperties;
   def.propertyCount = sizeof(gProperties) / sizeof(gProperties[0]);
-  std::string error;
-  RegisterDefinition(&def, false, &error);
+  RegisterBuiltinDefinition(&def);
 }
 
 // The embedding API.

@@ -5,6 +5,8 @@
 namespace qzxhost {
 namespace {
 
+// The entry returns nothing to the plug-in: a refusal is kept in the host's log and its
+// registrations.
 void RegisterClassEntry(REALclassDefinition* def) {
   std::string error;
   RegisterDefinition(def, true, &error);

@@ -34,15 +34,14 @@ void RegisterExceptionClasses() {
   gRuntimeException.destructor = reinterpret_cast<REALproc>(&ExceptionDestructor);
   gRuntimeException.properties = gExceptionProperties;
   gRuntimeException.propertyCount = 2;
-  std::string error;
-  RegisterDefinition(&gRuntimeException, false, &error);
+  RegisterBuiltinDefinition(&gRuntimeException);
   for (size_t i = 0; i < sizeof(kSubclasses) / sizeof(kSubclasses[0]); ++i) {
     REALclassDefinition& d = gSubclassDefinitions[i];
     d.version = 12;
     d.name = kSubclasses[i];
     d.superName = "RuntimeException";
     d.dataSize = sizeof(ExceptionData);
-    RegisterDefinition(&d, false, &error);
+    RegisterBuiltinDefinition(&d);
   }
 }
 

@@ -1,5 +1,6 @@
 // The live host: construction and shutdown, loading plug-ins, and the instrumentation.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -131,6 +132,16 @@ Host* Host::Current() { return gHost; }
 const Config& Host::config() const { return impl_->config; }
 
 bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCopy) {
+  // A plug-in is a file or a bundle folder; opening a FIFO or a device would wait or read forever.
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    *error = "no such plug-in: " + path;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    *error = path + " is neither a file nor a bundle folder";
+    return false;
+  }
   if (IsMachOPlugin(path)) {
     void* main = LoadMachOPlugin(path, freshCopy, error);
     return main && StartPlugin(main, main, path, error);

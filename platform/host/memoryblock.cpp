@@ -108,8 +108,7 @@ void RegisterMemoryBlockClass() {
   def.methodCount = sizeof(gMethods) / sizeof(gMethods[0]);
   def.properties = gProperties;
   def.propertyCount = sizeof(gProperties) / sizeof(gProperties[0]);
-  std::string error;
-  RegisterDefinition(&def, false, &error);
+  RegisterBuiltinDefinition(&def);
 }
 
 void AddMemoryBlockEntries(EntryTable& t) {

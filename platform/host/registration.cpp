@@ -2,6 +2,8 @@
 // layout with short element records (level 9); every declaration is parsed here, and one the
 // host cannot parse is refused with a line in the log.
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime.h"
@@ -199,6 +201,14 @@ bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* 
   LinkSuperclasses();
   if (fromPlugin) live->registrations.push_back(reg);
   return true;
+}
+
+void RegisterBuiltinDefinition(REALclassDefinition* def) {
+  std::string error;
+  if (RegisterDefinition(def, false, &error)) return;
+  std::fprintf(stderr, "qzxhost: the built-in class %s was refused: %s\n", def ? Text(def->name).c_str() : "(null)",
+               error.c_str());
+  std::abort();
 }
 
 // The instance method of the class chain with the same signature, or null.

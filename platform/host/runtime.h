@@ -193,6 +193,8 @@ ClassInfo* FindClass(const std::string& name);
 // A built-in class by name, looked up once per host (for the hot paths).
 ClassInfo* BuiltinClass(const char* name, ClassInfo** cache, uint64_t* generation);
 bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* error);
+// Registers one of the host's own classes; a refusal is a fault of the stand-in and aborts.
+void RegisterBuiltinDefinition(REALclassDefinition* def);
 const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& sig);
 
 // Misuse: each call that the real host would punish is recorded in the system's misuse log

@@ -232,8 +232,7 @@ void RegisterVariantClass() {
   def.destructor = reinterpret_cast<REALproc>(&BoxDestructor);
   def.properties = gVariantProperties;
   def.propertyCount = sizeof(gVariantProperties) / sizeof(gVariantProperties[0]);
-  std::string error;
-  RegisterDefinition(&def, false, &error);
+  RegisterBuiltinDefinition(&def);
 }
 
 void* FrameworkMethod(const Signature& sig) {

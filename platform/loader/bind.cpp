@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "exports.h"
-#include "opcode_stream.h"
 #include "rebase.h"
+#include "writes.h"
 
 namespace qzxloader {
 namespace {
@@ -52,11 +52,8 @@ bool Resolve(const BindContext &c, const Import &import, uint32_t *address, std:
 }
 
 bool Write(const BindContext &c, uint32_t vmaddr, uint32_t value, std::string *error) {
-  uint32_t *word = WordAt(c.mapping, vmaddr);
-  if (!word) {
-    *error = "bind address out of range in " + c.image.path;
-    return false;
-  }
+  uint32_t *word = BindTarget(c.image, c.mapping, vmaddr, "bind", error);
+  if (!word) return false;
   std::memcpy(word, &value, 4);
   return true;
 }
@@ -89,6 +86,18 @@ bool HasBindingHelper(const ImageFile &image) {
   return false;
 }
 
+// A non-lazy pointer to the image itself (INDIRECT_SYMBOL_LOCAL): dyld slides it, no
+// relocation does.
+bool SlideLocalPointer(const BindContext &c, uint32_t vmaddr, std::string *error) {
+  uint32_t *word = BindTarget(c.image, c.mapping, vmaddr, "local pointer", error);
+  if (!word) return false;
+  uint32_t value;
+  std::memcpy(&value, word, 4);
+  value += c.mapping.slide;
+  std::memcpy(word, &value, 4);
+  return true;
+}
+
 // The pointers of one S_NON_LAZY_SYMBOL_POINTERS or S_LAZY_SYMBOL_POINTERS section.
 bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool lazy, std::string *error) {
   const macho::DysymtabCommand &dys = *c.image.dysymtab;
@@ -101,7 +110,16 @@ bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool l
     }
     uint32_t index;
     std::memcpy(&index, indirect + (sect.reserved1 + i) * 4, 4);
-    if (index & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) continue;
+    if (index == macho::INDIRECT_SYMBOL_ABS || (lazy && index == macho::INDIRECT_SYMBOL_LOCAL)) continue;
+    if (index == macho::INDIRECT_SYMBOL_LOCAL) {
+      if (!SlideLocalPointer(c, sect.addr + i * 4, error)) return false;
+      continue;
+    }
+    if (index & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) {
+      *error = "indirect symbol " + HexWord(index) + " of section " + macho::FixedName(sect.sectname) +
+               " is not understood in " + c.image.path;
+      return false;
+    }
     Import import;
     uint32_t address = 0;
     if (!ImportOf(c, index, &import, &address, error)) return false;
@@ -128,11 +146,8 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
     uint32_t address = 0, vmaddr = RelocationBase(c.image) + uint32_t(reloc.r_address);
     if (!ImportOf(c, macho::RelocSymbol(reloc.r_info), &import, &address, error)) return false;
     if (!address && !Resolve(c, import, &address, error)) return false;
-    uint32_t *word = WordAt(c.mapping, vmaddr);
-    if (!word) {
-      *error = "external relocation address out of range in " + c.image.path;
-      return false;
-    }
+    uint32_t *word = BindTarget(c.image, c.mapping, vmaddr, "external relocation", error);
+    if (!word) return false;
     uint32_t value;
     std::memcpy(&value, word, 4);
     value += address;  // the pointer already holds the addend
@@ -141,96 +156,33 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
   return true;
 }
 
-// The state of a bind opcode stream between two binds.
-struct BindState {
-  const BindContext &c;
-  Import import{"", 0, false};
-  uint8_t type = macho::BIND_TYPE_POINTER;
-  int64_t addend = 0;
-  const Segment *segment = nullptr;
-  uint64_t address = 0;
-
-  bool Do(uint64_t times, uint64_t step, std::string *error) {
-    uint32_t target;
-    if (!Resolve(c, import, &target, error)) return false;
-    for (uint64_t i = 0; i < times; ++i) {
-      if (!PointerInSegment(segment, address) || type < macho::BIND_TYPE_POINTER || type > macho::BIND_TYPE_TEXT_PCREL32) {
-        *error = "bind address out of range in " + c.image.path;
-        return false;
-      }
-      uint32_t value = target ? target + uint32_t(addend) : 0;
-      if (type == macho::BIND_TYPE_TEXT_PCREL32) value -= uint32_t(address) + c.mapping.slide + 4;
-      if (!Write(c, uint32_t(address), value, error)) return false;
-      address += step;
-    }
-    return true;
-  }
-};
-
-// One opcode of a bind stream; false on an error. `done` is set by BIND_OPCODE_DONE.
-bool BindOpcode(BindState &s, OpcodeStream &in, bool *done, std::string *error) {
-  uint8_t byte = in.Byte();
-  uint8_t imm = byte & macho::BIND_IMMEDIATE_MASK;
-  switch (byte & macho::BIND_OPCODE_MASK) {
-    case macho::BIND_OPCODE_DONE:
-      *done = true;
-      return true;
-    case macho::BIND_OPCODE_SET_DYLIB_ORDINAL_IMM:
-      s.import.ordinal = imm;
-      return true;
-    case macho::BIND_OPCODE_SET_DYLIB_ORDINAL_ULEB:
-      s.import.ordinal = uint32_t(in.Uleb());
-      return true;
-    case macho::BIND_OPCODE_SET_DYLIB_SPECIAL_IMM:  // 0 self, -1 the main executable, -2 flat lookup
-      s.import.ordinal = imm == 0 ? macho::SELF_LIBRARY_ORDINAL : uint8_t(0xF0 | imm);
-      return true;
-    case macho::BIND_OPCODE_SET_SYMBOL_TRAILING_FLAGS_IMM:
-      s.import.weak = imm & macho::BIND_SYMBOL_FLAGS_WEAK_IMPORT;
-      s.import.symbol = in.CString();
-      return true;
-    case macho::BIND_OPCODE_SET_TYPE_IMM:
-      s.type = imm;
-      return true;
-    case macho::BIND_OPCODE_SET_ADDEND_SLEB:
-      s.addend = in.Sleb();
-      return true;
-    case macho::BIND_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
-      s.segment = imm < s.c.image.segments.size() ? &s.c.image.segments[imm] : nullptr;
-      s.address = (s.segment ? s.segment->vmaddr : 0) + in.Uleb();
-      return true;
-    case macho::BIND_OPCODE_ADD_ADDR_ULEB:
-      s.address += in.Uleb();
-      return true;
-    case macho::BIND_OPCODE_DO_BIND:
-      return s.Do(1, 4, error);
-    case macho::BIND_OPCODE_DO_BIND_ADD_ADDR_ULEB:
-      return s.Do(1, 4 + in.Uleb(), error);
-    case macho::BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED:
-      return s.Do(1, 4 + imm * 4, error);
-    case macho::BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB: {
-      uint64_t times = in.Uleb();
-      return s.Do(times, 4 + in.Uleb(), error);
-    }
-    default:
-      *error = "bad bind opcode in " + s.c.image.path;
-      return false;
-  }
+// The import a bind entry names, its ordinal in the symbol table's form (the high byte of
+// n_desc) that Resolve reads.
+Import ImportOf(const macho::BindEntry &entry) {
+  uint32_t ordinal = entry.ordinal == macho::BIND_SPECIAL_DYLIB_MAIN_EXECUTABLE ? macho::EXECUTABLE_ORDINAL
+                     : entry.ordinal == macho::BIND_SPECIAL_DYLIB_FLAT_LOOKUP   ? macho::DYNAMIC_LOOKUP_ORDINAL
+                                                                                : uint32_t(entry.ordinal);
+  return Import{entry.symbol, ordinal, entry.WeakImport()};
 }
 
-// A bind stream; the lazy one is a run of entries each ended by BIND_OPCODE_DONE, all bound now.
-bool RunBindStream(const BindContext &c, uint32_t offset, uint32_t size, bool lazy, std::string *error) {
-  OpcodeStream in(c.image.At(offset, size), size);
-  BindState state{c};
-  while (!in.AtEnd()) {
-    bool done = false;
-    if (!BindOpcode(state, in, &done, error)) return false;
-    if (in.failed()) {
-      *error = "truncated bind information in " + c.image.path;
-      return false;
-    }
-    if (done && !lazy) return true;
-  }
-  return true;
+// One bind entry: the import's address plus the addend (0 for a weak import that is missing),
+// made relative to the next instruction for a text pc-relative one.
+bool ApplyBind(const BindContext &c, const macho::BindEntry &entry, std::string *error) {
+  uint32_t target;
+  if (!Resolve(c, ImportOf(entry), &target, error)) return false;
+  uint32_t value = target ? target + uint32_t(entry.addend) : 0;
+  if (entry.type == macho::BIND_TYPE_TEXT_PCREL32) value -= entry.address + c.mapping.slide + 4;
+  return Write(c, entry.address, value, error);
+}
+
+// A bind stream; the lazy one's entries are all bound now.
+bool RunBindStream(const BindContext &c, macho::OpcodeStream stream, uint32_t offset, uint32_t size, std::string *error) {
+  std::vector<macho::SegmentRange> segments = SegmentRanges(c.image);
+  macho::OpcodeReader binds(stream, c.image.At(offset, size), size, segments);
+  for (macho::BindEntry entry; binds.Next(&entry);)
+    if (!ApplyBind(c, entry, error)) return false;
+  if (!binds.error().empty()) *error = binds.error() + " in " + c.image.path;
+  return binds.error().empty();
 }
 
 }  // namespace
@@ -263,8 +215,8 @@ bool BindClassic(const BindContext &c, std::string *error) {
 bool BindCompressed(const BindContext &c, std::string *error) {
   const macho::DyldInfoCommand &info = *c.image.dyldInfo;
   // Weak definitions are coalesced across images; a bundle alone keeps its own.
-  return RunBindStream(c, info.bind_off, info.bind_size, false, error) &&
-         RunBindStream(c, info.lazy_bind_off, info.lazy_bind_size, true, error);
+  return RunBindStream(c, macho::OpcodeStream::kBind, info.bind_off, info.bind_size, error) &&
+         RunBindStream(c, macho::OpcodeStream::kLazyBind, info.lazy_bind_off, info.lazy_bind_size, error);
 }
 
 }  // namespace qzxloader

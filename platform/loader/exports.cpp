@@ -1,6 +1,6 @@
 #include "exports.h"
 
-#include "opcode_stream.h"
+#include "opcode_cursor.h"
 
 namespace qzxloader {
 namespace {
@@ -13,7 +13,7 @@ bool SearchTrie(const uint8_t *trie, uint32_t size, const std::string &symbol, u
   size_t matched = 0;
   for (int steps = 0; steps < 4096; ++steps) {  // a cycle in a malformed trie ends here
     if (node >= size) return false;
-    OpcodeStream in(trie + node, size - node);
+    macho::OpcodeCursor in(trie + node, size - node);
     uint64_t terminalSize = in.Uleb();
     if (in.failed()) return false;
     if (matched == symbol.size() && terminalSize != 0) {

@@ -1,5 +1,7 @@
 #include "image_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,10 +37,14 @@ bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
     *error = "malformed segment load command in " + image->path;
     return false;
   }
-  Segment seg{macho::FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.initprot, {}};
+  Segment seg{macho::FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.maxprot, cmd.initprot, {}};
   bool inFile = image->At(cmd.fileoff, cmd.filesize) != nullptr || cmd.filesize == 0;
   if (!inFile || cmd.filesize > cmd.vmsize || uint64_t(cmd.vmaddr) + cmd.vmsize > 0xFFFFFFFFull) {
     *error = "segment " + seg.name + " extends beyond the file or the address space in " + image->path;
+    return false;
+  }
+  if (cmd.initprot & ~cmd.maxprot) {  // the Mac's kernel refuses such a mapping
+    *error = "segment " + seg.name + " has an initial protection beyond its maximum in " + image->path;
     return false;
   }
   for (uint32_t i = 0; i < cmd.nsects; ++i) {
@@ -171,6 +177,11 @@ std::string ImageFile::SymbolName(const macho::Nlist &symbol) const {
 
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error) {
   image->path = path;
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    *error = "not a file: " + path;  // a folder, a FIFO (opening it would wait for a writer), a device
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "image not found: " + path;

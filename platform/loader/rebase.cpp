@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-#include "opcode_stream.h"
+#include "writes.h"
 
 namespace qzxloader {
 namespace {
 
-// One rebase of the word at vmaddr; false when it lies outside the mapped image.
-bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
-  uint32_t *word = WordAt(mapping, vmaddr);
+// One rebase of the word at vmaddr; false with a message when it may not be written.
+bool Slide(const ImageFile &image, const Mapping &mapping, uint32_t vmaddr, uint8_t type, const char *what,
+           std::string *error) {
+  uint32_t *word = RebaseTarget(image, mapping, vmaddr, what, error);
   if (!word) return false;
   uint32_t value;
   std::memcpy(&value, word, 4);
@@ -33,24 +34,11 @@ bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &rel
   return true;
 }
 
-struct RebaseState {
-  const ImageFile &image;
-  const Mapping &mapping;
-  uint8_t type = macho::REBASE_TYPE_POINTER;
-  const Segment *segment = nullptr;
-  uint64_t address = 0;  // within the image, 64-bit so that an overflow is caught
-
-  bool Do(uint64_t times, uint64_t step, std::string *error) {
-    for (uint64_t i = 0; i < times; ++i) {
-      if (!PointerInSegment(segment, address) || !Slide(mapping, uint32_t(address), type)) {
-        *error = "rebase address out of range in " + image.path;
-        return false;
-      }
-      address += step;
-    }
-    return true;
-  }
-};
+// A plain local relocation tied to no section (R_ABS): its pointer is an absolute address,
+// the same at any slide.
+bool IsAbsolute(const macho::Relocation &reloc) {
+  return !(uint32_t(reloc.r_address) & macho::R_SCATTERED) && macho::RelocSymbol(reloc.r_info) == macho::R_ABS;
+}
 
 }  // namespace
 
@@ -58,12 +46,14 @@ uint32_t RelocationBase(const ImageFile &image) {
   return image.segments.empty() ? 0 : image.segments.front().vmaddr;
 }
 
-uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
-  return reinterpret_cast<uint32_t *>(mapping.At(vmaddr, 4));
+const uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
+  return reinterpret_cast<const uint32_t *>(mapping.At(vmaddr, 4, kRead));
 }
 
-bool PointerInSegment(const Segment *segment, uint64_t address) {
-  return segment && address >= segment->vmaddr && address + 4 <= uint64_t(segment->vmaddr) + segment->vmsize;
+std::vector<macho::SegmentRange> SegmentRanges(const ImageFile &image) {
+  std::vector<macho::SegmentRange> ranges;
+  for (const Segment &seg : image.segments) ranges.push_back({seg.name, seg.vmaddr, seg.vmsize});
+  return ranges;
 }
 
 bool IsPointerRelocation(uint32_t info) {
@@ -82,62 +72,20 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
       *error = "unsupported local relocation in " + image.path;
       return false;
     }
-    if (!Slide(mapping, vmaddr, macho::REBASE_TYPE_POINTER)) {
-      *error = "local relocation address out of range in " + image.path;
-      return false;
-    }
+    if (IsAbsolute(reloc)) continue;
+    if (!Slide(image, mapping, vmaddr, macho::REBASE_TYPE_POINTER, "local relocation", error)) return false;
   }
   return true;
 }
 
 bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::string *error) {
   const macho::DyldInfoCommand &info = *image.dyldInfo;
-  OpcodeStream in(image.At(info.rebase_off, info.rebase_size), info.rebase_size);
-  RebaseState state{image, mapping};
-  while (!in.AtEnd()) {
-    uint8_t byte = in.Byte();
-    uint8_t imm = byte & macho::REBASE_IMMEDIATE_MASK;
-    bool ok = true;
-    switch (byte & macho::REBASE_OPCODE_MASK) {
-      case macho::REBASE_OPCODE_DONE:
-        return true;
-      case macho::REBASE_OPCODE_SET_TYPE_IMM:
-        state.type = imm;
-        ok = imm >= macho::REBASE_TYPE_POINTER && imm <= macho::REBASE_TYPE_TEXT_PCREL32;
-        break;
-      case macho::REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
-        state.segment = imm < image.segments.size() ? &image.segments[imm] : nullptr;
-        state.address = (state.segment ? state.segment->vmaddr : 0) + in.Uleb();
-        break;
-      case macho::REBASE_OPCODE_ADD_ADDR_ULEB:
-        state.address += in.Uleb();
-        break;
-      case macho::REBASE_OPCODE_ADD_ADDR_IMM_SCALED:
-        state.address += imm * 4;
-        break;
-      case macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES:
-        ok = state.Do(imm, 4, error);
-        break;
-      case macho::REBASE_OPCODE_DO_REBASE_ULEB_TIMES:
-        ok = state.Do(in.Uleb(), 4, error);
-        break;
-      case macho::REBASE_OPCODE_DO_REBASE_ADD_ADDR_ULEB:
-        ok = state.Do(1, 4 + in.Uleb(), error);
-        break;
-      case macho::REBASE_OPCODE_DO_REBASE_ULEB_TIMES_SKIPPING_ULEB: {
-        uint64_t times = in.Uleb();
-        ok = state.Do(times, 4 + in.Uleb(), error);
-        break;
-      }
-      default:
-        ok = false;
-    }
-    if (!ok || in.failed()) {
-      if (error->empty()) *error = "bad rebase opcode in " + image.path;
-      return false;
-    }
-  }
-  return true;
+  std::vector<macho::SegmentRange> segments = SegmentRanges(image);
+  macho::OpcodeReader rebases(macho::OpcodeStream::kRebase, image.At(info.rebase_off, info.rebase_size), info.rebase_size, segments);
+  for (macho::RebaseEntry entry; rebases.Next(&entry);)
+    if (!Slide(image, mapping, entry.address, entry.type, "rebase", error)) return false;
+  if (!rebases.error().empty()) *error = rebases.error() + " in " + image.path;
+  return rebases.error().empty();
 }
 
 }  // namespace qzxloader

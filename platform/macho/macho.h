@@ -5,6 +5,7 @@
 #define QZX_MACHO_MACHO_H
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,13 @@ struct Header {
 struct LoadCommand {
   uint32_t cmd, cmdsize;
 };
+
+// A number as the tools' messages write it: 0x and lowercase hex digits.
+inline std::string Hex(uint64_t value) {
+  char text[20];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
 
 // A segment or section name: 16 bytes, NUL-padded, unterminated when it fills all 16.
 inline std::string FixedName(const char (&name)[16]) { return std::string(name, strnlen(name, sizeof name)); }
@@ -195,6 +203,11 @@ constexpr uint8_t BIND_OPCODE_DO_BIND_ADD_ADDR_ULEB = 0xA0;
 constexpr uint8_t BIND_OPCODE_DO_BIND_ADD_ADDR_IMM_SCALED = 0xB0;
 constexpr uint8_t BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB = 0xC0;
 constexpr uint8_t BIND_SYMBOL_FLAGS_WEAK_IMPORT = 0x1;
+constexpr uint8_t BIND_SYMBOL_FLAGS_NON_WEAK_DEFINITION = 0x8;  // weak bind stream: a strong definition
+// The library ordinals BIND_OPCODE_SET_DYLIB_SPECIAL_IMM sets (its immediate, sign-extended).
+constexpr int32_t BIND_SPECIAL_DYLIB_SELF = 0;
+constexpr int32_t BIND_SPECIAL_DYLIB_MAIN_EXECUTABLE = -1;
+constexpr int32_t BIND_SPECIAL_DYLIB_FLAT_LOOKUP = -2;
 // Bind types.
 constexpr uint8_t BIND_TYPE_POINTER = 1;
 constexpr uint8_t BIND_TYPE_TEXT_ABSOLUTE32 = 2;

@@ -23,8 +23,8 @@ Converted ConvertFixture()
     auto info =
         c.before.Read<macho::DyldInfoCommand>(c.before.FindCommand(macho::LC_DYLD_INFO_ONLY)->offset);
     c.rebases = postlink::DecodeRebases(c.before, info.rebase_off, info.rebase_size);
-    c.binds = postlink::DecodeBinds(c.before, info.bind_off, info.bind_size, false);
-    c.lazyBinds = postlink::DecodeBinds(c.before, info.lazy_bind_off, info.lazy_bind_size, true);
+    c.binds = postlink::DecodeBinds(c.before, info.bind_off, info.bind_size, macho::OpcodeStream::kBind);
+    c.lazyBinds = postlink::DecodeBinds(c.before, info.lazy_bind_off, info.lazy_bind_size, macho::OpcodeStream::kLazyBind);
     c.after = c.before;
     postlink::ConvertToClassic(c.after);
     return c;
@@ -129,7 +129,7 @@ TEST(PostLink, LazyPointersBecomeNonLazyAndBindTheirSymbols)
     }
 }
 
-TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
+TEST(PostLink, FrameworkImportsAreWeakTheirLibrariesRequiredAndTheStubBinderIsGone)
 {
     Converted c = ConvertFixture();
     Symbols symbols = ReadSymbols(c.after);
@@ -149,8 +149,7 @@ TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
             continue;
         auto record = c.after.Read<macho::DylibCommand>(command.offset);
         std::string name = c.after.StringAt(command.offset + record.name_offset, command.size);
-        bool framework = name.rfind("/System/Library/Frameworks/", 0) == 0;
-        EXPECT_EQ(command.cmd, framework ? macho::LC_LOAD_WEAK_DYLIB : macho::LC_LOAD_DYLIB) << name;
+        EXPECT_EQ(command.cmd, macho::LC_LOAD_DYLIB) << name;
     }
 }
 

@@ -2,13 +2,16 @@
 // by changing one thing in the fixture bundle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
 
 #include "classic.h"
 #include "fixture_files.h"
+#include "opcode_writer.h"
 
 namespace {
 
@@ -51,6 +54,70 @@ void FillZeroFill(Image &image)
     if (image.segments[1].name != "__DATA" || bss.record.addr - data.vmaddr >= data.filesize)
         throw std::runtime_error("the fixture's __bss is not inside the file");
     image.bytes[data.fileoff + (bss.record.addr - data.vmaddr)] = 1;
+}
+
+// The fixture's rebases with one more, of the first word of __TEXT,__text.
+void RebaseText(Image &image)
+{
+    macho::DyldInfoCommand info = DyldInfo(image);
+    std::vector<postlink::Rebase> rebases = postlink::DecodeRebases(image, info.rebase_off, info.rebase_size);
+    uint32_t text = Section(image, "__TEXT", "__text").record.addr;
+    if (image.segments[0].name != "__TEXT")
+        throw std::runtime_error("the fixture's first segment is not __TEXT");
+    rebases.push_back({0, text - image.segments[0].record.vmaddr, text, macho::REBASE_TYPE_POINTER});
+    Streams streams = OriginalStreams(image);
+    streams.rebase = PlainRebases(rebases);
+    ReplaceStreams(image, streams);
+}
+
+// The fixture's binds, the one into the non-lazy pointer section with an addend.
+void BindPointerWithAddend(Image &image)
+{
+    macho::DyldInfoCommand info = DyldInfo(image);
+    std::vector<postlink::Bind> binds = postlink::DecodeBinds(image, info.bind_off, info.bind_size, macho::OpcodeStream::kBind);
+    const postlink::SectionRef &pointers = Section(image, "__DATA", "__nl_symbol_ptr");
+    auto bind = std::find_if(binds.begin(), binds.end(), [&](const postlink::Bind &b) { return image.SectionAt(b.address) == &pointers; });
+    if (bind == binds.end())
+        throw std::runtime_error("the fixture binds nothing in __nl_symbol_ptr");
+    bind->addend = 8;
+    Streams streams = OriginalStreams(image);
+    streams.bind = PlainBinds(binds);
+    ReplaceStreams(image, streams);
+}
+
+// The file offset of the indirect symbol table entry of a pointer section's slot.
+uint32_t IndirectEntry(const Image &image, const char *name, uint32_t slot)
+{
+    auto dysymtab = image.Read<macho::DysymtabCommand>(Command(image, macho::LC_DYSYMTAB).offset);
+    return dysymtab.indirectsymoff + (Section(image, "__DATA", name).record.reserved1 + slot) * 4;
+}
+
+// The fixture's second non-lazy pointer, INDIRECT_SYMBOL_ABS and not rebased, made an
+// INDIRECT_SYMBOL_LOCAL slot that is rebased too: the rebases rewritten as the same ones of
+// __data and __la_symbol_ptr with that slot among them.
+void RebaseLocalPointer(Image &image)
+{
+    const macho::Section &pointers = Section(image, "__DATA", "__nl_symbol_ptr").record;
+    const macho::Section &lazy = Section(image, "__DATA", "__la_symbol_ptr").record;
+    const macho::SegmentCommand &data = image.segments[1].record;
+    uint32_t slot = pointers.addr + 4;
+    if (image.segments[1].name != "__DATA" || slot + 4 != lazy.addr || lazy.size != 12 ||
+        image.Read<uint32_t>(IndirectEntry(image, "__nl_symbol_ptr", 1)) != macho::INDIRECT_SYMBOL_ABS)
+        throw std::runtime_error("the fixture's pointer sections are not as this case expects");
+    image.Write<uint32_t>(IndirectEntry(image, "__nl_symbol_ptr", 1), macho::INDIRECT_SYMBOL_LOCAL);
+    const uint8_t rebases[] = {
+        macho::REBASE_OPCODE_SET_TYPE_IMM | macho::REBASE_TYPE_POINTER,
+        macho::REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB | 1, 0,  // __data's two pointers
+        macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES | 2,
+        macho::REBASE_OPCODE_ADD_ADDR_ULEB, uint8_t(slot - data.vmaddr - 8),
+        macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES | 4,  // the slot and the three lazy pointers
+        macho::REBASE_OPCODE_DONE};
+    macho::DyldInfoCommand info = DyldInfo(image);
+    if (info.rebase_size < sizeof rebases)
+        throw std::runtime_error("the fixture's rebase information is too short for this case");
+    std::memcpy(image.bytes.data() + info.rebase_off, rebases, sizeof rebases);
+    info.rebase_size = sizeof rebases;
+    image.Write(Command(image, macho::LC_DYLD_INFO_ONLY).offset, info);
 }
 
 struct Refusal {
@@ -97,7 +164,11 @@ const Refusal kRefusals[] = {
              throw std::runtime_error("the fixture's binds do not start with a library ordinal");
          i.bytes[at] = 0x3F;
      },
-     "bind to the main executable or a flat lookup is not understood (special library ordinal)"},
+     "a bind of _CFRelease to the image itself, the main executable or a flat lookup is not understood "
+     "(special library ordinal -1)"},
+    {"rebase into a read-only segment", RebaseText, "a pointer at 0x... lies in read-only segment __TEXT"},
+    {"bind into a pointer section with an addend", BindPointerWithAddend,
+     "the bind of dyld_stub_binder at 0x... has an addend, which a pointer section cannot hold"},
     {"weak definitions",
      [](Image &i) {
          macho::DyldInfoCommand info = DyldInfo(i);
@@ -105,6 +176,14 @@ const Refusal kRefusals[] = {
          i.Write(Command(i, macho::LC_DYLD_INFO_ONLY).offset, info);
      },
      "weak definition binds are not understood"},
+    {"local pointer that is also rebased", RebaseLocalPointer,
+     "the local pointer at 0x... is also rebased; the loader slides it itself, so it would be slid twice"},
+    {"local absolute pointer",
+     [](Image &i) {
+         i.Write<uint32_t>(IndirectEntry(i, "__nl_symbol_ptr", 1),
+                           macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS);
+     },
+     "the pointer at 0x... has the indirect symbol 0xc0000000, which is not understood"},
     {"truncated", [](Image &i) { i.bytes.resize(i.segments.back().record.fileoff + 8); },
      "__LINKEDIT"},
 };

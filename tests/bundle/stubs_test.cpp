@@ -59,7 +59,7 @@ TEST(LinkStubs, NoStubHoldsTheSimulatorInterface)
 {
     for (const char *stub : {"ApplicationServices", "CoreFoundation", "CoreServices", "IOKit"}) {
         for (const std::string &name :
-             llvm_reader::Exports(std::string(QZX_STUBS_DIR) + "/10.8/" + stub + ".dylib")) {
+             llvm_reader::Exports(std::string(QZX_STUBS_NEWEST) + "/" + stub + ".dylib")) {
             EXPECT_NE(name.rfind("_QZX", 0), 0u) << stub << " " << name;
             EXPECT_NE(name.rfind("_Sim", 0), 0u) << stub << " " << name;
         }

@@ -66,8 +66,8 @@ TEST(Parser, ParsesTheLanguageSample) {
 }
 
 TEST(Parser, PrecedenceFollowsTheLanguage) {
-    // Or < And < Not < comparison < + - < * / \ Mod < unary minus
-    Program p = ParseProgram("x = a Or b And Not c = d + e * -f\n");
+    // Or < And < Not < comparison < + - < * / \ Mod < unary minus < ^
+    Program p = ParseProgram("x = a Or b And Not c = d + e * -f ^ g\n");
     const Expr &e = *p.main[0]->value;
     ASSERT_EQ(e.text, "or");
     ASSERT_EQ(e.right->text, "and");
@@ -76,7 +76,16 @@ TEST(Parser, PrecedenceFollowsTheLanguage) {
     ASSERT_EQ(n.left->text, "=");
     ASSERT_EQ(n.left->right->text, "+");
     ASSERT_EQ(n.left->right->right->text, "*");
-    EXPECT_EQ(n.left->right->right->right->kind, ExprKind::Unary);
+    const Expr &minus = *n.left->right->right->right;
+    ASSERT_EQ(minus.kind, ExprKind::Unary);
+    EXPECT_EQ(minus.left->text, "^");
+    // ^ runs left to right, and its exponent may be signed: (a ^ -b) ^ c.
+    Program r = ParseProgram("x = a ^ -b ^ c\n");
+    const Expr &power = *r.main[0]->value;
+    ASSERT_EQ(power.text, "^");
+    ASSERT_EQ(power.left->text, "^");
+    EXPECT_EQ(power.left->right->kind, ExprKind::Unary);
+    EXPECT_EQ(power.right->text, "c");
     // Is binds looser than IsA.
     Program q = ParseProgram("x = a Is b IsA C\n");
     const Expr &is = *q.main[0]->value;

@@ -60,13 +60,14 @@ inline std::string PluginPath() {
   return path && *path ? path : PluginsDir() + "/DisplayServicesQZX.so";
 }
 
-// The running system release ("10.4" ... "10.8").
+// The running system release ("10.4", "10.5", ...).
 inline std::string Release() {
   return SimSystemVersion();
 }
 
+// Releases "10.N" compare by N, so that 10.10 follows 10.9.
 inline bool ReleaseAtLeast(const std::string &release) {
-  return Release() >= release;  // "10.4" < "10.5" < "10.6" < "10.8"
+  return std::atoi(Release().c_str() + 3) >= std::atoi(release.c_str() + 3);
 }
 
 // What a case starts with besides the host level.

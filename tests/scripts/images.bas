@@ -1,10 +1,11 @@
 ' Screen images: CGImageQZX results from 10.6 on, PlatformNotSupportedException before, the
 ' nil-rectangle check first on every release, and images given back when dropped.
+' The image goes to out/main.png: the test runs it in a folder of its own that has out/.
 
 Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
 Dim studio As CGDisplayQZX = CGDisplayQZX.GetActiveDisplayList(1)
 Dim release As String = Simulator.SystemVersion
-Dim modern As Boolean = release = "10.6" Or release = "10.8"
+Dim modern As Boolean = release >= "10.6"
 
 ' The nil rectangle is checked before the function's presence.
 Dim caught As String = ""
@@ -31,7 +32,7 @@ If modern Then
   ' A system failure gives Nil.
   Simulator.FailNext("CGDisplayCreateImage", 0)
   Assert main.CreateImage = Nil
-  Assert img.WritePNG("main-" + release + ".png")
+  Assert img.WritePNG("out/main.png"), "cannot write out/main.png"
   img = Nil
   part = Nil
   For i As Integer = 1 To 200

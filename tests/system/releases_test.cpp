@@ -10,9 +10,9 @@
 
 namespace {
 
-// "10.4" < "10.5" < "10.6" < "10.8"; "" (common) is in every release.
+// "" (common) is in every release; releases "10.N" compare by N, so that 10.10 follows 10.9.
 bool InRelease(const char *since, const std::string &release) {
-  return since[0] == 0 || std::stod(since) <= std::stod(release);
+  return since[0] == 0 || std::atoi(since + 3) <= std::atoi(release.c_str() + 3);
 }
 
 std::string Running() {

@@ -8,6 +8,7 @@
 #include <IOKit/graphics/IOGraphicsLib.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ class SimTest : public ::testing::Test {
 
 using qzxtest::Misuse;
 using qzxtest::TakeMisuse;
+
+// Whether the loaded release is `release` ("10.N") or a later one; releases compare by N, so
+// that 10.10 follows 10.9.
+inline bool SystemAtLeast(const char *release) {
+  return std::atoi(SimSystemVersion() + 3) >= std::atoi(release + 3);
+}
 
 // The IDs a list function gives, through a buffer of the given capacity.
 template <class F> std::vector<CGDirectDisplayID> List(F call, uint32_t capacity = 32) {

@@ -1,9 +1,11 @@
 // Built-in functions of the script language: UBound, Str, Hex, Len, LenB, InStr, Left, Right,
-// Mid, Abs, VarType, Chr, Asc. Text functions count characters (UTF-8 code points); LenB and
-// Len of a string without an encoding count bytes.
+// Mid, Abs, Sqrt, Round, Val, VarType, Chr, Asc; one table of name, arity, usage and function.
+// Text functions count characters (UTF-8 code points); LenB and Len of a string without an
+// encoding count bytes.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "interp.h"
 
@@ -79,26 +81,182 @@ bool DecodeFirst(const std::string &s, uint32_t *out) {
     return true;
 }
 
+// The leading number of `s` as Val reads it: "&h", "&o" or "&b" and digits of that base at the
+// very start, or after blanks a decimal with an optional sign, fraction and exponent; 0 when
+// there is none. Reading stops at the first character that is no part of the number.
+double ReadVal(const std::string &s) {
+    if (s.size() > 1 && s[0] == '&') {
+        int base = std::tolower((unsigned char)s[1]) == 'h' ? 16 : std::tolower((unsigned char)s[1]) == 'o' ? 8
+                 : std::tolower((unsigned char)s[1]) == 'b' ? 2 : 0;
+        double v = 0;
+        for (size_t i = 2; base && i < s.size(); ++i) {
+            int digit = std::isdigit((unsigned char)s[i]) ? s[i] - '0'
+                      : std::isxdigit((unsigned char)s[i]) ? std::tolower((unsigned char)s[i]) - 'a' + 10 : base;
+            if (digit >= base) break;
+            v = v * base + digit;
+        }
+        return v;
+    }
+    size_t i = s.find_first_not_of(" \t");
+    if (i == std::string::npos) return 0;
+    size_t start = i;
+    auto digits = [&] {
+        size_t from = i;
+        while (i < s.size() && std::isdigit((unsigned char)s[i])) ++i;
+        return i > from;
+    };
+    if (s[i] == '-' || s[i] == '+') ++i;
+    bool whole = digits(), fraction = false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        fraction = digits();
+    }
+    if (!whole && !fraction) return 0;
+    size_t mantissaEnd = i;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        if (!digits()) i = mantissaEnd;
+    }
+    return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+}
+
+// One call of a built-in: its arguments and the checks that name the built-in.
+struct BuiltinCall {
+    Interpreter &in;
+    std::vector<Value *> &args;
+    std::string shown;  // the name as its usage writes it
+
+    Value Arg(size_t i) const { return in.Unboxed(*args[i]); }
+    std::string Text(size_t i) const {
+        Value v = Arg(i);
+        if (v.kind() != Kind::String) in.Throw("TypeMismatchException", shown + " needs a String, not " + in.Describe(v));
+        return v.ToUTF8();
+    }
+    Value Number(size_t i) const {
+        Value v = Arg(i);
+        if (!v.IsNumber()) in.Throw("TypeMismatchException", shown + " needs a number, not " + in.Describe(v));
+        return v;
+    }
+};
+
+Value UBound(BuiltinCall &c) {
+    const Value &a = *c.args[0];
+    if (a.IsNil()) c.in.Throw("NilObjectException", "UBound of a Nil array");
+    if (!c.in.host().IsArray(a)) c.in.Throw("TypeMismatchException", "UBound needs an array, not " + c.in.Describe(a));
+    return Value::Int32(c.in.host().ArrayUBound(a));
+}
+
+Value Str(BuiltinCall &c) {
+    Value v = c.Arg(0);
+    if (v.kind() == Kind::Object) c.in.Throw("TypeMismatchException", "Str needs a value, not " + c.in.Describe(v));
+    return Value::Str(c.in.Format(v));
+}
+
+Value Hex(BuiltinCall &c) {
+    Value v = c.Number(0);
+    char buf[24];
+    if (v.kind() == Kind::Int64) std::snprintf(buf, sizeof buf, "%llX", (unsigned long long)v.AsInt64());
+    else std::snprintf(buf, sizeof buf, "%X", (unsigned)v.AsUInt32());
+    return Value::Str(buf);
+}
+
+// Characters in the string's own encoding; bytes for a string without one, and for LenB.
+Value Length(BuiltinCall &c, bool bytes) {
+    Value v = c.Arg(0);
+    if (v.kind() == Kind::Nil) v = Value::Str("");
+    if (v.kind() != Kind::String) c.in.Throw("TypeMismatchException", c.shown + " needs a String, not " + c.in.Describe(v));
+    bytes = bytes || c.in.host().StringEncoding(v) == qzxhost::kEncodingNone;
+    size_t n = bytes ? c.in.host().StringBytes(v).size() : CharStarts(v.ToUTF8()).size() - 1;
+    return Value::Int32((int32_t)n);
+}
+Value Len(BuiltinCall &c) { return Length(c, false); }
+Value LenB(BuiltinCall &c) { return Length(c, true); }
+
+// The host's InStr ignores case, as its string comparison does.
+Value InStr(BuiltinCall &c) {
+    std::string s = c.Text(0), find = c.Text(1);
+    size_t at = FoldCase(s).find(FoldCase(find));
+    if (find.empty()) at = s.empty() ? std::string::npos : 0;
+    return Value::Int32(at == std::string::npos ? 0 : (int32_t)CharStarts(s.substr(0, at)).size());
+}
+
+Value Left(BuiltinCall &c) { return Value::Str(Chars(c.Text(0), 0, c.Number(1).AsInt64())); }
+
+Value Right(BuiltinCall &c) {
+    std::string s = c.Text(0);
+    int64_t count = (int64_t)CharStarts(s).size() - 1, n = c.Number(1).AsInt64();
+    if (n > count) n = count;
+    if (n < 0) n = 0;
+    return Value::Str(Chars(s, count - n, n));
+}
+
+Value Mid(BuiltinCall &c) {
+    std::string s = c.Text(0);
+    int64_t start = c.Number(1).AsInt64();
+    if (start < 1) c.in.Throw("OutOfBoundsException", "Mid starts at 1");
+    int64_t n = c.args.size() == 3 ? c.Number(2).AsInt64() : INT32_MAX;
+    return Value::Str(Chars(s, start - 1, n));
+}
+
+Value Abs(BuiltinCall &c) {
+    Value v = c.Number(0);
+    switch (v.kind()) {
+    case Kind::Integer: return Value::Int32(v.AsInt32() < 0 ? (int32_t)(0u - (uint32_t)v.AsInt32()) : v.AsInt32());
+    case Kind::Int64: return Value::Int64(v.AsInt64() < 0 ? (int64_t)(0ull - (uint64_t)v.AsInt64()) : v.AsInt64());
+    case Kind::Single: return Value::Single(std::fabs(v.AsSingle()));
+    case Kind::Double: return Value::Double(std::fabs(v.AsDouble()));
+    default: return v;
+    }
+}
+
+// The square root as a Double; NaN for a negative number.
+Value Sqrt(BuiltinCall &c) { return Value::Double(std::sqrt(c.Number(0).AsDouble())); }
+
+// The nearest whole number as a Double, a half away from zero (2.5 gives 3, -2.5 gives -3).
+Value Round(BuiltinCall &c) { return Value::Double(std::round(c.Number(0).AsDouble())); }
+
+Value Val(BuiltinCall &c) { return Value::Double(ReadVal(c.Text(0))); }
+
+Value VarType(BuiltinCall &c) { return Value::Int32(c.in.host().VarType(*c.args[0])); }
+
+Value Chr(BuiltinCall &c) {
+    int64_t code = c.Number(0).AsInt64();
+    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        c.in.Throw("OutOfBoundsException", "Chr of " + std::to_string(code) + " is no Unicode character");
+    return Value::Str(EncodeUTF8((uint32_t)code));
+}
+
+Value Asc(BuiltinCall &c) {
+    uint32_t code;
+    if (!DecodeFirst(c.Text(0), &code)) c.in.Fail("Asc: the text does not begin with a valid UTF-8 character");
+    return Value::Int32((int32_t)code);
+}
+
 struct Builtin {
     const char *name;
     int minArgs, maxArgs;
-    const char *usage;  // for messages
+    const char *usage;  // for messages; " As Type" at its end is the result the compiler knows
+    Value (*run)(BuiltinCall &);
 };
 
 const Builtin kBuiltins[] = {
-    {"ubound",  1, 1, "UBound(array) As Integer"},
-    {"str",     1, 1, "Str(value) As String"},
-    {"hex",     1, 1, "Hex(number) As String"},
-    {"len",     1, 1, "Len(s As String) As Integer"},
-    {"lenb",    1, 1, "LenB(s As String) As Integer"},
-    {"instr",   2, 2, "InStr(s As String, find As String) As Integer"},
-    {"left",    2, 2, "Left(s As String, count As Integer) As String"},
-    {"right",   2, 2, "Right(s As String, count As Integer) As String"},
-    {"mid",     2, 3, "Mid(s As String, start As Integer[, count As Integer]) As String"},
-    {"abs",     1, 1, "Abs(number)"},
-    {"vartype", 1, 1, "VarType(value) As Integer"},
-    {"chr",     1, 1, "Chr(codePoint As Integer) As String"},
-    {"asc",     1, 1, "Asc(s As String) As Integer"},
+    {"ubound",  1, 1, "UBound(array) As Integer", UBound},
+    {"str",     1, 1, "Str(value) As String", Str},
+    {"hex",     1, 1, "Hex(number) As String", Hex},
+    {"len",     1, 1, "Len(s As String) As Integer", Len},
+    {"lenb",    1, 1, "LenB(s As String) As Integer", LenB},
+    {"instr",   2, 2, "InStr(s As String, find As String) As Integer", InStr},
+    {"left",    2, 2, "Left(s As String, count As Integer) As String", Left},
+    {"right",   2, 2, "Right(s As String, count As Integer) As String", Right},
+    {"mid",     2, 3, "Mid(s As String, start As Integer[, count As Integer]) As String", Mid},
+    {"abs",     1, 1, "Abs(number)", Abs},
+    {"sqrt",    1, 1, "Sqrt(number) As Double", Sqrt},
+    {"round",   1, 1, "Round(number) As Double", Round},
+    {"val",     1, 1, "Val(s As String) As Double", Val},
+    {"vartype", 1, 1, "VarType(value) As Integer", VarType},
+    {"chr",     1, 1, "Chr(codePoint As Integer) As String", Chr},
+    {"asc",     1, 1, "Asc(s As String) As Integer", Asc},
 };
 
 const Builtin *FindBuiltin(const std::string &key) {
@@ -127,82 +285,9 @@ bool Interpreter::CallBuiltin(const std::string &key, ArgList &args, Value *out)
         Fail(std::string(b->usage) + " takes " + std::to_string(b->minArgs) +
              (b->maxArgs > b->minArgs ? " or " + std::to_string(b->maxArgs) : "") + " argument(s), not " +
              std::to_string(n));
-    std::string usage = b->usage, shown = usage.substr(0, usage.find('('));
-    auto arg = [&](size_t i) { return Unboxed(*args.ptrs[i]); };
-    auto text = [&](size_t i) {
-        Value v = arg(i);
-        if (v.kind() != Kind::String) Throw("TypeMismatchException", shown + " needs a String, not " + Describe(v));
-        return v.ToUTF8();
-    };
-    auto number = [&](size_t i) {
-        Value v = arg(i);
-        if (!v.IsNumber()) Throw("TypeMismatchException", shown + " needs a number, not " + Describe(v));
-        return v;
-    };
-    if (key == "ubound") {
-        const Value &a = *args.ptrs[0];
-        if (a.IsNil()) Throw("NilObjectException", "UBound of a Nil array");
-        if (!host_.IsArray(a)) Throw("TypeMismatchException", "UBound needs an array, not " + Describe(a));
-        *out = Value::Int32(host_.ArrayUBound(a));
-    } else if (key == "str") {
-        Value v = arg(0);
-        if (v.kind() == Kind::Object) Throw("TypeMismatchException", "Str needs a value, not " + Describe(v));
-        *out = Value::Str(Format(v));
-    } else if (key == "hex") {
-        Value v = number(0);
-        char buf[24];
-        if (v.kind() == Kind::Int64) std::snprintf(buf, sizeof buf, "%llX", (unsigned long long)v.AsInt64());
-        else std::snprintf(buf, sizeof buf, "%X", (unsigned)v.AsUInt32());
-        *out = Value::Str(buf);
-    } else if (key == "len" || key == "lenb") {
-        // Characters in the string's own encoding; bytes for a string without one, and for LenB.
-        Value v = arg(0);
-        if (v.kind() == Kind::Nil) v = Value::Str("");
-        if (v.kind() != Kind::String) Throw("TypeMismatchException", shown + " needs a String, not " + Describe(v));
-        bool bytes = key == "lenb" || host_.StringEncoding(v) == qzxhost::kEncodingNone;
-        size_t n = bytes ? host_.StringBytes(v).size() : CharStarts(v.ToUTF8()).size() - 1;
-        *out = Value::Int32((int32_t)n);
-    } else if (key == "instr") {
-        // The host's InStr ignores case, as its string comparison does.
-        std::string s = text(0), find = text(1);
-        size_t at = FoldCase(s).find(FoldCase(find));
-        if (find.empty()) at = s.empty() ? std::string::npos : 0;
-        *out = Value::Int32(at == std::string::npos ? 0 : (int32_t)CharStarts(s.substr(0, at)).size());
-    } else if (key == "left") {
-        *out = Value::Str(Chars(text(0), 0, number(1).AsInt64()));
-    } else if (key == "right") {
-        std::string s = text(0);
-        int64_t count = (int64_t)CharStarts(s).size() - 1, n = number(1).AsInt64();
-        if (n > count) n = count;
-        if (n < 0) n = 0;
-        *out = Value::Str(Chars(s, count - n, n));
-    } else if (key == "mid") {
-        std::string s = text(0);
-        int64_t start = number(1).AsInt64();
-        if (start < 1) Throw("OutOfBoundsException", "Mid starts at 1");
-        int64_t n = args.ptrs.size() == 3 ? number(2).AsInt64() : INT32_MAX;
-        *out = Value::Str(Chars(s, start - 1, n));
-    } else if (key == "abs") {
-        Value v = number(0);
-        switch (v.kind()) {
-        case Kind::Integer: *out = Value::Int32(v.AsInt32() < 0 ? (int32_t)(0u - (uint32_t)v.AsInt32()) : v.AsInt32()); break;
-        case Kind::Int64: *out = Value::Int64(v.AsInt64() < 0 ? (int64_t)(0ull - (uint64_t)v.AsInt64()) : v.AsInt64()); break;
-        case Kind::Single: *out = Value::Single(std::fabs(v.AsSingle())); break;
-        case Kind::Double: *out = Value::Double(std::fabs(v.AsDouble())); break;
-        default: *out = v; break;
-        }
-    } else if (key == "vartype") {
-        *out = Value::Int32(host_.VarType(*args.ptrs[0]));
-    } else if (key == "chr") {
-        int64_t c = number(0).AsInt64();
-        if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            Throw("OutOfBoundsException", "Chr of " + std::to_string(c) + " is no Unicode character");
-        *out = Value::Str(EncodeUTF8((uint32_t)c));
-    } else if (key == "asc") {
-        uint32_t c;
-        if (!DecodeFirst(text(0), &c)) Fail("Asc: the text does not begin with a valid UTF-8 character");
-        *out = Value::Int32((int32_t)c);
-    }
+    std::string usage = b->usage;
+    BuiltinCall call{*this, args.ptrs, usage.substr(0, usage.find('('))};
+    *out = b->run(call);
     CheckPending();
     return true;
 }

@@ -588,6 +588,102 @@ Value MakeNumber(Kind k, int64_t i, double d) {
     }
 }
 
+// An integer operand as a signed 64-bit number (a UInt32 keeps its value).
+int64_t Wide(const Value &v) { return v.kind() == Kind::UInt32 ? (int64_t)v.AsUInt32() : v.AsInt64(); }
+
+bool IsComparison(const std::string &op) {
+    return op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+// x Is y: the same object (or both Nil).
+Value Identity(Interpreter &in, const Value &l, const Value &r) {
+    if ((l.kind() != Kind::Object && !l.IsNil()) || (r.kind() != Kind::Object && !r.IsNil()))
+        in.Throw("TypeMismatchException", "Is compares objects");
+    return Value::Boolean(l.Object() == r.Object());
+}
+
+// -1, 0 or 1 for two values of comparable kinds; `ordered` false for kinds that only = and <>
+// compare (Booleans, colours, objects, pointers).
+int Order(Interpreter &in, const Value &lraw, const Value &rraw, bool *ordered) {
+    Value l = in.Unboxed(lraw), r = in.Unboxed(rraw);
+    Kind lk = l.kind(), rk = r.kind();
+    *ordered = true;
+    if (l.IsNumber() && r.IsNumber() && lk != Kind::Color && rk != Kind::Color) {
+        if (IsIntegral(lk) && IsIntegral(rk)) return Wide(l) < Wide(r) ? -1 : Wide(l) > Wide(r);
+        double x = l.AsDouble(), y = r.AsDouble();
+        return x < y ? -1 : x > y;
+    }
+    if (lk == Kind::String && rk == Kind::String) return CompareText(l.ToUTF8(), r.ToUTF8());
+    *ordered = false;
+    if (lk == Kind::Boolean && rk == Kind::Boolean) return l.AsBoolean() != r.AsBoolean();
+    if (lk == Kind::Color && rk == Kind::Color) return l.AsColor() != r.AsColor();
+    if (lk == Kind::Object && rk == Kind::Object) return l.Object() != r.Object();
+    if (lk == Kind::Ptr && rk == Kind::Ptr) return l.AsPtr() != r.AsPtr();
+    in.Throw("TypeMismatchException", "cannot compare " + in.Describe(lraw) + " with " + in.Describe(rraw));
+}
+
+// = <> < > <= >=; Nil compares with = and <> only, and a string is never Nil.
+Value Compare(Interpreter &in, const std::string &op, const Value &l, const Value &r) {
+    bool equality = op == "=" || op == "<>";
+    if (l.kind() == Kind::Nil || r.kind() == Kind::Nil) {
+        if (!equality) in.Throw("TypeMismatchException", "Nil can only be tested with = and <>");
+        bool same = l.IsNil() && r.IsNil() && l.kind() != Kind::String && r.kind() != Kind::String;
+        return Value::Boolean(op == "=" ? same : !same);
+    }
+    bool ordered;
+    int c = Order(in, l, r, &ordered);
+    if (!ordered && !equality) {
+        Kind k = in.Unboxed(l).kind();
+        in.Throw("TypeMismatchException", k == Kind::Object ? std::string("cannot order objects")
+                                                             : "cannot order " + in.Describe(in.Unboxed(l)));
+    }
+    bool result = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0
+                : op == "<=" ? c <= 0 : c >= 0;
+    return Value::Boolean(result);
+}
+
+// \ and Mod work on integers; a fractional operand is truncated first.
+Value IntegerDivide(Interpreter &in, const std::string &op, const Value &l, const Value &r) {
+    Kind k = Promote(l.kind(), r.kind());
+    int64_t x = Wide(l), y = Wide(r);
+    if (k == Kind::Double || k == Kind::Single) {
+        double dx = l.AsDouble(), dy = r.AsDouble();
+        if (!(std::fabs(dx) < 9.2e18) || !(std::fabs(dy) < 9.2e18))
+            in.Throw("OutOfBoundsException", op + " needs numbers within the Int64 range");
+        x = (int64_t)std::trunc(dx);
+        y = (int64_t)std::trunc(dy);
+        k = Kind::Int64;
+    }
+    if (y == 0) in.Fail("division by zero");
+    if (y == -1) return MakeNumber(k, op == "\\" ? (int64_t)(0ull - (uint64_t)x) : 0, 0);
+    return MakeNumber(k, op == "\\" ? x / y : x % y, 0);
+}
+
+// + - * on numbers, wrapping as the host's integers do; / and ^ give a Double.
+Value Arithmetic(Interpreter &in, const std::string &op, const Value &l, const Value &r) {
+    Kind k = Promote(l.kind(), r.kind());
+    uint64_t x = (uint64_t)Wide(l), y = (uint64_t)Wide(r);
+    double dx = l.AsDouble(), dy = r.AsDouble();
+    if (op == "+") return MakeNumber(k, (int64_t)(x + y), dx + dy);
+    if (op == "-") return MakeNumber(k, (int64_t)(x - y), dx - dy);
+    if (op == "*") return MakeNumber(k, (int64_t)(x * y), dx * dy);
+    if (op == "/") return Value::Double(dx / dy);
+    if (op == "^") return Value::Double(std::pow(dx, dy));
+    return IntegerDivide(in, op, l, r);
+}
+
+// The operators on values: + joins two strings; the others need two numbers (a colour is none).
+Value Operate(Interpreter &in, const std::string &op, const Value &lraw, const Value &rraw) {
+    Value l = in.Unboxed(lraw), r = in.Unboxed(rraw);
+    Kind lk = l.kind(), rk = r.kind();
+    if (op == "+" && lk == Kind::String && rk == Kind::String) return Value::Str(l.ToUTF8() + r.ToUTF8());
+    if (l.IsNumber() && r.IsNumber() && lk != Kind::Color && rk != Kind::Color) return Arithmetic(in, op, l, r);
+    // Joining text and a number is the usual slip: say how the host language does it.
+    bool joining = op == "+" && ((lk == Kind::String && r.IsNumber()) || (rk == Kind::String && l.IsNumber()));
+    in.Throw("TypeMismatchException", "cannot apply " + op + " to " + in.Describe(lraw) + " and " + in.Describe(rraw) +
+                                          (joining ? " (Str(number) gives its text)" : ""));
+}
+
 }  // namespace
 
 // A chain of operators (1 + 2 + 3, a = b And c) is evaluated left to right in a loop: its
@@ -601,95 +697,32 @@ Value Interpreter::EvalBinary(const Expr &e) {
     return acc;
 }
 
-// e.left op e.right, the left operand already evaluated.
-Value Interpreter::ApplyBinary(const Expr &e, Value lraw) {
+// And and Or: on Booleans they stop early (the right side runs only when it decides); on
+// integers they work bit by bit.
+Value Interpreter::ApplyLogical(const Expr &e, const Value &lraw) {
     const std::string &op = e.text;
-    if (op == "and" || op == "or") {
-        Value l = Unboxed(lraw);
-        if (l.kind() == Kind::Boolean) {
-            if (op == "and" && !l.AsBoolean()) return Value::Boolean(false);
-            if (op == "or" && l.AsBoolean()) return Value::Boolean(true);
-            return Value::Boolean(Truth(Eval(*e.right)));
-        }
-        Value r = Unboxed(Eval(*e.right));
-        if (IsIntegral(l.kind()) && IsIntegral(r.kind())) {
-            Kind k = Promote(l.kind(), r.kind());
-            int64_t x = l.AsInt64(), y = r.AsInt64();
-            return MakeNumber(k, op == "and" ? (x & y) : (x | y), 0);
-        }
-        Throw("TypeMismatchException", op + " needs Booleans or integers, not " + Describe(l) + " and " + Describe(r));
+    Value l = Unboxed(lraw);
+    if (l.kind() == Kind::Boolean) {
+        if (op == "and" && !l.AsBoolean()) return Value::Boolean(false);
+        if (op == "or" && l.AsBoolean()) return Value::Boolean(true);
+        return Value::Boolean(Truth(Eval(*e.right)));
     }
-    Value rraw = Eval(*e.right);
-    if (op == "is") {
-        if ((lraw.kind() != Kind::Object && !lraw.IsNil()) || (rraw.kind() != Kind::Object && !rraw.IsNil()))
-            Throw("TypeMismatchException", "Is compares objects");
-        return Value::Boolean(lraw.Object() == rraw.Object());
+    Value r = Unboxed(Eval(*e.right));
+    if (IsIntegral(l.kind()) && IsIntegral(r.kind())) {
+        int64_t x = l.AsInt64(), y = r.AsInt64();
+        return MakeNumber(Promote(l.kind(), r.kind()), op == "and" ? (x & y) : (x | y), 0);
     }
-    bool compare = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
-    if (compare && (lraw.kind() == Kind::Nil || rraw.kind() == Kind::Nil)) {
-        if (op != "=" && op != "<>") Throw("TypeMismatchException", "Nil can only be tested with = and <>");
-        bool same = lraw.IsNil() && rraw.IsNil();
-        if (lraw.kind() == Kind::String || rraw.kind() == Kind::String) same = false;
-        return Value::Boolean(op == "=" ? same : !same);
-    }
-    Value l = Unboxed(lraw), r = Unboxed(rraw);
-    Kind lk = l.kind(), rk = r.kind();
-    bool numbers = l.IsNumber() && r.IsNumber() && lk != Kind::Color && rk != Kind::Color;
-    if (compare) {
-        int c;
-        if (numbers) {
-            if (IsIntegral(lk) && IsIntegral(rk)) {
-                bool lu = lk == Kind::UInt32, ru = rk == Kind::UInt32;
-                int64_t x = lu ? (int64_t)l.AsUInt32() : l.AsInt64(), y = ru ? (int64_t)r.AsUInt32() : r.AsInt64();
-                c = x < y ? -1 : x > y;
-            } else {
-                double x = l.AsDouble(), y = r.AsDouble();
-                c = x < y ? -1 : x > y;
-            }
-        } else if (lk == Kind::String && rk == Kind::String) {
-            c = CompareText(l.ToUTF8(), r.ToUTF8());
-        } else if ((lk == Kind::Boolean && rk == Kind::Boolean) || (lk == Kind::Color && rk == Kind::Color)) {
-            if (op != "=" && op != "<>") Throw("TypeMismatchException", "cannot order " + Describe(l));
-            c = (lk == Kind::Boolean ? l.AsBoolean() != r.AsBoolean() : l.AsColor() != r.AsColor()) ? 1 : 0;
-        } else if (lk == Kind::Object && rk == Kind::Object) {
-            if (op != "=" && op != "<>") Throw("TypeMismatchException", "cannot order objects");
-            c = l.Object() == r.Object() ? 0 : 1;
-        } else if (lk == Kind::Ptr && rk == Kind::Ptr) {
-            c = l.AsPtr() == r.AsPtr() ? 0 : 1;
-        } else {
-            Throw("TypeMismatchException", "cannot compare " + Describe(lraw) + " with " + Describe(rraw));
-        }
-        bool result = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0
-                    : op == "<=" ? c <= 0 : c >= 0;
-        return Value::Boolean(result);
-    }
-    if (op == "+" && lk == Kind::String && rk == Kind::String) return Value::Str(l.ToUTF8() + r.ToUTF8());
-    if (!numbers) {
-        // Joining text and a number is the usual slip: say how the host language does it.
-        bool joining = op == "+" && ((lk == Kind::String && r.IsNumber()) || (rk == Kind::String && l.IsNumber()));
-        Throw("TypeMismatchException", "cannot apply " + op + " to " + Describe(lraw) + " and " + Describe(rraw) +
-                                           (joining ? " (Str(number) gives its text)" : ""));
-    }
-    Kind k = Promote(lk, rk);
-    bool real = k == Kind::Double || k == Kind::Single;
-    int64_t x = lk == Kind::UInt32 ? (int64_t)l.AsUInt32() : l.AsInt64();
-    int64_t y = rk == Kind::UInt32 ? (int64_t)r.AsUInt32() : r.AsInt64();
-    double dx = l.AsDouble(), dy = r.AsDouble();
-    if (op == "+") return MakeNumber(k, (int64_t)((uint64_t)x + (uint64_t)y), dx + dy);
-    if (op == "-") return MakeNumber(k, (int64_t)((uint64_t)x - (uint64_t)y), dx - dy);
-    if (op == "*") return MakeNumber(k, (int64_t)((uint64_t)x * (uint64_t)y), dx * dy);
-    if (op == "/") return Value::Double(dx / dy);
-    // \ and Mod work on integers; a fractional operand is truncated first.
-    if (real) {
-        if (!(std::fabs(dx) < 9.2e18) || !(std::fabs(dy) < 9.2e18))
-            Throw("OutOfBoundsException", op + " needs numbers within the Int64 range");
-        x = (int64_t)std::trunc(dx);
-        y = (int64_t)std::trunc(dy);
-        k = Kind::Int64;
-    }
-    if (y == 0) Fail("division by zero");
-    if (y == -1) return MakeNumber(k, op == "\\" ? (int64_t)(0ull - (uint64_t)x) : 0, 0);
-    return MakeNumber(k, op == "\\" ? x / y : x % y, 0);
+    Throw("TypeMismatchException", op + " needs Booleans or integers, not " + Describe(l) + " and " + Describe(r));
+}
+
+// e.left op e.right, the left operand already evaluated.
+Value Interpreter::ApplyBinary(const Expr &e, Value left) {
+    const std::string &op = e.text;
+    if (op == "and" || op == "or") return ApplyLogical(e, left);
+    Value right = Eval(*e.right);
+    if (op == "is") return Identity(*this, left, right);
+    if (IsComparison(op)) return Compare(*this, op, left, right);
+    return Operate(*this, op, left, right);
 }
 
 }  // namespace plughost

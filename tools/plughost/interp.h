@@ -73,6 +73,10 @@ std::vector<std::string> SimulatorSignatures();
 // from this one.
 bool FaultTakes(const std::string &function, std::string *why, bool *surely = nullptr);
 
+// Whether Simulator.CallCount and LastArgs can read the calls of `function` on the loaded
+// release (the call log counts it); false with the reason in `why`, and in `surely` as above.
+bool CallsCounted(const std::string &function, std::string *why, bool *surely = nullptr);
+
 // Whether Simulator.EmptyNext takes `function`: one of the display and mode list functions;
 // false with the reason (and the nearest list function) in `why`.
 bool ListTakesEmpty(const std::string &function, std::string *why);
@@ -174,6 +178,7 @@ private:
     qzxhost::Value EvalUnary(const Expr &e);
     qzxhost::Value EvalBinary(const Expr &e);
     qzxhost::Value ApplyBinary(const Expr &e, qzxhost::Value left);
+    qzxhost::Value ApplyLogical(const Expr &e, const qzxhost::Value &left);
     qzxhost::Value EvalNew(const std::string &cls, const std::vector<ExprPtr> &args);
     qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
     qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);
@@ -205,6 +210,7 @@ public:
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
     std::string HandleText(const qzxhost::Value &object);
+    std::string GeometryText(const qzxhost::Value &object);
     std::string Describe(const qzxhost::Value &v);
     qzxhost::Value Unboxed(const qzxhost::Value &v);
     bool Truth(const qzxhost::Value &v);

@@ -169,7 +169,7 @@ private:
             }
         }
         char c = Peek();
-        static const std::string single = "(),.=<>+-*/\\";
+        static const std::string single = "(),.=<>+-*/\\^";
         if (c == ':') {
             ++pos_;
             Push(Tok::Newline, ":", line_, col);

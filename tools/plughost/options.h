@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace plughost {
 
@@ -26,10 +27,20 @@ struct Options {
     std::string membersOf;                  // the CLASS of --members ("" lists the classes)
 };
 
-// Parses argv; on a bad command line gives false with a message in `error`.
-bool ParseOptions(int argc, char **argv, Options *out, std::string *error);
+// Why a command line was refused: the message (empty for --help), and whether the usage
+// should follow it (not after a bad value, whose message says what the option takes).
+struct OptionError {
+    std::string message;
+    bool showUsage = true;
+};
+
+// Parses argv; on a bad command line gives false with the reason in `error`.
+bool ParseOptions(int argc, char **argv, Options *out, OptionError *error);
+
+// The system releases the build has, oldest first (the build's QZX_RELEASES).
+std::vector<std::string> Releases();
 
 // The usage text.
-const char *Usage();
+std::string Usage();
 
 }  // namespace plughost

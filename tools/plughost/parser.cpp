@@ -600,17 +600,32 @@ private:
         }
     }
 
-    ExprPtr ParseUnary() {
+    // Unary - and +, which bind less tightly than ^ (-2 ^ 2 is -4); `operand` parses what follows.
+    ExprPtr ParseSigned(ExprPtr (Parser::*operand)()) {
         if (IsOp("-") || IsOp("+")) {
             Nest nest(*this);
-            if (AcceptOp("+")) return ParseUnary();
+            if (AcceptOp("+")) return ParseSigned(operand);
             auto e = NewExpr(ExprKind::Unary, Cur());
             e->text = "-";
             Advance();
-            e->left = ParseUnary();
+            e->left = ParseSigned(operand);
             return Sized(std::move(e));
         }
-        return ParsePostfix();
+        return (this->*operand)();
+    }
+
+    ExprPtr ParseUnary() { return ParseSigned(&Parser::ParsePower); }
+
+    // x ^ y, left to right as in the BASIC family (2 ^ 3 ^ 2 is 64); the exponent may carry a
+    // sign of its own (2 ^ -1).
+    ExprPtr ParsePower() {
+        ExprPtr e = ParsePostfix();
+        while (IsOp("^")) {
+            Token at = Cur();
+            Advance();
+            e = Binary(at, "^", std::move(e), ParseSigned(&Parser::ParsePostfix));
+        }
+        return e;
     }
 
     ExprPtr ParsePostfix() {

@@ -1,29 +1,22 @@
-// The compressed form's rebase and bind opcodes, decoded into plain lists.
+// The compressed form's rebase and bind opcodes as the post-link step converts them: the
+// entries of the shared decoder (platform/macho/dyld_opcodes.h), in the forms the classic form
+// expresses, pointers bound to a library by its ordinal.
 #pragma once
 
-#include <string>
 #include <vector>
 
+#include "dyld_opcodes.h"
 #include "image.h"
 
 namespace postlink {
 
-struct Rebase {
-    uint32_t address;
-};
+using Rebase = macho::RebaseEntry;
+using Bind = macho::BindEntry;
 
-struct Bind {
-    uint32_t address;
-    uint32_t ordinal;  // library ordinal, counting the dylib load commands from 1
-    std::string symbol;
-    bool weakImport;
-    int32_t addend;
-};
-
-// Decoders of each opcode stream; the segment of an opcode is an index into image.segments.
-// Only pointer rebases and binds of positive library ordinals are understood; anything else
-// is an Error that names the opcode.
+// The entries of one opcode stream at [offset, offset + size) of the file. A malformed stream,
+// a rebase or bind that is not a plain pointer, and a bind to a special library ordinal (the
+// image itself, the main executable, a flat lookup) are an Error.
 std::vector<Rebase> DecodeRebases(const Image &image, uint32_t offset, uint32_t size);
-std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size, bool lazy);
+std::vector<Bind> DecodeBinds(const Image &image, uint32_t offset, uint32_t size, macho::OpcodeStream stream);
 
 }  // namespace postlink

@@ -3,15 +3,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace postlink {
-
-std::string Hex(uint64_t value) {
-    std::ostringstream out;
-    out << "0x" << std::hex << value;
-    return out.str();
-}
 
 void Image::Check(uint64_t offset, uint64_t size, const char *what) const {
     if (offset > bytes.size() || size > bytes.size() - offset)

@@ -69,7 +69,7 @@ struct Image {
     std::string StringAt(uint64_t offset, uint64_t limit) const;
 };
 
-std::string Hex(uint64_t value);
+using macho::Hex;
 
 // Parses the header, load commands, segments and sections of an i386 Mach-O file.
 Image ParseImage(std::vector<uint8_t> bytes);

@@ -125,6 +125,24 @@ int SimPlug(uint32_t displayID) {
   return err == kCGErrorSuccess ? 0 : -1;
 }
 
+int SimIsPlugged(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  return d ? (d->plugged ? 1 : 0) : -1;
+}
+
+void SimEndProgram(void) {
+  Hold hold(Lock());
+  System &s = Sys();
+  for (Display &d : s.displays) d.now = d.session;
+  s.mainID = s.sessionMainID;
+  // The session's arrangement on the displays plugged in now: a hot plug is no program's change.
+  for (Display &d : s.displays)
+    if (d.now.mirrorOf && !FindOnline(d.now.mirrorOf)) d.now.mirrorOf = 0;
+  if (!Find(s.mainID) || !IsActive(*Find(s.mainID))) s.mainID = FirstDrawn();
+  ApplyChanges(kLevelNow, {});
+}
+
 void SimMoveMouse(int32_t dx, int32_t dy) {
   Hold hold(Lock());
   Sys().mouseDX = static_cast<int32_t>(static_cast<uint32_t>(Sys().mouseDX) + static_cast<uint32_t>(dx));

@@ -1,26 +1,11 @@
 // The bundle's one export and the start sequence: store the resolver, settle the SDK level
-// with the host, then register the five classes.
+// with the host, then register the five classes. The frame keeps the state it sets
+// (plugin_state.cpp); this file alone knows the display classes.
 #include "plugin_state.h"
 
 #include "DisplayClasses.h"
 #include "class_registration.h"
 #include "host_interface.h"
-
-REALresolver gResolver = nullptr;
-double rbversion_rbversion = 0.0;
-int32_t CurrentREALControlVersion = 12;
-
-// The SDK level for a host version; NaN and 0.0 (no version) give 9.
-int32_t SDKLevelForHostVersion(double version)
-{
-    if (version >= 2013.03)
-        return 12;
-    if (version >= 2013.0)
-        return 11;
-    if (version >= 2012.0)
-        return 10;
-    return 9;
-}
 
 // Registers the classes, after the late binding of the mode functions in a built application.
 void PluginEntry(void)
