@@ -340,6 +340,7 @@ bool ReadProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, Value*
   }
   std::vector<Param> params = {Param{"param", UInt32Type(), false, false}};
   Value param = Value::UInt32(p.param);
+  MemberScope scope(cls->name.c_str(), p.name.c_str());
   return Invoke(p.getter, self, !p.shared, params, {&param}, p.type, out, error);
 }
 
@@ -371,6 +372,7 @@ bool WriteProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, const
                                Param{"value", p.type, false, false}};
   Value param = Value::UInt32(p.param);
   Value value = v;
+  MemberScope scope(cls->name.c_str(), p.name.c_str());
   return Invoke(p.setter, self, !p.shared, params, {&param, &value}, TypeRef{}, nullptr, error);
 }
 

@@ -64,7 +64,10 @@ ClassInfo* ReceiverClass(const Value& self, std::string* error) {
   return cls;
 }
 
-bool Run(const MethodInfo* m, REALobject self, const std::vector<Value*>& args, Value* out, std::string* error) {
+// Calls the method; `cls` is the class it is called on (null for a global function).
+bool Run(const ClassInfo* cls, const MethodInfo* m, REALobject self, const std::vector<Value*>& args, Value* out,
+         std::string* error) {
+  MemberScope scope(cls ? cls->name.c_str() : "the framework", m->sig.name.c_str());
   Value ignored;
   return Invoke(m->function, self, !m->shared, m->sig.params, args, m->sig.result, out ? out : &ignored, error);
 }
@@ -160,7 +163,7 @@ bool Host::New(const std::string& name, const std::vector<Value*>& args, Value* 
   if (ctors.empty() && !args.empty()) return Fail(error, "class " + name + " has no Constructor");
   Value obj = Value::AdoptObject(NewObject(cls));
   if (obj.IsNil()) return Fail(error, "cannot make a " + name);
-  if (ctor && !Run(ctor, obj.Object(), args, nullptr, error)) return false;
+  if (ctor && !Run(cls, ctor, obj.Object(), args, nullptr, error)) return false;
   if (out) *out = obj;
   return true;
 }
@@ -173,7 +176,7 @@ bool Host::Call(const Value& self, const std::string& member, const std::vector<
   if (cands.empty() && args.empty() && FindProperty(cls, member, false)) return GetProperty(self, member, out, error);
   if (cands.empty()) return Fail(error, cls->name + " has no method " + member);
   const MethodInfo* m = Choose(cands, args, error);
-  return m && Run(m, self.Object(), args, out, error);
+  return m && Run(cls, m, self.Object(), args, out, error);
 }
 
 bool Host::CallAssigns(const Value& self, const std::string& member, const std::vector<Value*>& args,
@@ -186,7 +189,7 @@ bool Host::CallAssigns(const Value& self, const std::string& member, const std::
   std::vector<Value*> all = args;
   all.push_back(&v);
   const MethodInfo* m = Choose(cands, all, error);
-  return m && Run(m, self.Object(), all, nullptr, error);
+  return m && Run(cls, m, self.Object(), all, nullptr, error);
 }
 
 bool Host::CallShared(const std::string& name, const std::string& member, const std::vector<Value*>& args,
@@ -198,7 +201,7 @@ bool Host::CallShared(const std::string& name, const std::string& member, const 
     return GetSharedProperty(name, member, out, error);
   if (cands.empty()) return Fail(error, cls->name + " has no shared method " + member);
   const MethodInfo* m = Choose(cands, args, error);
-  return m && Run(m, nullptr, args, out, error);
+  return m && Run(cls, m, nullptr, args, out, error);
 }
 
 bool Host::CallDeclared(const std::string& name, MemberKind kind, const std::string& declaration, const Value& self,
@@ -211,18 +214,18 @@ bool Host::CallDeclared(const std::string& name, MemberKind kind, const std::str
   for (const MethodInfo& candidate : kind == MemberKind::Method ? cls->methods : cls->sharedMethods)
     if (candidate.declaration == declaration) m = &candidate;
   if (!m) return Fail(error, cls->name + " has no member declared " + declaration);
-  if (m->shared) return Run(m, nullptr, args, out, error);
+  if (m->shared) return Run(cls, m, nullptr, args, out, error);
   if (SameName(m->sig.name, "Constructor")) {
     Value obj = Value::AdoptObject(NewObject(cls));
     if (obj.IsNil()) return Fail(error, "cannot make a " + name);
-    if (!Run(m, obj.Object(), args, nullptr, error)) return false;
+    if (!Run(cls, m, obj.Object(), args, nullptr, error)) return false;
     if (out) *out = obj;
     return true;
   }
   ClassInfo* receiver = ReceiverClass(self, error);
   if (!receiver) return false;
   if (!receiver->IsSubclassOf(cls)) return Fail(error, "the receiver is a " + receiver->name + ", not a " + cls->name);
-  return Run(m, self.Object(), args, out, error);
+  return Run(cls, m, self.Object(), args, out, error);
 }
 
 bool Host::CallGlobal(const std::string& name, const std::vector<Value*>& args, Value* out, std::string* error) {
@@ -244,7 +247,7 @@ bool Host::CallGlobal(const std::string& name, const std::vector<Value*>& args, 
   for (const MethodInfo& m : methods) cands.push_back(&m);
   if (cands.empty()) return Fail(error, "no global function " + name);
   const MethodInfo* m = Choose(cands, args, error);
-  return m && Run(m, nullptr, args, out, error);
+  return m && Run(nullptr, m, nullptr, args, out, error);
 }
 
 bool Host::GetProperty(const Value& self, const std::string& name, Value* out, std::string* error) {
@@ -255,7 +258,7 @@ bool Host::GetProperty(const Value& self, const std::string& name, Value* out, s
   std::vector<const MethodInfo*> cands = Candidates(cls, name, false, Want::Plain);
   if (cands.empty()) return Fail(error, cls->name + " has no property " + name);
   const MethodInfo* m = Choose(cands, {}, error);
-  return m && Run(m, self.Object(), {}, out, error);
+  return m && Run(cls, m, self.Object(), {}, out, error);
 }
 
 bool Host::SetProperty(const Value& self, const std::string& name, const Value& v, std::string* error) {

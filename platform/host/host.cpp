@@ -109,6 +109,7 @@ Host::Host(Config config) : impl_(new Impl) {
   gLive = impl_.get();
   gHost = this;
   RegisterBuiltins();
+  InstallNullCallHandler();
 }
 
 Host::~Host() {
@@ -178,6 +179,7 @@ bool Host::StartPlugin(void* handle, void* main, const std::string& path, std::s
   }
   StartedLibraries().insert(handle);
   impl_->libraries.push_back(handle);
+  MemberScope scope("the plug-in", "REALPluginMain");
   reinterpret_cast<void (*)(REALresolver)>(main)(reinterpret_cast<REALresolver>(&ResolveEntry));
   return true;
 }

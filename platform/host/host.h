@@ -53,6 +53,14 @@
 
 namespace qzxhost {
 
+// A call of a weak import that the running release lacks jumps to address 0. The first Host
+// of a process installs a SIGSEGV handler that recognises such a call, writes
+// "PROGRAM: the plug-in called NAME, which Mac OS X 10.4 lacks (in CLASS.MEMBER)" to stderr
+// (the function found from the calling instruction's pointer slot, the member being the one
+// the host was calling; either is left out where it cannot be known, as after a tail call) and
+// ends the process with this status. Every other fault goes to the handler installed before.
+constexpr int kNullCallStatus = 3;
+
 // Size of the object header; instance data starts right after it.
 constexpr uint32_t kObjectHeaderSize = 24;
 

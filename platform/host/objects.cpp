@@ -16,7 +16,10 @@ constexpr int32_t kDyingCount = 0x40000000;
 void RunDestructors(REALobject o, ClassInfo* cls) {
   CheckNotLocked("a destructor");
   for (ClassInfo* c = cls; c; c = c->super)
-    if (c->destructor) reinterpret_cast<void (*)(REALobject)>(c->destructor)(o);
+    if (c->destructor) {
+      MemberScope scope(c->name.c_str(), "Destructor");
+      reinterpret_cast<void (*)(REALobject)>(c->destructor)(o);
+    }
 }
 
 // Unlocks what an array holds and frees its store.
@@ -156,7 +159,10 @@ REALobject NewObject(ClassInfo* cls) {
   REALobject o = ObjectOf(h);
   CheckNotLocked("a constructor");
   for (ClassInfo* c : chain)
-    if (c->constructor) reinterpret_cast<void (*)(REALobject)>(c->constructor)(o);
+    if (c->constructor) {
+      MemberScope scope(c->name.c_str(), "Constructor");
+      reinterpret_cast<void (*)(REALobject)>(c->constructor)(o);
+    }
   return o;
 }
 

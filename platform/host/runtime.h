@@ -182,6 +182,22 @@ class BookkeepingLock {
 // runs plug-in or host code.
 void CheckNotLocked(const char* what);
 
+// The member the host is calling on this thread, for the message that names a call of a
+// function the running release lacks (null_calls.cpp). The names are borrowed from records
+// that outlive the scope, so that a signal handler can read them.
+class MemberScope {
+ public:
+  MemberScope(const char* cls, const char* member);
+  ~MemberScope();
+  MemberScope(const MemberScope&) = delete;
+  MemberScope& operator=(const MemberScope&) = delete;
+
+ private:
+  const char *cls_, *member_;  // the enclosing scope's
+};
+// Installs, once per process, the handler of a call of address 0 (see host.h, kNullCallStatus).
+void InstallNullCallHandler();
+
 // The live host's model, or null.
 Host::Impl* Live();
 uint64_t LiveGeneration();

@@ -12,6 +12,7 @@
 #include "bind.h"
 #include "exports.h"
 #include "image_file.h"
+#include "import_slots.h"
 #include "mapping.h"
 #include "rebase.h"
 #include "stand_ins.h"
@@ -168,6 +169,19 @@ std::vector<Range> LoadedRanges() {
   std::vector<Range> ranges(Loaded().size());
   for (const auto &entry : Loaded()) ranges[entry.second->order] = MappedRange(entry.second.get());
   return ranges;
+}
+
+bool ImportAt(uintptr_t slot, std::string *symbol, std::string *image) {
+  std::unique_lock<std::mutex> lock(LoaderLock(), std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  for (const auto &entry : Loaded()) {
+    std::string name = ImportAtSlot(entry.second->file, entry.second->mapping, slot);
+    if (name.empty()) continue;
+    *symbol = name;
+    *image = entry.second->file.path;
+    return true;
+  }
+  return false;
 }
 
 std::string RunningRelease() {

@@ -44,6 +44,12 @@ Range MappedRange(const Image *image);
 // The ranges of every image loaded in this process, in the order they were loaded.
 std::vector<Range> LoadedRanges();
 
+// The import whose address the loader wrote at the process address `slot`: its symbol (the
+// Mach-O name, "_CGDisplayCopyColorSpace") and the path of the image that holds the slot.
+// false when no image loaded by the classic form has an import slot there. For a diagnosis
+// while the process dies: it does not wait for a load that is under way (false then).
+bool ImportAt(uintptr_t slot, std::string *symbol, std::string *image);
+
 // The release whose rules the loader follows in this process ("10.4", "10.5", ...), or "" when
 // no stand-in system library is found.
 std::string RunningRelease();

@@ -2,9 +2,17 @@
 // form with lazy pointers, an export trie and an initialiser), as they make the plug-in.
 #include <CoreGraphics/CoreGraphics.h>
 #include <host.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "loader_fixture.h"
+#include "macho.h"
 
 namespace loadertest {
 namespace {
@@ -156,6 +164,65 @@ TEST(Toolchain, ThePluginsBundleLoadsOnEveryRelease) {
   ASSERT_NE(image, nullptr) << error;
   EXPECT_NE(qzxloader::FindExport(image, "_REALPluginMain"), nullptr);
   EXPECT_EQ(qzxloader::FindExport(image, "_CGDisplayClass"), nullptr) << "exports only its entry";
+}
+
+// Each word of the bundle's symbol pointer sections names the import bound there, in the image
+// that holds it: null exactly where the running release lacks the function. No other address
+// names an import.
+TEST(Toolchain, ThePluginsImportSlotsNameTheirImports) {
+  std::string error;
+  qzxloader::Image *image = qzxloader::Load(QZX_PRODUCT_BUNDLE, &error);
+  ASSERT_NE(image, nullptr) << error;
+  std::ifstream in(QZX_PRODUCT_BUNDLE, std::ios::binary);
+  std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  macho::Header header;
+  ASSERT_GE(file.size(), sizeof header);
+  std::memcpy(&header, file.data(), sizeof header);
+  std::vector<macho::Section> pointerSections;
+  uint32_t lowest = UINT32_MAX, text = 0;
+  for (size_t offset = sizeof header, i = 0; i < header.ncmds; ++i) {
+    macho::LoadCommand command;
+    std::memcpy(&command, file.data() + offset, sizeof command);
+    if (command.cmd == macho::LC_SEGMENT) {
+      macho::SegmentCommand segment;
+      std::memcpy(&segment, file.data() + offset, sizeof segment);
+      if (segment.vmsize) lowest = std::min(lowest, segment.vmaddr);
+      for (uint32_t k = 0; k < segment.nsects; ++k) {
+        macho::Section section;
+        std::memcpy(&section, file.data() + offset + sizeof segment + k * sizeof section, sizeof section);
+        uint32_t type = section.flags & macho::SECTION_TYPE;
+        if (type == macho::S_NON_LAZY_SYMBOL_POINTERS || type == macho::S_LAZY_SYMBOL_POINTERS)
+          pointerSections.push_back(section);
+        if (std::strncmp(section.sectname, "__text", 16) == 0) text = section.addr;
+      }
+    }
+    offset += command.cmdsize;
+  }
+  uintptr_t start = qzxloader::MappedRange(image).start;
+  auto at = [&](uint32_t vmaddr) { return start + (vmaddr - lowest); };
+  int named = 0, null = 0;
+  for (const macho::Section &section : pointerSections)
+    for (uint32_t word = 0; word < section.size / 4; ++word) {
+      uintptr_t slot = at(section.addr + word * 4);
+      std::string symbol, holder;
+      if (!qzxloader::ImportAt(slot, &symbol, &holder)) continue;  // a local or absolute slot
+      ++named;
+      EXPECT_EQ(holder, QZX_PRODUCT_BUNDLE);
+      ASSERT_GT(symbol.size(), 1u);
+      EXPECT_EQ(symbol[0], '_') << symbol;
+      uint32_t value;
+      std::memcpy(&value, reinterpret_cast<const void *>(slot), 4);
+      bool present = dlsym(RTLD_DEFAULT, symbol.c_str() + 1) != nullptr;
+      EXPECT_EQ(value != 0, present) << symbol << " on " << qzxloader::RunningRelease();
+      null += value == 0;
+    }
+  EXPECT_GT(named, 50);
+  // The screen image and mode object functions arrive with 10.6; the pixel sizes of 10.8 are
+  // looked up by name, not imported.
+  EXPECT_EQ(null > 0, qzxloader::RunningRelease() < "10.6") << "imports the release lacks";
+  std::string symbol, holder;
+  EXPECT_FALSE(qzxloader::ImportAt(at(text), &symbol, &holder)) << "code is no import slot";
+  EXPECT_FALSE(qzxloader::ImportAt(0, &symbol, &holder));
 }
 #endif
 

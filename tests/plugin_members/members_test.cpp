@@ -7,7 +7,8 @@
 // MainDisplay, a mode from DisplayMode). Each call runs in a child process of its own, so that
 // a crash names its member and no call sees what another one changed. A call passes when its
 // child ends normally with the misuse log empty and every host object and string it made
-// given back. Constants and events are not called: the host reads a constant itself, and an
+// given back; a child that calls a function the release lacks ends with the host's message
+// naming it (host.h, kNullCallStatus). Constants and events are not called: the host reads a constant itself, and an
 // event is the plug-in's call, not host code's.
 #include "display_fixture.h"
 
@@ -423,6 +424,9 @@ TEST_P(MembersTest, EveryMemberOfEveryClassOnThisRelease) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     if (WIFSIGNALED(status)) {
       ADD_FAILURE() << Describe(c) << ": killed by " << strsignal(WTERMSIG(status)) << " in " << report.lastStep;
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == qzxhost::kNullCallStatus) {
+      ADD_FAILURE() << Describe(c) << ": called a function this release lacks (the host's message is above) in "
+                    << report.lastStep;
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !report.finished) {
       ADD_FAILURE() << Describe(c) << ": ended with status " << WEXITSTATUS(status) << " in " << report.lastStep;
     } else if (report.result == "skipped") {
