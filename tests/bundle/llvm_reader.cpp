@@ -188,7 +188,9 @@ std::vector<Fixup> CompressedFixups(const std::string &file)
 {
     std::vector<Fixup> fixups;
     // segment section address type [addend dylib symbol] / segment section address dylib symbol
-    for (const std::string &line : Objdump("--rebase --bind --lazy-bind", file)) {
+    // / segment section address type addend symbol (a weak bind; a strong definition has no
+    // address)
+    for (const std::string &line : Objdump("--rebase --bind --weak-bind --lazy-bind", file)) {
         std::vector<std::string> words = Words(line);
         if (words.size() < 4 || words[2].rfind("0x", 0) != 0)
             continue;

@@ -54,7 +54,7 @@ struct Fixup {
         return address != other.address ? address < other.address : symbol < other.symbol;
     }
 };
-// The compressed form's listing: rebases, binds and lazy binds.
+// The compressed form's listing: rebases, binds, weak binds and lazy binds.
 std::vector<Fixup> CompressedFixups(const std::string &file);
 // The classic form's: local relocations (rebases, including those of the stubs' operands),
 // external relocations and bound pointers of the indirect symbol table (binds). Slots marked
