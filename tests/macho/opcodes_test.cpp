@@ -58,6 +58,10 @@ const Case kCases[] = {
     {"before any segment", OpcodeStream::kRebase, {0x51}, {}, "a rebase comes before any segment is set"},
     {"at the end of its segment", OpcodeStream::kRebase, {0x21, 0x80, 0x02, 0x51}, {}, "a rebase at offset 0x100 points past the end of segment __DATA"},
     {"half inside its segment", OpcodeStream::kRebase, {0x21, 0xFE, 0x01, 0x51}, {}, "a rebase at offset 0xfe points past the end of segment __DATA"},
+    {"a run that ends at its segment's end", OpcodeStream::kRebase, {0x21, 0xF8, 0x01, 0x52}, {"1:0xf8 0x10f8 t1", "1:0xfc 0x10fc t1"}},
+    {"an offset set past its segment", OpcodeStream::kRebase, {0x21, 0x81, 0x02}, {}, "rebase offset 0x101 lies past the end of segment __DATA"},
+    {"an addition past its segment", OpcodeStream::kRebase, {0x21, 0xFC, 0x01, 0x30, 0x08}, {}, "rebase offset 0x104 lies past the end of segment __DATA"},
+    {"a skip past its segment after the last pointer", OpcodeStream::kRebase, {0x21, 0xF8, 0x01, 0x80, 0x01, 0x08}, {"1:0xf8 0x10f8 t1"}, "rebase offset 0x104 lies past the end of segment __DATA"},
     {"repeated past its segment", OpcodeStream::kRebase, {0x21, 0xF8, 0x01, 0x53}, {"1:0xf8 0x10f8 t1", "1:0xfc 0x10fc t1"}, "a rebase at offset 0x100 points past the end of segment __DATA"},
     // A 32-bit offset would wrap back to 4 here; it is refused instead.
     {"an addition past 32 bits", OpcodeStream::kRebase, {0x21, 0x08, 0x30, 0xFC, 0xFF, 0xFF, 0xFF, 0x0F, 0x51}, {}, "rebase address overflows 32 bits"},
@@ -82,6 +86,7 @@ const Case kCases[] = {
     {"ULEB times skipping ULEB past each pointer", OpcodeStream::kBind, {0x11, SYM(0), 0x71, 0x00, 0xC0, 0x03, 0x04}, {"1:0x0 0x1000 t1 o1 _a f0 a0", "1:0x8 0x1008 t1 o1 _a f0 a0", "1:0x10 0x1010 t1 o1 _a f0 a0"}},
     {"text absolute and pc-relative types", OpcodeStream::kBind, {0x11, SYM(0), 0x52, 0x70, 0x10, 0x90, 0x53, 0x90}, {"0:0x10 0x10 t2 o1 _a f0 a0", "0:0x14 0x14 t3 o1 _a f0 a0"}},
     {"the state carries from bind to bind", OpcodeStream::kBind, {0x11, SYM(1), 0x60, 0x04, 0x71, 0x00, 0x90, 0x40, '_', 'b', 0, 0x90}, {"1:0x0 0x1000 t1 o1 _a f1 a4", "1:0x4 0x1004 t1 o1 _b f0 a4"}},
+    {"bind and add ULEB past its segment", OpcodeStream::kBind, {0x11, SYM(0), 0x71, 0xFC, 0x01, 0xA0, 0x04}, {"1:0xfc 0x10fc t1 o1 _a f0 a0"}, "bind offset 0x104 lies past the end of segment __DATA"},
     {"type 4", OpcodeStream::kBind, {0x54}, {}, "bind type 4 is not understood"},
     {"unknown symbol flags", OpcodeStream::kBind, {SYM(2)}, {}, "bind symbol flags 0x2 are not understood"},
     {"a strong definition outside the weak stream", OpcodeStream::kBind, {SYM(8)}, {}, "bind symbol flags 0x8 are not understood"},
