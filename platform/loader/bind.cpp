@@ -6,6 +6,7 @@
 
 #include "exports.h"
 #include "rebase.h"
+#include "writes.h"
 
 namespace qzxloader {
 namespace {
@@ -51,11 +52,8 @@ bool Resolve(const BindContext &c, const Import &import, uint32_t *address, std:
 }
 
 bool Write(const BindContext &c, uint32_t vmaddr, uint32_t value, std::string *error) {
-  uint32_t *word = WordAt(c.mapping, vmaddr);
-  if (!word) {
-    *error = "bind address out of range in " + c.image.path;
-    return false;
-  }
+  uint32_t *word = BindTarget(c.image, c.mapping, vmaddr, "bind", error);
+  if (!word) return false;
   std::memcpy(word, &value, 4);
   return true;
 }
@@ -88,6 +86,18 @@ bool HasBindingHelper(const ImageFile &image) {
   return false;
 }
 
+// A non-lazy pointer to the image itself (INDIRECT_SYMBOL_LOCAL): dyld slides it, no
+// relocation does.
+bool SlideLocalPointer(const BindContext &c, uint32_t vmaddr, std::string *error) {
+  uint32_t *word = BindTarget(c.image, c.mapping, vmaddr, "local pointer", error);
+  if (!word) return false;
+  uint32_t value;
+  std::memcpy(&value, word, 4);
+  value += c.mapping.slide;
+  std::memcpy(word, &value, 4);
+  return true;
+}
+
 // The pointers of one S_NON_LAZY_SYMBOL_POINTERS or S_LAZY_SYMBOL_POINTERS section.
 bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool lazy, std::string *error) {
   const macho::DysymtabCommand &dys = *c.image.dysymtab;
@@ -100,7 +110,16 @@ bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool l
     }
     uint32_t index;
     std::memcpy(&index, indirect + (sect.reserved1 + i) * 4, 4);
-    if (index & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) continue;
+    if (index == macho::INDIRECT_SYMBOL_ABS || (lazy && index == macho::INDIRECT_SYMBOL_LOCAL)) continue;
+    if (index == macho::INDIRECT_SYMBOL_LOCAL) {
+      if (!SlideLocalPointer(c, sect.addr + i * 4, error)) return false;
+      continue;
+    }
+    if (index & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) {
+      *error = "indirect symbol " + HexWord(index) + " of section " + macho::FixedName(sect.sectname) +
+               " is not understood in " + c.image.path;
+      return false;
+    }
     Import import;
     uint32_t address = 0;
     if (!ImportOf(c, index, &import, &address, error)) return false;
@@ -127,11 +146,8 @@ bool BindExternalRelocations(const BindContext &c, std::string *error) {
     uint32_t address = 0, vmaddr = RelocationBase(c.image) + uint32_t(reloc.r_address);
     if (!ImportOf(c, macho::RelocSymbol(reloc.r_info), &import, &address, error)) return false;
     if (!address && !Resolve(c, import, &address, error)) return false;
-    uint32_t *word = WordAt(c.mapping, vmaddr);
-    if (!word) {
-      *error = "external relocation address out of range in " + c.image.path;
-      return false;
-    }
+    uint32_t *word = BindTarget(c.image, c.mapping, vmaddr, "external relocation", error);
+    if (!word) return false;
     uint32_t value;
     std::memcpy(&value, word, 4);
     value += address;  // the pointer already holds the addend

@@ -37,10 +37,14 @@ bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
     *error = "malformed segment load command in " + image->path;
     return false;
   }
-  Segment seg{macho::FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.initprot, {}};
+  Segment seg{macho::FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.maxprot, cmd.initprot, {}};
   bool inFile = image->At(cmd.fileoff, cmd.filesize) != nullptr || cmd.filesize == 0;
   if (!inFile || cmd.filesize > cmd.vmsize || uint64_t(cmd.vmaddr) + cmd.vmsize > 0xFFFFFFFFull) {
     *error = "segment " + seg.name + " extends beyond the file or the address space in " + image->path;
+    return false;
+  }
+  if (cmd.initprot & ~cmd.maxprot) {  // the Mac's kernel refuses such a mapping
+    *error = "segment " + seg.name + " has an initial protection beyond its maximum in " + image->path;
     return false;
   }
   for (uint32_t i = 0; i < cmd.nsects; ++i) {

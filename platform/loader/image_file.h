@@ -16,7 +16,7 @@ namespace qzxloader {
 
 struct Segment {
   std::string name;
-  uint32_t vmaddr, vmsize, fileoff, filesize, initprot;
+  uint32_t vmaddr, vmsize, fileoff, filesize, maxprot, initprot;
   std::vector<macho::Section> sections;
 };
 

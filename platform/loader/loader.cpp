@@ -15,6 +15,7 @@
 #include "mapping.h"
 #include "rebase.h"
 #include "stand_ins.h"
+#include "writes.h"
 
 #if defined(QZX_SANITIZE)
 #include <sanitizer/lsan_interface.h>
@@ -73,7 +74,7 @@ void RunInitialisers(const Image &image) {
 
 bool InitialisersInImage(const Image &image, std::string *error) {
   for (uint32_t slot : InitialiserSlots(image.file)) {
-    uint32_t *word = WordAt(image.mapping, slot);
+    const uint32_t *word = WordAt(image.mapping, slot);
     if (!word || !image.mapping.At(*word - image.mapping.slide, 1)) {
       *error = "initialiser outside the image in " + image.file.path;
       return false;
@@ -82,13 +83,20 @@ bool InitialisersInImage(const Image &image, std::string *error) {
   return true;
 }
 
-// Rebasing and binding in the form the release reads, then the segments' own protections.
+// Rebasing and binding in the form the release reads, inside the write windows of the
+// segments that text relocations patch.
 bool Link(Image &image, const StandIns &standIns, std::string *error) {
   BindContext context{image.file, image.mapping, standIns};
   bool compressed = image.file.dyldInfo.has_value();
+  if (!SetTextRelocationWindows(image.file, &image.mapping, true, error)) return false;
   bool ok = compressed ? RebaseCompressed(image.file, image.mapping, error) && BindCompressed(context, error)
                        : RebaseClassic(image.file, image.mapping, error) && BindClassic(context, error);
-  return ok && InitialisersInImage(image, error) && ProtectSegments(image.file, image.mapping, error);
+  std::string closing;
+  if (!SetTextRelocationWindows(image.file, &image.mapping, false, &closing) && ok) {
+    *error = closing;
+    return false;
+  }
+  return ok && InitialisersInImage(image, error);
 }
 
 // Writable segments hold the bundle's pointers to what it allocates; the leak checker must

@@ -4,6 +4,13 @@
 // running release (the release of the stand-in system library on the library search path),
 // runs the image's initialisers and gives out its exports.
 //
+// Each segment is mapped with its own initial protection. A fixup writes a segment that is not
+// writable (__TEXT) only as dyld lets it: a rebase inside a section that carries
+// S_ATTR_LOC_RELOC of a segment whose maximum protection allows writing, in a write window
+// opened before the fixups and closed after them; every other write there, and any fixup or
+// initialiser outside the segments, fails the load. Local relocations tied to no section
+// (R_ABS) are not slid; INDIRECT_SYMBOL_LOCAL slots of non-lazy pointer sections are.
+//
 // Releases: 10.4 and 10.5 read the classic form only (local and external relocations, symbol
 // pointer sections and the indirect symbol table) and refuse LC_DYLD_INFO_ONLY; 10.6 and later
 // read the compressed form where the image has it, binding lazy pointers at load. Images stay
@@ -37,7 +44,7 @@ Range MappedRange(const Image *image);
 // The ranges of every image loaded in this process, in the order they were loaded.
 std::vector<Range> LoadedRanges();
 
-// The release whose rules the loader follows in this process ("10.4" ... "10.8"), or "" when
+// The release whose rules the loader follows in this process ("10.4", "10.5", ...), or "" when
 // no stand-in system library is found.
 std::string RunningRelease();
 

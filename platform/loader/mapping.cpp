@@ -49,11 +49,37 @@ bool Overlap(const ImageFile &image) {
   return false;
 }
 
+// Whether `length` bytes at `address` lie wholly inside the segment at `vmaddr`.
+bool Holds(uint32_t vmaddr, uint32_t vmsize, uint32_t address, uint32_t length) {
+  return vmsize && address >= vmaddr && length <= vmsize && address - vmaddr <= vmsize - length;
+}
+
+// Gives the pages of segment `index` the protection `vmProt`.
+bool Protect(const ImageFile &image, const Mapping &mapping, size_t index, uint32_t vmProt, std::string *error) {
+  const Segment &seg = image.segments[index];
+  if (seg.vmsize == 0) return true;
+  uint32_t length = (seg.vmsize + kPageSize - 1) / kPageSize * kPageSize;
+  if (mprotect(mapping.base + (seg.vmaddr - mapping.lowest), length, Protection(vmProt)) != 0) {
+    *error = "cannot protect segment " + seg.name + " of " + image.path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-uint8_t *Mapping::At(uint32_t vmaddr, uint32_t length) const {
-  if (vmaddr < lowest || length > size || vmaddr - lowest > size - length) return nullptr;
-  return base + (vmaddr - lowest);
+uint8_t *Mapping::At(uint32_t vmaddr, uint32_t length, Access access) const {
+  for (const MappedSegment &seg : segments) {
+    if (Holds(seg.vmaddr, seg.vmsize, vmaddr, length))
+      return (seg.protection & access) == access ? base + (vmaddr - lowest) : nullptr;
+  }
+  return nullptr;
+}
+
+int SegmentIndexAt(const ImageFile &image, uint32_t vmaddr, uint32_t length) {
+  for (size_t i = 0; i < image.segments.size(); ++i)
+    if (Holds(image.segments[i].vmaddr, image.segments[i].vmsize, vmaddr, length)) return int(i);
+  return -1;
 }
 
 bool MapSegments(const ImageFile &image, Mapping *mapping, std::string *error) {
@@ -73,20 +99,24 @@ bool MapSegments(const ImageFile &image, Mapping *mapping, std::string *error) {
   mapping->size = uint32_t(size);
   mapping->lowest = uint32_t(low);
   mapping->slide = uint32_t(reinterpret_cast<uintptr_t>(base) - low);
-  for (const Segment &seg : image.segments)
-    if (seg.filesize) std::memcpy(mapping->At(seg.vmaddr, seg.filesize), image.At(seg.fileoff, seg.filesize), seg.filesize);
+  for (const Segment &seg : image.segments) {
+    mapping->segments.push_back({seg.vmaddr, seg.vmsize, seg.initprot});
+    if (seg.filesize) std::memcpy(mapping->base + (seg.vmaddr - low), image.At(seg.fileoff, seg.filesize), seg.filesize);
+  }
+  mprotect(base, size, PROT_NONE);  // the gaps between segments
+  for (size_t i = 0; i < image.segments.size(); ++i)
+    if (!Protect(image, *mapping, i, image.segments[i].initprot, error)) {
+      Unmap(mapping);
+      return false;
+    }
   return true;
 }
 
-bool ProtectSegments(const ImageFile &image, const Mapping &mapping, std::string *error) {
-  for (const Segment &seg : image.segments) {
-    if (seg.vmsize == 0) continue;
-    uint32_t length = (seg.vmsize + kPageSize - 1) / kPageSize * kPageSize;
-    if (mprotect(mapping.At(seg.vmaddr, 0), length, Protection(seg.initprot)) != 0) {
-      *error = "cannot protect segment " + seg.name + " of " + image.path + ": " + std::strerror(errno);
-      return false;
-    }
-  }
+bool SetWriteWindow(const ImageFile &image, Mapping *mapping, size_t index, bool open, std::string *error) {
+  uint32_t initprot = image.segments[index].initprot;
+  uint32_t protection = open ? initprot | macho::VM_PROT_READ | macho::VM_PROT_WRITE : initprot;
+  if (!Protect(image, *mapping, index, protection, error)) return false;
+  mapping->segments[index].protection = protection;
   return true;
 }
 

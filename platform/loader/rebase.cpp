@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "writes.h"
+
 namespace qzxloader {
 namespace {
 
-// One rebase of the word at vmaddr; false when it lies outside the mapped image.
-bool Slide(const Mapping &mapping, uint32_t vmaddr, uint8_t type) {
-  uint32_t *word = WordAt(mapping, vmaddr);
+// One rebase of the word at vmaddr; false with a message when it may not be written.
+bool Slide(const ImageFile &image, const Mapping &mapping, uint32_t vmaddr, uint8_t type, const char *what,
+           std::string *error) {
+  uint32_t *word = RebaseTarget(image, mapping, vmaddr, what, error);
   if (!word) return false;
   uint32_t value;
   std::memcpy(&value, word, 4);
@@ -31,14 +34,20 @@ bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &rel
   return true;
 }
 
+// A plain local relocation tied to no section (R_ABS): its pointer is an absolute address,
+// the same at any slide.
+bool IsAbsolute(const macho::Relocation &reloc) {
+  return !(uint32_t(reloc.r_address) & macho::R_SCATTERED) && macho::RelocSymbol(reloc.r_info) == macho::R_ABS;
+}
+
 }  // namespace
 
 uint32_t RelocationBase(const ImageFile &image) {
   return image.segments.empty() ? 0 : image.segments.front().vmaddr;
 }
 
-uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
-  return reinterpret_cast<uint32_t *>(mapping.At(vmaddr, 4));
+const uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
+  return reinterpret_cast<const uint32_t *>(mapping.At(vmaddr, 4, kRead));
 }
 
 std::vector<macho::SegmentRange> SegmentRanges(const ImageFile &image) {
@@ -63,10 +72,8 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
       *error = "unsupported local relocation in " + image.path;
       return false;
     }
-    if (!Slide(mapping, vmaddr, macho::REBASE_TYPE_POINTER)) {
-      *error = "local relocation address out of range in " + image.path;
-      return false;
-    }
+    if (IsAbsolute(reloc)) continue;
+    if (!Slide(image, mapping, vmaddr, macho::REBASE_TYPE_POINTER, "local relocation", error)) return false;
   }
   return true;
 }
@@ -76,10 +83,7 @@ bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::strin
   std::vector<macho::SegmentRange> segments = SegmentRanges(image);
   macho::OpcodeReader rebases(macho::OpcodeStream::kRebase, image.At(info.rebase_off, info.rebase_size), info.rebase_size, segments);
   for (macho::RebaseEntry entry; rebases.Next(&entry);)
-    if (!Slide(mapping, entry.address, entry.type)) {
-      *error = "rebase address out of range in " + image.path;
-      return false;
-    }
+    if (!Slide(image, mapping, entry.address, entry.type, "rebase", error)) return false;
   if (!rebases.error().empty()) *error = rebases.error() + " in " + image.path;
   return rebases.error().empty();
 }

@@ -1,5 +1,6 @@
 // Sliding the image: every pointer the file holds to its own addresses gets the slide added,
-// from the classic local relocations or from the compressed rebase opcodes.
+// from the classic local relocations (but those tied to no section, R_ABS) or from the
+// compressed rebase opcodes.
 #ifndef QZX_LOADER_REBASE_H
 #define QZX_LOADER_REBASE_H
 
@@ -14,8 +15,9 @@ namespace qzxloader {
 
 // The image's addresses of relocations count from its first segment.
 uint32_t RelocationBase(const ImageFile &image);
-// A 4-byte word of the mapped image at image address `vmaddr`, or null outside it.
-uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr);
+// A readable 4-byte word of the mapped image at image address `vmaddr`, or null outside every
+// readable segment.
+const uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr);
 // The segments as the compressed form's opcodes name them.
 std::vector<macho::SegmentRange> SegmentRanges(const ImageFile &image);
 // Whether a plain (not scattered) relocation's r_info is a GENERIC_RELOC_VANILLA 4-byte

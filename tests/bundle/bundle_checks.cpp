@@ -130,9 +130,17 @@ std::vector<std::string> ClassicFormProblems(const std::string &linked, const st
                 (expected.count(address) ? " appears twice" : " is not in the compressed form"));
         }
     }
-    for (const llvm_reader::SectionInfo &section : sections) {
+    return problems;
+}
+
+std::vector<std::string> LazyPointerProblems(const std::string &file)
+{
+    std::vector<std::string> problems;
+    for (const llvm_reader::SectionInfo &section : llvm_reader::Sections(file)) {
         if (section.type == "S_LAZY_SYMBOL_POINTERS")
-            problems.push_back(section.name + " is still a lazy pointer section");
+            problems.push_back(section.segment + "," + section.name +
+                               " is a lazy pointer section, bound only through a binding "
+                               "helper that is never relocated");
     }
     return problems;
 }

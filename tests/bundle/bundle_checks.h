@@ -14,7 +14,11 @@ std::vector<std::string> ImportProblems(const std::string &file, const std::stri
 
 // Every pointer that the linker's compressed form rebased or bound is a fixup of the classic
 // form of the final file, exactly once and to the same symbol, except the stub binder's,
-// which must be gone; each stub's operand is rebased; no lazy pointer section is left.
+// which must be gone; each stub's operand is rebased.
 std::vector<std::string> ClassicFormProblems(const std::string &linked, const std::string &final);
+
+// Each S_LAZY_SYMBOL_POINTERS section: its pointers start at the linker's binding helper,
+// whose operands no relocation of the classic form slides, and dyld does not bind them at load.
+std::vector<std::string> LazyPointerProblems(const std::string &file);
 
 }  // namespace bundle_checks

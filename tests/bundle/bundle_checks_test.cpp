@@ -2,6 +2,7 @@
 // accepts as a plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -59,6 +60,17 @@ TEST(Bundle, LoadCommandsAreOnesThe10_4LoaderKnows)
         EXPECT_TRUE(known.count(command)) << command;
 }
 
+// Every release has the frameworks: each library is a required one, so one that cannot be
+// loaded fails the load with dyld's message instead of leaving all its functions null.
+TEST(Bundle, LoadsEveryLibraryAsARequiredOne)
+{
+    std::vector<std::string> commands = llvm_reader::LoadCommands(kBundle);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_LOAD_WEAK_DYLIB"), 0);
+    size_t required = size_t(std::count(commands.begin(), commands.end(), "LC_LOAD_DYLIB"));
+    EXPECT_EQ(required, llvm_reader::LibrariesUsed(kBundle).size());
+    EXPECT_GT(required, 0u);
+}
+
 TEST(Bundle, EveryImportIsInItsLibraryAndWeakOrThereOn10_4)
 {
     EXPECT_EQ(Joined(bundle_checks::ImportProblems(kBundle, QZX_STUBS_NEWEST, QZX_STUBS_OLDEST)),
@@ -92,6 +104,7 @@ TEST(Bundle, CarriesTheInfoPlistInItsSectionAndFolder)
 TEST(Bundle, ClassicFormHoldsEveryRebaseAndBindOfTheLinkerOnce)
 {
     EXPECT_EQ(Joined(bundle_checks::ClassicFormProblems(QZX_BUNDLE_LINKED, kBundle)), "");
+    EXPECT_EQ(Joined(bundle_checks::LazyPointerProblems(kBundle)), "");
     std::vector<std::string> commands = llvm_reader::LoadCommands(kBundle);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_DYLD_INFO_ONLY"), 0);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_DYLD_INFO"), 0);

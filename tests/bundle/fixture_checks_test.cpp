@@ -25,6 +25,16 @@ TEST(FixtureChecks, EveryKindOfPointerPassesTheChecks)
     const std::string bundle = Fixture("imports.bundle");
     EXPECT_TRUE(bundle_checks::ImportProblems(bundle, QZX_STUBS_NEWEST, QZX_STUBS_OLDEST).empty());
     EXPECT_TRUE(bundle_checks::ClassicFormProblems(Fixture("imports.linked"), bundle).empty());
+    EXPECT_TRUE(bundle_checks::LazyPointerProblems(bundle).empty());
+}
+
+// The linker's own output still calls through lazy pointers.
+TEST(FixtureChecks, ALazyPointerSectionFailsTheCheck)
+{
+    std::vector<std::string> problems = bundle_checks::LazyPointerProblems(Fixture("imports.linked"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "__DATA,__la_symbol_ptr is a lazy pointer section, bound only through a "
+                           "binding helper that is never relocated");
 }
 
 // A classic form that lost one local relocation fails the comparison, naming that rebase.

@@ -129,7 +129,7 @@ TEST(PostLink, LazyPointersBecomeNonLazyAndBindTheirSymbols)
     }
 }
 
-TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
+TEST(PostLink, FrameworkImportsAreWeakTheirLibrariesRequiredAndTheStubBinderIsGone)
 {
     Converted c = ConvertFixture();
     Symbols symbols = ReadSymbols(c.after);
@@ -149,8 +149,7 @@ TEST(PostLink, FrameworkImportsAreWeakAndTheStubBinderIsGone)
             continue;
         auto record = c.after.Read<macho::DylibCommand>(command.offset);
         std::string name = c.after.StringAt(command.offset + record.name_offset, command.size);
-        bool framework = name.rfind("/System/Library/Frameworks/", 0) == 0;
-        EXPECT_EQ(command.cmd, framework ? macho::LC_LOAD_WEAK_DYLIB : macho::LC_LOAD_DYLIB) << name;
+        EXPECT_EQ(command.cmd, macho::LC_LOAD_DYLIB) << name;
     }
 }
 

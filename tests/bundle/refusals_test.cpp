@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -84,6 +85,41 @@ void BindPointerWithAddend(Image &image)
     ReplaceStreams(image, streams);
 }
 
+// The file offset of the indirect symbol table entry of a pointer section's slot.
+uint32_t IndirectEntry(const Image &image, const char *name, uint32_t slot)
+{
+    auto dysymtab = image.Read<macho::DysymtabCommand>(Command(image, macho::LC_DYSYMTAB).offset);
+    return dysymtab.indirectsymoff + (Section(image, "__DATA", name).record.reserved1 + slot) * 4;
+}
+
+// The fixture's second non-lazy pointer, INDIRECT_SYMBOL_ABS and not rebased, made an
+// INDIRECT_SYMBOL_LOCAL slot that is rebased too: the rebases rewritten as the same ones of
+// __data and __la_symbol_ptr with that slot among them.
+void RebaseLocalPointer(Image &image)
+{
+    const macho::Section &pointers = Section(image, "__DATA", "__nl_symbol_ptr").record;
+    const macho::Section &lazy = Section(image, "__DATA", "__la_symbol_ptr").record;
+    const macho::SegmentCommand &data = image.segments[1].record;
+    uint32_t slot = pointers.addr + 4;
+    if (image.segments[1].name != "__DATA" || slot + 4 != lazy.addr || lazy.size != 12 ||
+        image.Read<uint32_t>(IndirectEntry(image, "__nl_symbol_ptr", 1)) != macho::INDIRECT_SYMBOL_ABS)
+        throw std::runtime_error("the fixture's pointer sections are not as this case expects");
+    image.Write<uint32_t>(IndirectEntry(image, "__nl_symbol_ptr", 1), macho::INDIRECT_SYMBOL_LOCAL);
+    const uint8_t rebases[] = {
+        macho::REBASE_OPCODE_SET_TYPE_IMM | macho::REBASE_TYPE_POINTER,
+        macho::REBASE_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB | 1, 0,  // __data's two pointers
+        macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES | 2,
+        macho::REBASE_OPCODE_ADD_ADDR_ULEB, uint8_t(slot - data.vmaddr - 8),
+        macho::REBASE_OPCODE_DO_REBASE_IMM_TIMES | 4,  // the slot and the three lazy pointers
+        macho::REBASE_OPCODE_DONE};
+    macho::DyldInfoCommand info = DyldInfo(image);
+    if (info.rebase_size < sizeof rebases)
+        throw std::runtime_error("the fixture's rebase information is too short for this case");
+    std::memcpy(image.bytes.data() + info.rebase_off, rebases, sizeof rebases);
+    info.rebase_size = sizeof rebases;
+    image.Write(Command(image, macho::LC_DYLD_INFO_ONLY).offset, info);
+}
+
 struct Refusal {
     const char *name;
     std::function<void(Image &)> change;
@@ -140,6 +176,14 @@ const Refusal kRefusals[] = {
          i.Write(Command(i, macho::LC_DYLD_INFO_ONLY).offset, info);
      },
      "weak definition binds are not understood"},
+    {"local pointer that is also rebased", RebaseLocalPointer,
+     "the local pointer at 0x... is also rebased; the loader slides it itself, so it would be slid twice"},
+    {"local absolute pointer",
+     [](Image &i) {
+         i.Write<uint32_t>(IndirectEntry(i, "__nl_symbol_ptr", 1),
+                           macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS);
+     },
+     "the pointer at 0x... has the indirect symbol 0xc0000000, which is not understood"},
     {"truncated", [](Image &i) { i.bytes.resize(i.segments.back().record.fileoff + 8); },
      "__LINKEDIT"},
 };

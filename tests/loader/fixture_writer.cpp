@@ -10,12 +10,12 @@ namespace {
 // Addresses of the body (see the header).
 constexpr uint32_t kText = 0x0, kCode = 0x800, kConst = 0x900;
 constexpr uint32_t kInit = kCode, kTableAddress = kCode + 0x8, kCall = kCode + 0x10;
-constexpr uint32_t kData = 0x1000, kTable = 0x1000, kCounter = kTable + 8, kExternalSlot = kTable + 12;
+constexpr uint32_t kData = 0x1000, kTable = 0x1000, kCounter = kTable + 8;
 constexpr uint32_t kPointers = 0x1100, kInitPointers = 0x1200, kLinkedit = 0x2000;
 constexpr uint32_t kPage = 0x1000;
 
 // Section numbers, counting from 1 across the segments.
-constexpr uint32_t kTextSection = 1, kDataSection = 3;
+constexpr uint32_t kTextSection = 1;
 
 struct Bytes {
   std::vector<uint8_t> v;
@@ -159,10 +159,11 @@ Linkedit MakeLinkedit(const FixtureSpec &spec) {
     le.locrelOff = le.Here();
     for (uint32_t at : kTextRebases) le.bytes.U32(at), le.bytes.U32(kTextSection | (2u << 25));
     for (uint32_t at : kDataRebases) le.bytes.U32(at), le.bytes.U32(kDataSection | (2u << 25));
-    le.nlocrel = 6;
+    for (const LocalRelocationSpec &r : spec.localRelocations) le.bytes.U32(r.address), le.bytes.U32(r.section | (2u << 25));
+    le.nlocrel = 6 + uint32_t(spec.localRelocations.size());
     le.extrelOff = le.Here();
     if (spec.externalRelocation && !spec.imports.empty()) {
-      le.bytes.U32(kExternalSlot), le.bytes.U32(kDefinedSymbols | (2u << 25) | (1u << 27));
+      le.bytes.U32(spec.externalRelocationAddress), le.bytes.U32(kDefinedSymbols | (2u << 25) | (1u << 27));
       le.nextrel = 1;
     }
   }
@@ -178,16 +179,18 @@ Linkedit MakeLinkedit(const FixtureSpec &spec) {
   le.nsyms = uint32_t(symbols.size());
   le.indirectOff = le.Here();
   for (size_t i = 0; i < spec.imports.size(); ++i) le.bytes.U32(kDefinedSymbols + uint32_t(i));
-  le.nindirect = uint32_t(spec.imports.size());
+  for (uint32_t entry : spec.indirectSlots) le.bytes.U32(entry);
+  le.nindirect = uint32_t(spec.imports.size() + spec.indirectSlots.size());
   strings.Align(4);
   le.strOff = le.Append(strings.v), le.strSize = uint32_t(strings.v.size());
   return le;
 }
 
 void Segment(Bytes &lc, const std::string &name, uint32_t vmaddr, uint32_t vmsize, uint32_t fileoff,
-             uint32_t filesize, uint32_t prot, uint32_t nsects) {
+             uint32_t filesize, uint32_t prot, uint32_t nsects, uint32_t maxprot = 7) {
   lc.U32(0x1), lc.U32(56 + 68 * nsects), lc.Name16(name);
-  lc.U32(vmaddr), lc.U32(vmsize), lc.U32(fileoff), lc.U32(filesize), lc.U32(7), lc.U32(prot), lc.U32(nsects), lc.U32(0);
+  lc.U32(vmaddr), lc.U32(vmsize), lc.U32(fileoff), lc.U32(filesize), lc.U32(maxprot), lc.U32(prot), lc.U32(nsects),
+      lc.U32(0);
 }
 
 void Section(Bytes &lc, const std::string &sect, const std::string &seg, uint32_t addr, uint32_t size, uint32_t type,
@@ -199,12 +202,13 @@ void Section(Bytes &lc, const std::string &sect, const std::string &seg, uint32_
 Bytes LoadCommands(const FixtureSpec &spec, const Linkedit &le, uint32_t *ncmds) {
   Bytes lc;
   uint32_t linkeditSize = uint32_t(le.bytes.v.size());
-  Segment(lc, "__TEXT", kText, kPage, 0, kPage, 5, 2);
-  Section(lc, "__text", "__TEXT", kCode, 0x30, 0x80000400);
+  Segment(lc, "__TEXT", kText, kPage, 0, kPage, 5, 2, spec.textMaxprot);
+  Section(lc, "__text", "__TEXT", kCode, 0x30, spec.textAttributes);
   Section(lc, "__const", "__TEXT", kConst, 5, 0);
-  Segment(lc, "__DATA", kData, kPage, kData, kPage, 3, 3);
+  Segment(lc, "__DATA", kData, spec.dataSize, kData, spec.dataSize, 3, 3);
   Section(lc, "__data", "__DATA", kTable, 4 * kTableWords, 0);
-  Section(lc, "__nl_symbol_ptr", "__DATA", kPointers, 4 * uint32_t(spec.imports.size()), 6, 0);
+  uint32_t slots = uint32_t(spec.imports.size() + spec.indirectSlots.size());
+  Section(lc, "__nl_symbol_ptr", "__DATA", kPointers, 4 * slots, 6, 0);
   Section(lc, "__mod_init_func", "__DATA", kInitPointers, 4, 9);
   Segment(lc, "__LINKEDIT", kLinkedit, (linkeditSize + kPage - 1) / kPage * kPage, kLinkedit, linkeditSize, 1, 0);
   *ncmds = 3;
@@ -230,6 +234,12 @@ Bytes LoadCommands(const FixtureSpec &spec, const Linkedit &le, uint32_t *ncmds)
     ++*ncmds;
   }
   for (uint32_t cmd : spec.extraCommands) lc.U32(cmd), lc.U32(8), ++*ncmds;
+  if (spec.uuid) {
+    lc.U32(0x1B), lc.U32(24);
+    for (uint8_t b : {0x3F, 0x2A, 0x91, 0x0C, 0x5E, 0x44, 0x5B, 0x17, 0x9D, 0x21, 0x6A, 0x0E, 0xC4, 0x7B, 0x13, 0x88})
+      lc.U8(b);
+    ++*ncmds;
+  }
   return lc;
 }
 
@@ -249,7 +259,8 @@ std::vector<uint8_t> WriteFixture(const FixtureSpec &spec) {
   std::memcpy(&file.v[kConst], "text", 5);
   file.Put32(kTable, kConst);
   file.Put32(kTable + 4, kCounter);
-  file.Put32(kInitPointers, kInit);
+  file.Put32(kInitPointers, spec.initialiser);
+  for (const auto &[address, value] : spec.words) file.Put32(address, value);
   file.v.insert(file.v.end(), le.bytes.v.begin(), le.bytes.v.end());
   return file.v;
 }

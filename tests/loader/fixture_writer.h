@@ -39,13 +39,34 @@ struct LibrarySpec {
 
 enum class Form { Classic, Compressed };
 
+// A plain local relocation of the classic form: the word at `address`, tied to section
+// `section` (counting from 1; 0 is R_ABS, tied to none).
+struct LocalRelocationSpec {
+  uint32_t address;
+  uint32_t section;
+};
+
 struct FixtureSpec {
   Form form = Form::Classic;
   std::vector<LibrarySpec> libraries{{kApplicationServices}, {kLibSystem}};
   std::vector<ImportSpec> imports;
   std::vector<uint32_t> extraCommands;  // empty load commands of these numbers
-  // Import 0 also bound through an external relocation of the last table word (classic form).
+  // Import 0 also bound through an external relocation of the word at this address (classic
+  // form; by default the last table word).
   bool externalRelocation = false;
+  uint32_t externalRelocationAddress = 0x100C;
+  // __text's section attributes: S_ATTR_LOC_RELOC, as the linker marks a section that local
+  // relocations patch, beside the instruction attributes.
+  uint32_t textAttributes = 0x80000500;
+  uint32_t textMaxprot = 7;      // __TEXT's maximum protection (rwx)
+  uint32_t dataSize = 0x1000;    // __DATA's vmsize and filesize
+  uint32_t initialiser = 0x800;  // the address in __mod_init_func
+  // Classic form: more local relocations, and more slots of __nl_symbol_ptr after the
+  // imports' slots, by their indirect symbol table entries (INDIRECT_SYMBOL_LOCAL ...).
+  std::vector<LocalRelocationSpec> localRelocations;
+  std::vector<uint32_t> indirectSlots;
+  std::vector<std::pair<uint32_t, uint32_t>> words;  // {address, value} written into the file's segments
+  bool uuid = false;                                 // an LC_UUID command
 };
 
 // The file's bytes.
@@ -56,6 +77,7 @@ std::string WriteFixtureFile(const FixtureSpec &spec, const std::string &dir, co
 
 // Layout of the body, for the tests' checks.
 constexpr uint32_t kTableWords = 4;  // text pointer, counter pointer, counter, external slot
+constexpr uint32_t kDataSection = 3;  // __DATA,__data, counting sections from 1
 
 }  // namespace fixtures
 

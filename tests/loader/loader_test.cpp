@@ -26,16 +26,25 @@ std::string NotFound(const std::string &symbol, const std::string &library) {
   return Replace(kNotFound, "SYMBOL", symbol) + library;
 }
 
+// The message from a release on ("" loads); PATH is the file.
+struct Outcome {
+  const char *from;
+  std::string message;
+};
+
 struct LoadCase {
   const char *name;
   FixtureSpec spec;
-  std::string expected[4];  // the message on 10.4, 10.5, 10.6, 10.8 ("" loads); PATH is the file
+  std::vector<Outcome> outcomes;  // oldest first, the first from 10.4: where the releases differ
   const char *zeroBefore = nullptr;  // import 0 is bound to 0 on releases before this one
 };
 
-int ReleaseColumn() {
-  const std::string release = Release();
-  return release == "10.4" ? 0 : release == "10.5" ? 1 : release == "10.6" ? 2 : 3;
+// The outcome of the latest release in `outcomes` that the running one has reached.
+const std::string &OutcomeHere(const std::vector<Outcome> &outcomes) {
+  const Outcome *here = &outcomes.front();
+  for (const Outcome &o : outcomes)
+    if (AtLeast(o.from)) here = &o;
+  return here->message;
 }
 
 // A fixture that loads ApplicationServices, the C library and CoreFoundation, in that order.
@@ -63,29 +72,27 @@ const std::vector<LoadCase> &Cases() {
   static const std::string control = NotFound("_SimSystemVersion", kApplicationServices);
   static const std::vector<ImportSpec> common = {{"_CGMainDisplayID", 1}, {"_malloc", 2}, {"_kCFBooleanTrue", 3}};
   static const std::vector<LoadCase> cases = {
-      {"classic", Spec(Form::Classic, common), {"", "", "", ""}},
-      {"compressed", Spec(Form::Compressed, common), {kRefused, kRefused, "", ""}},
-      {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {"", "", "", ""}},
-      {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {rotation, "", "", ""}},
+      {"classic", Spec(Form::Classic, common), {{"10.4", ""}}},
+      {"compressed", Spec(Form::Compressed, common), {{"10.4", kRefused}, {"10.6", ""}}},
+      {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {{"10.4", ""}}},
+      {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {{"10.4", rotation}, {"10.5", ""}}},
       {"compressed_weak_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1, true}}),
-       {kRefused, kRefused, "", ""}},
+       {{"10.4", kRefused}, {"10.6", ""}}},
       {"compressed_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1}}),
-       {kRefused, kRefused, pixelWidth, ""}},
-      {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}),
-       {badOrdinal, badOrdinal, badOrdinal, badOrdinal}},
+       {{"10.4", kRefused}, {"10.6", pixelWidth}, {"10.8", ""}}},
+      {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}), {{"10.4", badOrdinal}}},
       {"compressed_wrong_ordinal", Spec(Form::Compressed, {{"_CGMainDisplayID", 4}}),
-       {kRefused, kRefused, badOrdinal, badOrdinal}},
+       {{"10.4", kRefused}, {"10.6", badOrdinal}}},
       // A symbol is looked for in the library its ordinal names only.
-      {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}),
-       {mainInLibSystem, mainInLibSystem, mainInLibSystem, mainInLibSystem}},
+      {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}), {{"10.4", mainInLibSystem}}},
       {"other_library_compressed", Spec(Form::Compressed, {{"_malloc", 1}}),
-       {kRefused, kRefused, mallocInFramework, mallocInFramework}},
+       {{"10.4", kRefused}, {"10.6", mallocInFramework}}},
       // The C library has strnlen from 10.7 on.
-      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {strnlen, strnlen, strnlen, ""}},
-      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {"", "", "", ""}, "10.7"},
+      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {{"10.4", strnlen}, {"10.7", ""}}},
+      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {{"10.4", ""}}, "10.7"},
       // The simulator's control interface belongs to no real library.
-      {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {control, control, control, control}},
-      {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {"", "", "", ""}},
+      {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {{"10.4", control}}},
+      {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {{"10.4", ""}}},
   };
   return cases;
 }
@@ -122,13 +129,12 @@ TEST(Loader, ReleaseIsTheSystemLibrarys) {
 }
 
 TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
-  int column = ReleaseColumn();
   for (const LoadCase &c : Cases()) {
     SCOPED_TRACE(c.name);
     std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
     std::string error;
     qzxloader::Image *image = qzxloader::Load(path, &error);
-    std::string expected = Replace(c.expected[column], "PATH", path);
+    std::string expected = Replace(OutcomeHere(c.outcomes), "PATH", path);
     if (!expected.empty()) {
       EXPECT_EQ(image, nullptr);
       EXPECT_EQ(error, expected);
@@ -160,6 +166,87 @@ TEST(Loader, SegmentsKeepTheirProtections) {
   EXPECT_EQ(ProtectionAt(start + 0x1000), "rw-") << "__DATA";
   EXPECT_EQ(ProtectionAt(start + 0x2000), "r--") << "__LINKEDIT";
   EXPECT_EQ(qzxloader::MappedRange(image).size, 0x3000u);
+}
+
+// Where the fixups write: a segment that is not writable only through a text relocation
+// (S_ATTR_LOC_RELOC, a maximum protection that allows writing), never outside the segments;
+// R_ABS relocations and INDIRECT_SYMBOL_ABS slots keep their words, INDIRECT_SYMBOL_LOCAL
+// slots are slid by the loader.
+struct FixupCase {
+  const char *name;
+  FixtureSpec spec;
+  std::string expected;  // on every release that reads the form ("" loads); PATH is the file
+  std::vector<std::pair<uint32_t, uint32_t>> slid, kept;  // words after the load: {address, unslid value}
+};
+
+FixtureSpec Fixups(Form form, void (*change)(FixtureSpec &)) {
+  FixtureSpec spec = Spec(form, {{"_CGMainDisplayID", 1}});
+  change(spec);
+  return spec;
+}
+
+// Indirect symbol table entries, and the slot after import 0's.
+constexpr uint32_t kLocal = 0x80000000, kAbsolute = 0x40000000, kSlot = kPointers + 4;
+
+const std::vector<FixupCase> &FixupCases() {
+  auto noLocReloc = [](FixtureSpec &s) { s.textAttributes = 0x80000400; };
+  auto neverWritable = [](FixtureSpec &s) { s.textMaxprot = 5; };
+  static const std::vector<FixupCase> cases = {
+      {"text_relocations", Fixups(Form::Classic, [](FixtureSpec &) {}), "", {}, {}},
+      {"text_relocations_compressed", Fixups(Form::Compressed, [](FixtureSpec &) {}), "", {}, {}},
+      {"text_outside_loc_reloc", Fixups(Form::Classic, noLocReloc),
+       "local relocation at 0x00000802 patches the read-only segment __TEXT outside a section with S_ATTR_LOC_RELOC in PATH", {}, {}},
+      {"text_outside_loc_reloc_compressed", Fixups(Form::Compressed, noLocReloc),
+       "rebase at 0x00000802 patches the read-only segment __TEXT outside a section with S_ATTR_LOC_RELOC in PATH", {}, {}},
+      {"text_never_writable", Fixups(Form::Classic, neverWritable),
+       "local relocation at 0x00000802 patches segment __TEXT, whose maximum protection does not allow writing, in PATH", {}, {}},
+      {"text_never_writable_compressed", Fixups(Form::Compressed, neverWritable),
+       "rebase at 0x00000802 patches segment __TEXT, whose maximum protection does not allow writing, in PATH", {}, {}},
+      {"initial_beyond_maximum", Fixups(Form::Classic, [](FixtureSpec &s) { s.textMaxprot = 1; }),
+       "segment __TEXT has an initial protection beyond its maximum in PATH", {}, {}},
+      {"external_relocation_into_text",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.externalRelocation = true, s.externalRelocationAddress = 0x900; }),
+       "external relocation at 0x00000900 writes into the read-only segment __TEXT in PATH", {}, {}},
+      // A segment command cut short leaves the rest of its page outside every segment.
+      {"relocation_past_the_segment",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.dataSize = 0x208, s.localRelocations = {{0x1300, fixtures::kDataSection}}; }),
+       "local relocation address out of range in PATH", {}, {}},
+      {"initialiser_past_the_segment", Fixups(Form::Classic, [](FixtureSpec &s) { s.dataSize = 0x208, s.initialiser = 0x1300; }),
+       "initialiser outside the image in PATH", {}, {}},
+      {"absolute_relocation",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.localRelocations = {{0x100C, 0}}, s.words = {{0x100C, 0x1234}}; }),
+       "", {}, {{0x100C, 0x1234}}},
+      {"local_pointer", Fixups(Form::Classic, [](FixtureSpec &s) { s.indirectSlots = {kLocal}, s.words = {{kSlot, kTable}}; }),
+       "", {{kSlot, kTable}}, {}},
+      {"absolute_pointer",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.indirectSlots = {kAbsolute}, s.words = {{kSlot, 0x1234}}; }),
+       "", {}, {{kSlot, 0x1234}}},
+      {"local_absolute_pointer", Fixups(Form::Classic, [](FixtureSpec &s) { s.indirectSlots = {kLocal | kAbsolute}; }),
+       "indirect symbol 0xC0000000 of section __nl_symbol_ptr is not understood in PATH", {}, {}},
+  };
+  return cases;
+}
+
+TEST(Loader, FixupsWriteWhereDyldLetsThem) {
+  for (const FixupCase &c : FixupCases()) {
+    SCOPED_TRACE(c.name);
+    std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
+    std::string error;
+    qzxloader::Image *image = qzxloader::Load(path, &error);
+    bool reads = c.spec.form == Form::Classic || AtLeast("10.6");
+    std::string expected = reads ? Replace(c.expected, "PATH", path) : kRefused;
+    if (!expected.empty()) {
+      EXPECT_EQ(image, nullptr);
+      EXPECT_EQ(error, expected);
+      continue;
+    }
+    ASSERT_NE(image, nullptr) << error;
+    ExpectBody(image);
+    uintptr_t start = qzxloader::MappedRange(image).start;
+    EXPECT_EQ(ProtectionAt(start + 0x800), "r-x") << "__TEXT after its text relocations";
+    for (const auto &[address, value] : c.slid) EXPECT_EQ(WordAt(image, address), start + value) << address;
+    for (const auto &[address, value] : c.kept) EXPECT_EQ(WordAt(image, address), value) << address;
+  }
 }
 
 TEST(Loader, LoadCommandsTheReleaseDoesNotKnow) {
@@ -195,21 +282,38 @@ TEST(Loader, LoadCommandsTheReleaseDoesNotKnow) {
   }
 }
 
+// A library of an LC_LOAD_DYLIB that cannot be loaded fails the load with dyld's message; a
+// missing LC_LOAD_WEAK_DYLIB library leaves its weak imports null (and a strong one unbound).
 TEST(Loader, LibrariesThatDoNotExist) {
-  FixtureSpec needed = Spec(Form::Classic, {{"_CGMainDisplayID", 1}});
-  needed.libraries.push_back({"/usr/lib/libnothere.dylib"});
-  std::string path = fixtures::WriteFixtureFile(needed, ScratchDir(), "needs-missing-library.bundle");
-  std::string error;
-  EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
-  EXPECT_EQ(error, "Library not loaded: /usr/lib/libnothere.dylib\n  Referenced from: " + path + "\n  Reason: image not found");
-
-  FixtureSpec weak = Spec(Form::Classic, {{"_nothere", 4, true}, {"_CGMainDisplayID", 1}});
-  weak.libraries.push_back({"/usr/lib/libnothere.dylib", true});
-  path = fixtures::WriteFixtureFile(weak, ScratchDir(), "weak-missing-library.bundle");
-  qzxloader::Image *image = qzxloader::Load(path, &error);
-  ASSERT_NE(image, nullptr) << error;
-  EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
-  EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
+  const std::string framework = "/System/Library/Frameworks/Absent.framework/Versions/A/Absent";
+  const std::string notLoaded = "Library not loaded: LIBRARY\n  Referenced from: PATH\n  Reason: image not found";
+  struct {
+    const char *name;
+    std::string library;
+    bool weakLibrary, weakImport;
+    std::string expected;  // LIBRARY and PATH as the case has them; "" loads
+  } cases[] = {
+      {"missing_library", "/usr/lib/libnothere.dylib", false, true, notLoaded},
+      {"missing_framework", framework, false, true, notLoaded},
+      {"missing_weak_framework", framework, true, true, ""},
+      {"missing_weak_framework_strong_import", framework, true, false, NotFound("_AbsentFunction", "LIBRARY")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureSpec spec = Spec(Form::Classic, {{"_AbsentFunction", 4, c.weakImport}, {"_CGMainDisplayID", 1}});
+    spec.libraries.push_back({c.library, c.weakLibrary});
+    std::string path = fixtures::WriteFixtureFile(spec, ScratchDir(), std::string(c.name) + ".bundle");
+    std::string error;
+    qzxloader::Image *image = qzxloader::Load(path, &error);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(image, nullptr);
+      EXPECT_EQ(error, Replace(Replace(c.expected, "LIBRARY", c.library), "PATH", path));
+      continue;
+    }
+    ASSERT_NE(image, nullptr) << error;
+    EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
+    EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
+  }
 }
 
 // Every prefix of a good fixture is refused with a message, and so are files that are not

@@ -82,6 +82,25 @@ TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
                                    : "unknown required load command 0x80000022");
 }
 
+// A framework that cannot be loaded fails the load with dyld's message on every release that
+// reads the form, the post-link step's classic form included.
+TEST(Toolchain, AFrameworkTheSystemLacksFailsTheLoad) {
+  std::vector<std::string> names = {"toolchain_absent.bundle"};
+#if defined(QZX_LOADER_CLASSIC_FIXTURES)
+  names.push_back("toolchain_absent.classic.bundle");
+#endif
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    std::string path = Fixture(name.c_str()), error;
+    EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
+    bool compressed = name == "toolchain_absent.bundle";
+    EXPECT_EQ(error, compressed && !AtLeast("10.6")
+                         ? "unknown required load command 0x80000022"
+                         : "Library not loaded: /System/Library/Frameworks/Absent.framework/Versions/A/Absent\n"
+                           "  Referenced from: " + path + "\n  Reason: image not found");
+  }
+}
+
 #if defined(QZX_LOADER_CLASSIC_FIXTURES)
 TEST(Toolchain, ThePostLinkedBundleRunsOnEveryRelease) {
   std::string error;

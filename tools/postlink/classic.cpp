@@ -214,6 +214,9 @@ void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> 
             uint32_t address = section.record.addr + slot * 4;
             uint32_t &entry = tables.indirect[section.record.reserved1 + slot];
             auto bind = binds.find(address);
+            if (entry == (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS))
+                throw Error("the pointer at " + Hex(address) + " has the indirect symbol " + Hex(entry) +
+                            ", which is not understood");
             if (entry & (macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS)) {
                 if (bind != binds.end())
                     throw Error("a local pointer at " + Hex(address) + " is also bound");
@@ -360,6 +363,25 @@ void RelocateStubs(const Image &image, Tables &tables, uint32_t base) {
     }
 }
 
+// The loader slides an INDIRECT_SYMBOL_LOCAL slot of a non-lazy pointer section itself, so a
+// local relocation of the same word would slide it twice.
+void CheckLocalPointers(const Image &image, const Tables &tables, uint32_t base) {
+    std::set<uint32_t> relocated;
+    for (const macho::Relocation &relocation : tables.local)
+        relocated.insert(uint32_t(relocation.r_address) + base);
+    for (const SectionRef &section : image.sections) {
+        if (section.type() != macho::S_NON_LAZY_SYMBOL_POINTERS)
+            continue;
+        for (uint32_t slot = 0; slot < section.record.size / 4; ++slot) {
+            uint32_t address = section.record.addr + slot * 4;
+            if (tables.indirect[section.record.reserved1 + slot] == macho::INDIRECT_SYMBOL_LOCAL &&
+                relocated.count(address))
+                throw Error("the local pointer at " + Hex(address) +
+                            " is also rebased; the loader slides it itself, so it would be slid twice");
+        }
+    }
+}
+
 // Marks each section that the relocations touch, as Apple's linker does: the loader learns
 // from these attributes that a read-only segment (__TEXT, for the stubs) needs its fixups.
 void MarkRelocatedSections(Image &image, const Tables &tables, uint32_t base) {
@@ -381,6 +403,7 @@ void MarkRelocatedSections(Image &image, const Tables &tables, uint32_t base) {
 }
 
 // Marks every framework import weak: a function a release lacks is then null, not a failed load.
+// The frameworks themselves stay required (LC_LOAD_DYLIB): every release has them.
 void WeakenFrameworkImports(Tables &tables, const Commands &commands,
                             const std::vector<Bind> &binds) {
     std::set<std::string> weakBinds;
@@ -398,13 +421,6 @@ void WeakenFrameworkImports(Tables &tables, const Commands &commands,
         const std::string &library = commands.installNames[ordinal - 1];
         if (library.rfind(kFrameworksPrefix, 0) == 0 || weakBinds.count(tables.names[index]))
             symbol.n_desc |= macho::N_WEAK_REF;
-    }
-}
-
-void WeakenFrameworkLoads(Image &image, const Commands &commands) {
-    for (size_t i = 0; i < commands.dylibs.size(); ++i) {
-        if (commands.installNames[i].rfind(kFrameworksPrefix, 0) == 0)
-            image.Write<uint32_t>(commands.dylibs[i]->offset, macho::LC_LOAD_WEAK_DYLIB);
     }
 }
 
@@ -520,9 +536,9 @@ void ConvertToClassic(Image &image) {
     RelocateBinds(image, tables, form.binds, base);
     RelocateRebases(image, tables, form.rebases, base);
     RelocateStubs(image, tables, base);
+    CheckLocalPointers(image, tables, base);
     MarkRelocatedSections(image, tables, base);
     WeakenFrameworkImports(tables, commands, form.all);
-    WeakenFrameworkLoads(image, commands);
     WriteLinkedit(image, commands, tables);
     DropCommands(image);
 }
