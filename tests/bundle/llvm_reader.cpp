@@ -94,6 +94,18 @@ std::string MinimumVersion(const std::string &file)
     return "";
 }
 
+std::vector<std::string> Uuids(const std::string &file)
+{
+    std::vector<std::string> uuids;
+    static const std::regex uuid(R"(^\s+uuid (\S+)$)");
+    std::smatch match;
+    for (const std::string &line : Objdump("--private-headers", file)) {
+        if (std::regex_match(line, match, uuid))
+            uuids.push_back(match[1]);
+    }
+    return uuids;
+}
+
 std::vector<Import> Imports(const std::string &file)
 {
     std::vector<Import> imports;

@@ -23,6 +23,8 @@ Header ReadHeader(const std::string &file);
 std::vector<std::string> LoadCommands(const std::string &file);
 // The value of "version" in LC_VERSION_MIN_MACOSX, or "".
 std::string MinimumVersion(const std::string &file);
+// The "uuid" of each LC_UUID ("889E07B8-68E5-541C-8B74-7CB1064F27F0").
+std::vector<std::string> Uuids(const std::string &file);
 
 struct Import {
     std::string name;

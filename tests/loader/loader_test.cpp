@@ -51,6 +51,11 @@ FixtureSpec WithExternalRelocation(FixtureSpec spec) {
   return spec;
 }
 
+FixtureSpec WithUuid(FixtureSpec spec) {
+  spec.uuid = true;
+  return spec;
+}
+
 const std::vector<LoadCase> &Cases() {
   static const std::string rotation = NotFound("_CGDisplayRotation", kApplicationServices);
   static const std::string pixelWidth = NotFound("_CGDisplayModeGetPixelWidth", kApplicationServices);
@@ -85,6 +90,9 @@ const std::vector<LoadCase> &Cases() {
       // The simulator's control interface belongs to no real library.
       {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {control, control, control, control}},
       {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {"", "", "", ""}},
+      // LC_UUID names the image for crash reports; loading needs nothing of it (10.4 ignores it).
+      {"uuid", WithUuid(Spec(Form::Classic, common)), {"", "", "", ""}},
+      {"uuid_compressed", WithUuid(Spec(Form::Compressed, common)), {kRefused, kRefused, "", ""}},
   };
   return cases;
 }
