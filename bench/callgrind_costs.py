@@ -1,6 +1,8 @@
 """Reads callgrind dumps written with --compress-strings=no --compress-pos=no: the self cost
-(instructions) of each ELF object and function, and the calls made from one object to named
-functions, with the object each callee lies in; and the run of the harness that writes them."""
+(instructions) of each ELF object and function, and the calls made from each function to
+named functions, with the objects both lie in; and the run of the harness that writes them.
+Code outside any ELF object (the Mach-O bundle, mapped by the system's loader) has the object
+"???" and functions named by address ("0x00012340")."""
 
 import collections
 import os
@@ -14,9 +16,8 @@ class Dump:
         self.summary = None
         self.by_object = collections.Counter()
         self.by_function = collections.Counter()  # (object, function) -> self cost
-        self.calls = collections.Counter()  # (caller object, callee function) -> call count
-        # (caller object, callee object, callee function) -> call count
-        self.calls_to = collections.Counter()
+        # (caller object, caller function, callee object, callee function) -> call count
+        self.calls_from = collections.Counter()
         self._read(path)
 
     @property
@@ -54,9 +55,8 @@ class Dump:
                     cfn = value
                 elif key == "calls":
                     count = int(value.split()[0])
-                    self.calls[(ob, cfn)] += count
                     # A callee without its own cob= line lies in the caller's object.
-                    self.calls_to[(ob, cob or ob, cfn)] += count
+                    self.calls_from[(ob, fn, cob or ob, cfn)] += count
                     cob = None
                     after_calls = True
                 elif line.startswith("desc: Trigger: Client Request: "):

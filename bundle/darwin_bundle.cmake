@@ -40,26 +40,15 @@ set(QZX_BUNDLE_EXECUTABLE
     ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle/Contents/MacOS/${qzx_CFBundleExecutable}
     PARENT_SCOPE)
 
-# 1. Link stubs. The releases are those the export lists name; the newest holds every name.
+# 1. Link stubs, one set per release of QZX_RELEASES; the bundle links against the newest.
 set(system_exports ${CMAKE_SOURCE_DIR}/platform/system/exports)
 set(libc_exports ${CMAKE_SOURCE_DIR}/platform/libc/exports)
 set(libraries ${CMAKE_SOURCE_DIR}/platform/system/libraries.txt)
 file(GLOB export_lists CONFIGURE_DEPENDS ${system_exports}/*.txt ${libc_exports}/*.txt)
-set(releases 10.4)
-foreach(list ${export_lists})
-  get_filename_component(tag ${list} NAME_WLE)
-  if(tag MATCHES "^10\\.[0-9]+$")
-    list(APPEND releases ${tag})
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES releases)
-list(SORT releases COMPARE NATURAL)
-list(GET releases -1 newest)
 set(stub_stems ApplicationServices CoreFoundation CoreServices IOKit libSystem.B)
 set(QZX_STUBS_DIR ${CMAKE_CURRENT_BINARY_DIR}/stubs PARENT_SCOPE)
-set(QZX_STUB_RELEASES ${releases} PARENT_SCOPE)
 set(all_stubs)
-foreach(release ${releases})
+foreach(release ${QZX_RELEASES})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/stubs/${release})
   list(TRANSFORM stub_stems PREPEND ${out}/ OUTPUT_VARIABLE stubs)
   list(TRANSFORM stubs APPEND .dylib)
@@ -69,6 +58,7 @@ foreach(release ${releases})
             -DCLANG=${QZX_DARWIN_CLANG} -DLINKER=${QZX_DARWIN_LINKER}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/stubs/make_stubs.cmake
     DEPENDS ${export_lists} ${libraries} ${CMAKE_CURRENT_SOURCE_DIR}/stubs/make_stubs.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/QzxReleaseNames.cmake
     COMMENT "Link stubs of the Mac libraries, release ${release}"
     VERBATIM)
   list(APPEND all_stubs ${stubs})
@@ -86,7 +76,7 @@ ExternalProject_Add(qzx_darwin_build
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/i386-darwin.cmake
     -DQZX_ROOT=${CMAKE_SOURCE_DIR}
     -DQZX_POSTLINK=$<TARGET_FILE:qzx_postlink>
-    -DQZX_STUBS=${CMAKE_CURRENT_BINARY_DIR}/stubs/${newest}
+    -DQZX_STUBS=${CMAKE_CURRENT_BINARY_DIR}/stubs/${QZX_NEWEST_RELEASE}
     -DQZX_INFO_PLIST=${qzx_info_plist}
     -DQZX_EXECUTABLE=${qzx_CFBundleExecutable}
   BUILD_ALWAYS ON

@@ -2,7 +2,7 @@
 # Gives target the plug-in's entry file (plugin_entry.cpp beside this file: REALPluginMain and
 # the start sequence) and links it with the three layers, each directly, since an object library
 # hands its objects only to the targets that name it. Every build of the plug-in is linked here:
-# the Linux library (CMakeLists.txt), the Mac bundle's executable (darwin/) and the bench's copy.
+# the Linux library (CMakeLists.txt) and the Mac bundle's executable (darwin/).
 # FRAME_ONLY: the entry with the frame alone, for the suites that define the five classes
 # themselves; of display/ the entry then sees only the header that declares them.
 set(QZX_PLUGIN_ENTRY ${CMAKE_CURRENT_LIST_DIR}/plugin_entry.cpp)

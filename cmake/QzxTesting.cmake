@@ -1,5 +1,6 @@
 # qzx_add_test(NAME name COMMAND cmd args... [RELEASES 10.4 10.5 ...] [ENVIRONMENT VAR=value...])
-# Registers one CTest test per system release (all four by default), named name.<release>.
+# Registers one CTest test per system release (every release of QZX_RELEASES by default;
+# QZX_OLDEST_RELEASE and QZX_NEWEST_RELEASE name the ends), named name.<release>.
 # The release is chosen at run time through the library search path, as a host process would
 # load one system or another.
 #
@@ -66,7 +67,7 @@ endfunction()
 # A suite that drives the built plug-in through the stand-in host: the executable name_tests
 # from the folder's *_test.cpp with the display suite's host fixture, built with the plug-ins
 # it loads at run time and every release's system library, and registered through
-# qzx_add_test against both builds of the plug-in (all four releases by default). Nothing is
+# qzx_add_test against both builds of the plug-in (every release by default). Nothing is
 # added where the host or the plug-in is not built.
 function(qzx_add_plugin_suite)
   cmake_parse_arguments(S "" "NAME" "RELEASES" ${ARGN})

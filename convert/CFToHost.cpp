@@ -85,11 +85,11 @@ void MyCFDictionaryApplierFunction(const void *key, const void *value, void *con
 }
 
 // A Double Variant for float types, an Int32 Variant for integers of up to 4 bytes, an Int64
-// Variant for the rest; each read falls through to the next when it fails.
-REALobject ConvertCFNumber(CFNumberRef n)
+// Variant for the rest; each read falls through to the next when it fails. Also the number
+// row's converter, so that a number in a container takes no extra call.
+static REALobject ConvertNumber(CFTypeRef v)
 {
-    if (n == nullptr)
-        return nullptr;
+    CFNumberRef n = static_cast<CFNumberRef>(v);
     if (CFNumberIsFloatType(n)) {
         double real = 0.0;
         if (CFNumberGetValue(n, kCFNumberDoubleType, &real))
@@ -104,6 +104,12 @@ REALobject ConvertCFNumber(CFNumberRef n)
     if (CFNumberGetValue(n, kCFNumberLongLongType, &large))
         return REALNewVariantInt64(large);
     return nullptr;
+}
+
+// A new host Variant of `n`, or nil (ConvertNumber).
+REALobject ConvertCFNumber(CFNumberRef n)
+{
+    return n ? ConvertNumber(n) : nullptr;
 }
 
 // A new host object array with one converted element per element of `a`; an element that
@@ -186,11 +192,6 @@ static REALobject ConvertURL(CFTypeRef v)
 static REALobject ConvertBoolean(CFTypeRef v)
 {
     return REALNewVariantBoolean(CFBooleanGetValue(static_cast<CFBooleanRef>(v)));
-}
-
-static REALobject ConvertNumber(CFTypeRef v)
-{
-    return ConvertCFNumber(static_cast<CFNumberRef>(v));
 }
 
 static REALobject ConvertArray(CFTypeRef v)

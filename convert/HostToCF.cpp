@@ -47,12 +47,29 @@ static CFTypeRef CopyBoolean(bool value)
     return CFRetain(value ? kCFBooleanTrue : kCFBooleanFalse);
 }
 
+// A new colour of red, green, blue and alpha in the generic RGB colour space, made from the
+// space itself: CGColorCreateGenericRGB arrives only with 10.5. Null when neither the space
+// nor the colour can be made.
+static CFTypeRef CreateColorInGenericRGB(const CGFloat components[4])
+{
+    CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+    if (space == nullptr)
+        return nullptr;
+    CGColorRef color = CGColorCreate(space, components);
+    CGColorSpaceRelease(space); // the colour keeps its own reference
+    return color;
+}
+
 // The generic RGB colour of a host Color (&hAARRGGBB; the top byte is ignored), opaque.
 static CFTypeRef CopyColor(int32_t rgb)
 {
     CGFloat red = static_cast<CGFloat>((static_cast<uint32_t>(rgb) >> 16 & 0xFF) / 255.0);
     CGFloat green = static_cast<CGFloat>((static_cast<uint32_t>(rgb) >> 8 & 0xFF) / 255.0);
     CGFloat blue = static_cast<CGFloat>((static_cast<uint32_t>(rgb) & 0xFF) / 255.0);
+    if (CGColorCreateGenericRGB == nullptr) {
+        const CGFloat components[4] = {red, green, blue, 1.0f};
+        return CreateColorInGenericRGB(components);
+    }
     return CGColorCreateGenericRGB(red, green, blue, 1.0f);
 }
 
@@ -214,7 +231,8 @@ static CFTypeRef CopyKeychainRef(REALobject object)
 
 // A host class that is recognised by a method only it declares, remembered by class: once
 // an object found to have the method is also an instance of the class of that name, later
-// instances of the class (subclasses included) are recognised without looking the method up.
+// instances of the class (subclasses included) are recognised by one is-a test, early in the
+// table, without looking the method up.
 typedef struct MethodRecognisedClass {
     const char *className;
     ObjectTest hasMethod;
@@ -224,12 +242,16 @@ typedef struct MethodRecognisedClass {
 static MethodRecognisedClass gMemoryBlockClass = {"MemoryBlock", IsMemoryBlock, nullptr};
 static MethodRecognisedClass gFolderItemClass = {"FolderItem", IsFolderItem, nullptr};
 
-// True when `object` is of the class of `test`: an instance of the class already learned, or
-// an object that has the method (which may teach the class).
-static bool IsOfMethodRecognisedClass(MethodRecognisedClass *test, REALobject object)
+// True when `object` is an instance of the class of `test` already learned.
+static bool IsOfLearnedClass(const MethodRecognisedClass *test, REALobject object)
 {
-    if (test->learned != nullptr && REALObjectIsA(object, test->learned))
-        return true;
+    return test->learned != nullptr && REALObjectIsA(object, test->learned);
+}
+
+// True when `object` has the method of `test`; the first such object that is also an
+// instance of the class of that name teaches the class.
+static bool HasRecognisingMethod(MethodRecognisedClass *test, REALobject object)
+{
     if (!test->hasMethod(object))
         return false;
     if (test->learned == nullptr) {
@@ -240,36 +262,50 @@ static bool IsOfMethodRecognisedClass(MethodRecognisedClass *test, REALobject ob
     return true;
 }
 
-static bool IsMemoryBlockObject(REALobject object)
+static bool IsLearnedMemoryBlock(REALobject object)
 {
-    return IsOfMethodRecognisedClass(&gMemoryBlockClass, object);
+    return IsOfLearnedClass(&gMemoryBlockClass, object);
 }
 
-static bool IsFolderItemObject(REALobject object)
+static bool IsLearnedFolderItem(REALobject object)
 {
-    return IsOfMethodRecognisedClass(&gFolderItemClass, object);
+    return IsOfLearnedClass(&gFolderItemClass, object);
+}
+
+static bool HasMemoryBlockMethod(REALobject object)
+{
+    return HasRecognisingMethod(&gMemoryBlockClass, object);
+}
+
+static bool HasFolderItemMethod(REALobject object)
+{
+    return HasRecognisingMethod(&gFolderItemClass, object);
 }
 
 // Object rows in the order they are tested; an object that none fits is tried as a member of
-// the CF wrapper family. The memory-block and folder-item rows recognise the host's classes
-// by a method they declare, and another class may declare the same one (to the host, the
-// data consumer wrapper's "Constructor(capacity As Integer)" is the memory block's
-// constructor), so they come after the rows that test a class by name.
+// the CF wrapper family. Memory blocks and folder items are recognised by a method their host
+// classes declare, and another class may declare the same one (to the host, the data
+// consumer wrapper's "Constructor(capacity As Integer)" is the memory block's constructor),
+// so the method rows come after the rows that test a class by name. Once such a class is
+// learned, its instances are matched by class right after the dictionary row, which spares a
+// memory block the is-a tests of every named row; before that the learned rows hold for none.
 // clang-format off
 static const ObjectRow kObjectRows[] = {
-    {nullptr,             IsDictionary,        CopyDictionary},
-    {"CGRectQZX",         nullptr,             CopyRectData},
-    {"CGSizeQZX",         nullptr,             CopySizeData},
-    {"CGPointQZX",        nullptr,             CopyPointData},
-    {"CGImageQZX",        nullptr,             CopyImage},
-    {"CGColorSpaceQZX",   nullptr,             CopyColorSpace},
-    {"CGColorQZX",        nullptr,             CopyWrappedColor},
-    {"CGDataProviderQZX", nullptr,             CopyDataProvider},
-    {"CGDataConsumerQZX", nullptr,             CopyDataConsumer},
-    {"KeychainQZX",       nullptr,             CopyKeychainRef},
-    {"KeychainItemQZX",   nullptr,             CopyKeychainRef},
-    {nullptr,             IsMemoryBlockObject, CopyMemoryBlock},
-    {nullptr,             IsFolderItemObject,  CopyFolderItem},
+    {nullptr,             IsDictionary,         CopyDictionary},
+    {nullptr,             IsLearnedMemoryBlock, CopyMemoryBlock},
+    {nullptr,             IsLearnedFolderItem,  CopyFolderItem},
+    {"CGRectQZX",         nullptr,              CopyRectData},
+    {"CGSizeQZX",         nullptr,              CopySizeData},
+    {"CGPointQZX",        nullptr,              CopyPointData},
+    {"CGImageQZX",        nullptr,              CopyImage},
+    {"CGColorSpaceQZX",   nullptr,              CopyColorSpace},
+    {"CGColorQZX",        nullptr,              CopyWrappedColor},
+    {"CGDataProviderQZX", nullptr,              CopyDataProvider},
+    {"CGDataConsumerQZX", nullptr,              CopyDataConsumer},
+    {"KeychainQZX",       nullptr,              CopyKeychainRef},
+    {"KeychainItemQZX",   nullptr,              CopyKeychainRef},
+    {nullptr,             HasMemoryBlockMethod, CopyMemoryBlock},
+    {nullptr,             HasFolderItemMethod,  CopyFolderItem},
 };
 // clang-format on
 

@@ -29,10 +29,82 @@ static CFStringRef CopyHostCFString(REALstring s)
     return REALGetStringCFString(s, false);
 }
 
-// A new CFString decoded from every byte of `s` in its own encoding (untagged bytes as Mac
-// OS Roman), or null. The system reads the bytes whatever their address and decodes zero
-// bytes as text like any other, so wide encodings and text with U+0000 come through whole.
-static CFStringRef CreateCFStringFromBytes(REALstring s)
+// Text that must be copied before the system can read it is copied on the stack up to this
+// many bytes.
+static const uint32_t kStackCopyBytes = 256;
+
+// Whether `encoding` is one whose text holds zero bytes inside, so that its every byte
+// counts (UTF-16 in the machine's order aside, which goes as units).
+static bool IsWideEncoding(CFStringEncoding encoding)
+{
+    return encoding == kCFStringEncodingUTF16BE || encoding == kCFStringEncodingUTF16LE ||
+           encoding == kCFStringEncodingUTF32 || encoding == kCFStringEncodingUTF32BE ||
+           encoding == kCFStringEncodingUTF32LE;
+}
+
+// The encoding the system decodes the wide encodings in: UTF-32 in the machine's order is
+// named by that order, as the others name theirs, so that no byte-order mark is read from
+// the text and every unit is kept.
+static CFStringEncoding ExplicitOrder(CFStringEncoding encoding)
+{
+    if (encoding != kCFStringEncodingUTF32)
+        return encoding;
+    const uint16_t probe = 1;
+    bool little = *reinterpret_cast<const unsigned char *>(&probe) == 1;
+    return little ? kCFStringEncodingUTF32LE : kCFStringEncodingUTF32BE;
+}
+
+// Whether the system can read `length` bytes at `bytes` where they are: UTF-16 units need an
+// address aligned for UniChar, the C-string encodings a zero byte inside the view (a view
+// need not end with one).
+static bool ReadableInPlace(const unsigned char *bytes, uint32_t length, CFStringEncoding encoding)
+{
+    if (encoding == kCFStringEncodingUnicode)
+        return reinterpret_cast<uintptr_t>(bytes) % alignof(UniChar) == 0;
+    return IsWideEncoding(encoding) || memchr(bytes, 0, length) != nullptr;
+}
+
+// A new CFString of text the system can read where it is, or null: UTF-16 as byte length / 2
+// units (an odd last byte is lost), the wide encodings from every byte, any other encoding
+// as a C string, up to its first zero byte. Every unit is kept: no byte-order mark is read.
+static CFStringRef CreateFromReadableBytes(const unsigned char *bytes, uint32_t length,
+                                           CFStringEncoding encoding)
+{
+    if (encoding == kCFStringEncodingUnicode)
+        return CFStringCreateWithCharacters(kCFAllocatorDefault,
+                                            reinterpret_cast<const UniChar *>(bytes), length / 2);
+    if (IsWideEncoding(encoding))
+        return CFStringCreateWithBytes(kCFAllocatorDefault, bytes, static_cast<CFIndex>(length),
+                                       ExplicitOrder(encoding), false);
+    return CFStringCreateWithCString(kCFAllocatorDefault, reinterpret_cast<const char *>(bytes),
+                                     encoding);
+}
+
+// The same for any text: what the system cannot read where it is goes through a copy that is
+// aligned and ends with a zero byte, on the stack when it is short. Null when the copy has no
+// room.
+static CFStringRef CreateFromBytes(const unsigned char *bytes, uint32_t length,
+                                   CFStringEncoding encoding)
+{
+    if (ReadableInPlace(bytes, length, encoding))
+        return CreateFromReadableBytes(bytes, length, encoding);
+    alignas(UniChar) unsigned char stackCopy[kStackCopyBytes + 1];
+    unsigned char *copy = stackCopy;
+    if (length > kStackCopyBytes)
+        copy = static_cast<unsigned char *>(AllocateClearMemory(static_cast<int64_t>(length) + 1));
+    if (copy == nullptr)
+        return nullptr;
+    memcpy(copy, bytes, length);
+    copy[length] = 0;
+    CFStringRef cf = CreateFromReadableBytes(copy, length, encoding);
+    if (copy != stackCopy)
+        FreeMemoryNow(copy);
+    return cf;
+}
+
+// A new CFString decoded from the bytes of `s` in its own encoding (untagged bytes as Mac OS
+// Roman), or null.
+static CFStringRef CreateCFStringFromView(REALstring s)
 {
     uint32_t encoding = REALGetStringEncoding(s);
     if (encoding == kRBStringEncodingNone)
@@ -40,8 +112,7 @@ static CFStringRef CreateCFStringFromBytes(REALstring s)
     rbData view(s);
     if (view.Length() == 0)
         return nullptr;
-    return CFStringCreateWithBytes(kCFAllocatorDefault, view.Bytes(),
-                                   static_cast<CFIndex>(view.Length()), encoding, false);
+    return CreateFromBytes(view.Bytes(), view.Length(), encoding);
 }
 
 // A new CFString with the text of `s`, or null.
@@ -52,7 +123,7 @@ CFStringRef RBString2CFString(REALstring s)
     CFStringRef cf = CopyHostCFString(s);
     if (cf != nullptr)
         return cf;
-    return CreateCFStringFromBytes(s);
+    return CreateCFStringFromView(s);
 }
 
 // The length of the text in `buffer` up to its first zero byte, at most `capacity`. It comes

@@ -19,9 +19,11 @@
 enum { kRBStringEncodingNone = 0xFFFF };
 
 /* A new CFString with the text of `s` (the caller releases it): the host's own where it has
- * one, else every byte of the string decoded in its encoding (untagged bytes as Mac OS
- * Roman); NULL for nil, for an empty string without a CFString of the host's and when none
- * can be made (bytes not valid in the encoding, UTF-16 or UTF-32 not in whole units). */
+ * one, else the string's bytes decoded in its encoding: UTF-16 as whole units (an odd last
+ * byte is lost), UTF-16BE, UTF-16LE and UTF-32 in any order from every byte, any other
+ * encoding up to the first zero byte (untagged bytes as Mac OS Roman); every unit is kept, a
+ * byte-order mark too. NULL for nil, for an empty string without a CFString of the host's
+ * and when none can be made (bytes not valid in the encoding, UTF-32 not in whole units). */
 CFStringRef RBString2CFString(REALstring s);
 /* A new UTF-8 host string with the text of `cf`, cut before a U+0000 (the caller unlocks
  * it); nil for NULL, for an empty CFString and when the conversion fails. */

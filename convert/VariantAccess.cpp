@@ -26,7 +26,6 @@ typedef float (*VariantSingleFn)(REALobject);
 typedef double (*VariantDoubleFn)(REALobject);
 typedef REALstring (*VariantStringFn)(REALobject);
 
-typedef void (*DictionarySetterFn)(REALobject, REALobject, REALobject);
 typedef REALobject (*DictionaryGetterFn)(REALobject, REALobject);
 typedef REALobject (*DictionaryKeyGetterFn)(REALobject, int32_t);
 
@@ -37,8 +36,8 @@ static void *gVariantLongSlot;
 static void *gVariantSingleSlot;
 static void *gVariantDoubleSlot;
 
-static REALobject LastDictionary;
-static DictionarySetterFn LastDictionarySetter;
+REALobject LastDictionary;
+DictionarySetterFn LastDictionarySetter;
 static DictionaryGetterFn LastDictionaryGetter;
 static DictionaryKeyGetterFn LastDictionaryKeyGetter;
 
@@ -147,7 +146,7 @@ int32_t GetDictionaryCount(REALobject d)
 }
 
 // Points the method cache at `d`, loading all three methods when it is another dictionary.
-static void UseDictionary(REALobject d)
+void UseDictionary(REALobject d)
 {
     if (d == LastDictionary)
         return;
@@ -158,14 +157,6 @@ static void UseDictionary(REALobject d)
         reinterpret_cast<DictionaryGetterFn>(REALLoadObjectMethod(d, kDictionaryGetterDeclaration));
     LastDictionaryKeyGetter = reinterpret_cast<DictionaryKeyGetterFn>(
         REALLoadObjectMethod(d, kDictionaryKeyGetterDeclaration));
-}
-
-// Stores `value` under `key` in `d`; nothing when the host has no setter.
-void SetDictionaryValue(REALobject d, REALobject key, REALobject value)
-{
-    UseDictionary(d);
-    if (LastDictionarySetter)
-        LastDictionarySetter(d, key, value);
 }
 
 // The value under `key` in `d` (one reference for the caller), or nil.

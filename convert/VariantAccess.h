@@ -29,8 +29,24 @@ bool IsDictionary(REALobject o);
 REALobject NewDictionary(void);
 /* The number of entries; 0 when the count cannot be read. */
 int32_t GetDictionaryCount(REALobject d);
-/* Stores `value` under `key`; both stay owned by the caller. */
-void SetDictionaryValue(REALobject d, REALobject key, REALobject value);
+/* The method cache: the dictionary worked on last (by identity, holding no reference) and
+ * its setter, read inline by SetDictionaryValue, which every converted CF entry passes
+ * through. */
+typedef void (*DictionarySetterFn)(REALobject, REALobject, REALobject);
+extern REALobject LastDictionary __attribute__((visibility("hidden")));
+extern DictionarySetterFn LastDictionarySetter __attribute__((visibility("hidden")));
+/* Points the method cache at `d`, loading all three methods when it is another dictionary. */
+void UseDictionary(REALobject d);
+
+/* Stores `value` under `key`; both stay owned by the caller. Nothing when the host has no
+ * setter. */
+inline void SetDictionaryValue(REALobject d, REALobject key, REALobject value)
+{
+    if (d != LastDictionary)
+        UseDictionary(d);
+    if (LastDictionarySetter)
+        LastDictionarySetter(d, key, value);
+}
 /* The value under `key`, owned by the caller, or nil. */
 REALobject GetDictionaryValue(REALobject d, REALobject key);
 /* The key at `index` (0 to count - 1), owned by the caller, or nil. */

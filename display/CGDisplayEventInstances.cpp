@@ -1,16 +1,18 @@
 // The live instances of CGDisplayReconfigurationEventQZX, which the reconfiguration callback
 // consults before it touches one. The system may hold the pair of an instance that is gone
 // (its removal failed) and hand the freed address to the callback; an address that is not
-// live here is never used. An entry counts the deliveries that hold it, so that the last of
-// them, or the destructor, frees it. The list is guarded by a spin lock of the compiler's
-// atomic operations: its critical sections are a few steps long and call nothing, and the
-// bundle links no thread library.
+// live here is never used. An entry counts the deliveries under way, so that after a failed
+// removal the destructor can wait for them, as the system's removal does when it succeeds;
+// the last of them, or the destructor, frees the entry. The list is guarded by a spin lock of
+// the compiler's atomic operations, held for a few steps that call nothing and never while a
+// handler runs: the 10.4 C library headers the bundle builds with list no thread functions.
 #include "DisplayServices.h"
 
 struct EventInstanceEntry {
     REALobject instance;
-    bool live;      // false from the start of the instance's destructor on
-    int deliveries; // the deliveries under way that hold the entry
+    bool live;            // false from the start of the instance's destructor on
+    bool destructorHolds; // the destructor still uses the entry
+    int deliveries;       // the deliveries under way that hold the entry
     EventInstanceEntry *next;
 };
 
@@ -59,25 +61,47 @@ EventInstanceEntry *BeginEventDelivery(REALobject instance)
 void EndEventDelivery(EventInstanceEntry *entry)
 {
     LockEntries();
-    bool unused = --entry->deliveries == 0 && !entry->live;
+    bool unused = --entry->deliveries == 0 && !entry->live && !entry->destructorHolds;
     UnlockEntries();
     if (unused)
         FreeMemoryNow(entry);
 }
 
-void WithdrawEventInstance(REALobject instance)
+EventInstanceEntry *WithdrawEventInstance(REALobject instance)
 {
     LockEntries();
     EventInstanceEntry **link = &gEntries;
     while (*link != nullptr && (*link)->instance != instance)
         link = &(*link)->next;
     EventInstanceEntry *entry = *link;
-    bool unused = false;
     if (entry != nullptr) {
         *link = entry->next;
         entry->live = false;
-        unused = entry->deliveries == 0;
+        entry->destructorHolds = true;
     }
+    UnlockEntries();
+    return entry;
+}
+
+// Whether a delivery still holds `entry`; the lock is taken for the one read, so that the
+// deliveries can end meanwhile.
+static bool Delivering(EventInstanceEntry *entry)
+{
+    LockEntries();
+    bool delivering = entry->deliveries > 0;
+    UnlockEntries();
+    return delivering;
+}
+
+void ReleaseEventInstance(EventInstanceEntry *entry, bool awaitDeliveries)
+{
+    if (entry == nullptr)
+        return;
+    while (awaitDeliveries && Delivering(entry)) {
+    }
+    LockEntries();
+    entry->destructorHolds = false;
+    bool unused = entry->deliveries == 0;
     UnlockEntries();
     if (unused)
         FreeMemoryNow(entry);

@@ -1,7 +1,7 @@
 // Objects of the sibling wrapper classes made from one display: an image of the whole display
 // or of a rectangle, its drawing context and its colour space. Each wrapper takes its own
 // retain; what Quartz created is released here, what it lent is not. The image functions
-// exist from 10.6 on and are tested before use.
+// exist from 10.6 on, the colour space function from 10.5 on; each is tested before use.
 #include "DisplayServices.h"
 
 // Wraps a created image and gives up the creator's reference; nil for a null image.
@@ -56,10 +56,14 @@ REALobject rbCGDisplayGetDrawingContext(REALobject self)
     return NewCGContextQZX(CGDisplayGetDrawingContext(GetCGDirectDisplayID(self)));
 }
 
-// A CGColorSpaceQZX for the display's colour space, or nil.
+// A CGColorSpaceQZX for the display's colour space, or nil; nil without a call before 10.5,
+// which lacks the function.
 REALobject rbCGDisplayCopyColorSpace(REALobject self)
 {
-    CGColorSpaceRef colorSpace = CGDisplayCopyColorSpace(GetCGDirectDisplayID(self));
+    CGDirectDisplayID display = GetCGDirectDisplayID(self);
+    if (CGDisplayCopyColorSpace == nullptr)
+        return nullptr;
+    CGColorSpaceRef colorSpace = CGDisplayCopyColorSpace(display);
     if (colorSpace == nullptr)
         return nullptr;
     REALobject wrapper = NewCGColorSpaceQZX(colorSpace);

@@ -9,8 +9,10 @@
 // returns no callback is still using the instance. A removal can fail, unreported, and leave
 // the system holding the pair of a freed object; so the callback also checks the user info
 // against the live instances (CGDisplayEventInstances.cpp), which the destructor leaves first:
-// the deliveries after it reach nothing. One already under way on another thread when the
-// removal fails is not waited for.
+// the deliveries after it reach nothing, and the destructor waits there for those already
+// under way. The plug-in cannot tell threads apart, so after a failed removal it also waits
+// for a delivery on its own thread: a destructor that its instance's own handler brings about
+// on the delivering thread, with a removal that fails, does not return.
 #include "DisplayServices.h"
 
 // The host's function for an instance's DisplayReconfiguration event.
@@ -49,11 +51,14 @@ void CGDisplayReconfigurationCallBackeConstructor(REALobject self)
 }
 
 // Removes the instance's pair before the host frees it. A failed removal is not reported:
-// the instance is no longer live, so the pair the system keeps reaches nothing.
+// the instance is no longer live, so the pair the system keeps reaches nothing, and the
+// deliveries under way, which the system then did not wait for, are waited for here.
 void CGDisplayReconfigurationCallBackeDestructor(REALobject self)
 {
-    WithdrawEventInstance(self);
-    CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
+    EventInstanceEntry *entry = WithdrawEventInstance(self);
+    CGError removed =
+        CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, self);
+    ReleaseEventInstance(entry, removed != kCGErrorSuccess);
 }
 
 // clang-format off

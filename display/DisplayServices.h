@@ -196,8 +196,11 @@ bool AddEventInstance(REALobject instance);
 EventInstanceEntry *BeginEventDelivery(REALobject instance);
 /* Ends a delivery that BeginEventDelivery admitted. */
 void EndEventDelivery(EventInstanceEntry *entry);
-/* Takes `instance` out at the start of its destructor, so that no later delivery reaches it;
- * an instance that was never added is ignored. */
-void WithdrawEventInstance(REALobject instance);
+/* Takes `instance` out at the start of its destructor, so that no later delivery reaches it,
+ * and gives its entry for ReleaseEventInstance (null for an instance that was never added). */
+EventInstanceEntry *WithdrawEventInstance(REALobject instance);
+/* Lets go of a withdrawn entry at the end of the destructor, first waiting, when asked, until
+ * no delivery to the instance is under way; null does nothing. */
+void ReleaseEventInstance(EventInstanceEntry *entry, bool awaitDeliveries);
 
 #endif

@@ -11,8 +11,8 @@
 ' Simulator.SystemVersion; on a Mac that is the system version.
 
 Dim release As String = Simulator.SystemVersion
-Dim hasRotation As Boolean = release <> "10.4"
-Dim hasPixelSizes As Boolean = release = "10.8"
+Dim hasRotation As Boolean = release >= "10.5"
+Dim hasPixelSizes As Boolean = release >= "10.8"
 
 ' IDs and serial numbers are unsigned 32-bit; the Integer members show 2^31 and up as negative.
 Function Unsigned(n As Integer) As String

@@ -1,10 +1,11 @@
 ' A tour of DisplayServicesQZX on the simulated Mac: the displays and where they stand, their
 ' modes (as dictionaries and as objects), gamma, rotation, capture with the cursor and the
 ' beam, screen images, reconfiguration events, a configuration transaction and exceptions.
-' scripts/demo builds what it needs and runs it; by hand, from the project root with out/
-' present: build/tools/plughost/plughost examples/tour.bas. examples/README.md has every
+' scripts/demo builds what it needs and runs it; by hand, from the project root:
+' build/tools/plughost/plughost examples/tour.bas (the screenshot goes into out/, which the
+' tour makes where it is missing). examples/README.md has every
 ' member with what it does and how it fails; examples/list.bas is a short listing.
-' It runs on any layout (--displays FILE), on every release (--system 10.4 ... 10.8) and
+' It runs on any layout (--displays FILE), on every release (--system RELEASE) and
 ' without the sibling plug-in (--no-siblings); where one of them lacks something the tour says
 ' so. Every change it makes is undone before the next section.
 
@@ -285,7 +286,7 @@ Print "-- Rotation of the main display --"
 Print "SetRotation(90): " + Str(main.SetRotation(90)) + ", Rotation " + Str(main.Rotation) + ", now " + SizeText(main) + " points"
 Print "SetRotation(45): " + Str(main.SetRotation(45)) + ", Rotation " + Str(main.Rotation) + " (45 is not a quarter turn: it asks for 0)"
 Call main.SetRotation(0)
-If Simulator.SystemVersion = "10.4" Then Print "(Rotation reads 0 on 10.4, which lacks CGDisplayRotation)"
+If Simulator.SystemVersion < "10.5" Then Print "(Rotation reads 0 before 10.5, which brings CGDisplayRotation)"
 Print ""
 
 ' ---- 8. Capture, the cursor and the beam ----
@@ -323,6 +324,8 @@ Try
     Print "CreateImage gave Nil (CGImageQZX comes with the sibling plug-in)"
   Else
     Print "CreateImage: " + Str(img.Width) + "x" + Str(img.Height) + " pixels, " + Str(img.BitsPerPixel) + " bits per pixel"
+    Dim outFolder As FolderItem = GetFolderItem("out")
+    If Not outFolder.Exists Then outFolder.CreateAsFolder
     Print "  written to out/main.png: " + Str(img.WritePNG("out/main.png"))
   End If
   Dim corner As Variant = main.Bounds

@@ -3,14 +3,11 @@
 
 #include "plugin_state.h"
 
-// Asks the resolver once per entry; before start (no resolver) nothing is remembered.
-void *BindHostEntry(HostEntry *entry)
+// Asks the resolver for `hostName`; before start nothing is asked.
+bool ResolveHostEntry(const char *hostName, void **address)
 {
-    if (entry->bound)
-        return entry->address;
     if (gResolver == nullptr)
-        return nullptr;
-    entry->address = gResolver(entry->name);
-    entry->bound = true;
-    return entry->address;
+        return false;
+    *address = gResolver(hostName);
+    return true;
 }

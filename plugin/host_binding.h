@@ -1,26 +1,41 @@
 /*
- * One host entry point, looked up through the resolver on first use and kept for the life
- * of the process (a missing entry is remembered as missing).
+ * Host entry points reached through slots, one per entry, called inline where the plug-in
+ * uses them. A slot starts at a binder of the entry's own type: its first call asks the
+ * resolver for the entry and leaves in the slot the entry or, when the host has none, a stub
+ * that gives what a missing entry gives (nothing done, 0, false or nil). Every later call goes
+ * straight through the slot, with no test and no binder. Before start (no resolver) the binder
+ * gives the missing result and leaves the slot as it is.
  */
 #ifndef QZX_HOST_BINDING_H
 #define QZX_HOST_BINDING_H
 
-typedef struct HostEntry {
-    const char *name; /* the name the resolver knows the entry by */
-    void *address;    /* the entry, or null when the host has none */
-    bool bound;       /* the resolver has been asked */
-} HostEntry;
+/* Asks the resolver for `hostName`, into *address (null when the host has none); false before
+ * start, when there is no resolver to ask. */
+bool ResolveHostEntry(const char *hostName, void **address);
 
-/* The entry's address, asking the resolver the first time; null when the host has none. */
-void *BindHostEntry(HostEntry *entry);
+/* Declares the slot gHost<name>, of type Host<name>Fn. Hidden, so that position-independent
+ * code reaches it from its own base, without first loading its address. */
+#define DECLARE_HOST_ENTRY(name, Ret, Params) \
+    typedef Ret(*Host##name##Fn) Params;      \
+    extern Host##name##Fn gHost##name __attribute__((visibility("hidden")))
 
-/* Declares `fn`, the host entry `hostName` as a function of type `FnType` (null if missing),
- * bound once for the enclosing operation. Once bound, the entry is read in place, without a
- * call: every host operation of the plug-in passes through here. */
-#define BIND_HOST_ENTRY(FnType, hostName)                    \
-    static HostEntry hostEntry = {hostName, nullptr, false}; \
-    using HostFn = FnType;                                   \
-    HostFn fn =                                              \
-        reinterpret_cast<HostFn>(hostEntry.bound ? hostEntry.address : BindHostEntry(&hostEntry))
+/* Defines the slot gHost<name> for the resolver's entry `hostName`, with its binder and its
+ * stub; `missing` is the stub's result, `(void)0` for an entry that gives nothing. The stub
+ * takes the entry's parameters and uses none, so the files that define slots leave the unused
+ * parameter warning out. */
+#define DEFINE_HOST_ENTRY(name, hostName, Ret, Params, Args, missing)                          \
+    static Ret HostMissing##name Params                                                        \
+    {                                                                                          \
+        return missing;                                                                        \
+    }                                                                                          \
+    static Ret HostBind##name Params                                                           \
+    {                                                                                          \
+        void *address;                                                                         \
+        if (!ResolveHostEntry(hostName, &address))                                             \
+            return missing;                                                                    \
+        gHost##name = address ? reinterpret_cast<Host##name##Fn>(address) : HostMissing##name; \
+        return gHost##name Args;                                                               \
+    }                                                                                          \
+    Host##name##Fn gHost##name = HostBind##name
 
 #endif

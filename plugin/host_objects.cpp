@@ -1,163 +1,53 @@
-// Host runtime operations on classes and objects: registration, instances, class tests,
-// exceptions, method lookups, properties by name and event handlers.
+// The slots of the host operations on classes and objects: registration, instances, class
+// tests, exceptions, method lookups and properties by name; and the event handler lookup.
 #include "host_interface.h"
 
 #include "class_registration.h"
-#include "host_binding.h"
 #include "plugin_state.h"
 
-// Hands a class definition to the host.
-void REALRegisterClass(REALclassDefinition *definition)
-{
-    BIND_HOST_ENTRY(void (*)(REALclassDefinition *), "PluginRegisterClass");
-    if (fn)
-        fn(definition);
-}
+// A missing entry's stub takes the entry's parameters and uses none.
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 
-// True inside a built application, false in the development environment or when unknown.
-bool REALinRuntime(void)
-{
-    BIND_HOST_ENTRY(bool (*)(void), "REALinRuntime");
-    return fn ? fn() : false;
-}
-
-// A new instance of the class named `className` (one reference for the caller), or nil.
-REALobject REALnewInstance(const char *className)
-{
-    BIND_HOST_ENTRY(REALobject (*)(const char *), "PluginNewInstance");
-    if (fn == nullptr || className == nullptr)
-        return nullptr;
-    return fn(className);
-}
-
-// Adds one reference to `object`.
-void REALLockObject(REALobject object)
-{
-    BIND_HOST_ENTRY(void (*)(REALobject), "REALLockObject");
-    if (fn && object)
-        fn(object);
-}
-
-// Gives up one reference to `object`.
-void REALUnlockObject(REALobject object)
-{
-    BIND_HOST_ENTRY(void (*)(REALobject), "REALUnlockObject");
-    if (fn && object)
-        fn(object);
-}
-
-// The host's class reference for `className`, or nil when it knows no such class.
-REALclassRef REALGetClassRef(const char *className)
-{
-    BIND_HOST_ENTRY(REALclassRef (*)(const char *), "pluginObjectType");
-    if (fn == nullptr || className == nullptr)
-        return nullptr;
-    return fn(className);
-}
-
-// The host's is-a test of `object` against `classRef`.
-bool REALObjectIsA(REALobject object, REALclassRef classRef)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, REALclassRef), "RuntimeObjectIsa");
-    if (fn == nullptr || object == nullptr || classRef == nullptr)
-        return false;
-    return fn(object, classRef);
-}
-
-// Marks `exception` pending; the host delivers it when the plug-in function returns.
-void REALRaiseException(REALobject exception)
-{
-    BIND_HOST_ENTRY(void (*)(REALobject), "RuntimeRaiseException");
-    if (fn && exception)
-        fn(exception);
-}
-
-// The method of `object` with `declaration`, or null.
-REALproc REALLoadObjectMethod(REALobject object, const char *declaration)
-{
-    BIND_HOST_ENTRY(REALproc (*)(REALobject, const char *), "REALLoadObjectMethod");
-    if (fn == nullptr || object == nullptr || declaration == nullptr)
-        return nullptr;
-    return fn(object, declaration);
-}
-
-// The host framework method with `declaration`, or null.
-REALproc REALLoadFrameworkMethod(const char *declaration)
-{
-    BIND_HOST_ENTRY(REALproc (*)(const char *), "REALLoadGlobalMethod");
-    if (fn == nullptr || declaration == nullptr)
-        return nullptr;
-    return fn(declaration);
-}
-
-// Reads the Integer property `name` of `object`.
-bool REALGetPropValueInt32(REALobject object, const char *name, int32_t *value)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, const char *, int32_t *), "REALGetPropValueInt");
-    if (fn == nullptr || object == nullptr || name == nullptr || value == nullptr)
-        return false;
-    return fn(object, name, value);
-}
-
-// Reads the Int64 property `name` of `object`.
-bool REALGetPropValueInt64(REALobject object, const char *name, int64_t *value)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, const char *, int64_t *), "REALGetPropValueInt64");
-    if (fn == nullptr || object == nullptr || name == nullptr || value == nullptr)
-        return false;
-    return fn(object, name, value);
-}
-
-// Reads the Single property `name` of `object`.
-bool REALGetPropValueSingle(REALobject object, const char *name, float *value)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, const char *, float *), "REALGetPropValueSingle");
-    if (fn == nullptr || object == nullptr || name == nullptr || value == nullptr)
-        return false;
-    return fn(object, name, value);
-}
-
-// Reads the Double property `name` of `object`.
-bool REALGetPropValueDouble(REALobject object, const char *name, double *value)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, const char *, double *), "REALGetPropValueDouble");
-    if (fn == nullptr || object == nullptr || name == nullptr || value == nullptr)
-        return false;
-    return fn(object, name, value);
-}
-
-// Reads the String property `name` of `object`; the string belongs to the caller.
-bool REALGetPropValueString(REALobject object, const char *name, REALstring *value)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, const char *, REALstring *), "REALGetPropValueString");
-    if (fn == nullptr || object == nullptr || name == nullptr || value == nullptr)
-        return false;
-    return fn(object, name, value);
-}
-
-// Writes the Integer property `name` of `object`.
-bool REALSetPropValueInt32(REALobject object, const char *name, int32_t value)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, const char *, int32_t), "REALSetPropValueInt");
-    if (fn == nullptr || object == nullptr || name == nullptr)
-        return false;
-    return fn(object, name, value);
-}
-
-// Writes the String property `name` of `object` (nil allowed); the caller keeps its string.
-bool REALSetPropValueString(REALobject object, const char *name, REALstring value)
-{
-    BIND_HOST_ENTRY(bool (*)(REALobject, const char *, REALstring), "REALSetPropValueString");
-    if (fn == nullptr || object == nullptr || name == nullptr)
-        return false;
-    return fn(object, name, value);
-}
+// clang-format off
+DEFINE_HOST_ENTRY(RegisterClass, "PluginRegisterClass", void, (REALclassDefinition *d), (d), (void)0);
+DEFINE_HOST_ENTRY(InRuntime, "REALinRuntime", bool, (void), (), false);
+DEFINE_HOST_ENTRY(NewInstance, "PluginNewInstance", REALobject, (const char *c), (c), nullptr);
+DEFINE_HOST_ENTRY(LockObject, "REALLockObject", void, (REALobject o), (o), (void)0);
+DEFINE_HOST_ENTRY(UnlockObject, "REALUnlockObject", void, (REALobject o), (o), (void)0);
+DEFINE_HOST_ENTRY(GetClassRef, "pluginObjectType", REALclassRef, (const char *c), (c), nullptr);
+DEFINE_HOST_ENTRY(ObjectIsA, "RuntimeObjectIsa", bool, (REALobject o, REALclassRef c), (o, c), false);
+DEFINE_HOST_ENTRY(RaiseException, "RuntimeRaiseException", void, (REALobject o), (o), (void)0);
+DEFINE_HOST_ENTRY(LoadObjectMethod, "REALLoadObjectMethod", REALproc,
+                  (REALobject o, const char *d), (o, d), nullptr);
+DEFINE_HOST_ENTRY(LoadFrameworkMethod, "REALLoadGlobalMethod", REALproc, (const char *d), (d), nullptr);
+DEFINE_HOST_ENTRY(GetPropValueInt32, "REALGetPropValueInt", bool,
+                  (REALobject o, const char *n, int32_t *v), (o, n, v), false);
+DEFINE_HOST_ENTRY(GetPropValueInt64, "REALGetPropValueInt64", bool,
+                  (REALobject o, const char *n, int64_t *v), (o, n, v), false);
+DEFINE_HOST_ENTRY(GetPropValueSingle, "REALGetPropValueSingle", bool,
+                  (REALobject o, const char *n, float *v), (o, n, v), false);
+DEFINE_HOST_ENTRY(GetPropValueDouble, "REALGetPropValueDouble", bool,
+                  (REALobject o, const char *n, double *v), (o, n, v), false);
+DEFINE_HOST_ENTRY(GetPropValueString, "REALGetPropValueString", bool,
+                  (REALobject o, const char *n, REALstring *v), (o, n, v), false);
+DEFINE_HOST_ENTRY(SetPropValueInt32, "REALSetPropValueInt", bool,
+                  (REALobject o, const char *n, int32_t v), (o, n, v), false);
+DEFINE_HOST_ENTRY(SetPropValueString, "REALSetPropValueString", bool,
+                  (REALobject o, const char *n, REALstring v), (o, n, v), false);
+// clang-format on
 
 // The handler host code gave `object` for `event`, or null. At level 9 the host keeps its
-// word in the legacy copy, which the static record's forSystemUse points to.
+// word in the legacy copy, which the static record's forSystemUse points to. Rarely called,
+// so the entry is kept here rather than in a slot: it is asked for before the arguments are
+// read, as every other operation is on its first call.
 REALproc REALGetEventInstance(REALobject object, REALevent *event)
 {
-    BIND_HOST_ENTRY(REALproc (*)(REALobject, uint32_t), "GetEventInstance");
+    typedef REALproc (*GetEventInstanceFn)(REALobject, uint32_t);
+    static void *entry;
+    static bool bound;
+    if (!bound)
+        bound = ResolveHostEntry("GetEventInstance", &entry);
+    GetEventInstanceFn fn = reinterpret_cast<GetEventInstanceFn>(entry);
     if (fn == nullptr || object == nullptr || event == nullptr)
         return nullptr;
     uint32_t hostWord = event->forSystemUse;

@@ -1,125 +1,27 @@
-// Host runtime operations on strings and the makers of new Variants.
+// The slots of the host operations on strings and of the makers of new Variants.
 #include "host_interface.h"
 
-#include "host_binding.h"
+// A missing entry's stub takes the entry's parameters and uses none.
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 
-// A new host string holding `length` bytes copied from `bytes` (one reference), or nil.
-REALstring REALBuildString(const char *bytes, int32_t length)
-{
-    BIND_HOST_ENTRY(REALstring (*)(const char *, int32_t), "REALBuildString");
-    if (fn == nullptr || length < 0 || (bytes == nullptr && length > 0))
-        return nullptr;
-    return fn(bytes, length);
-}
-
-// Adds one reference to `string`.
-void REALLockString(REALstring string)
-{
-    BIND_HOST_ENTRY(void (*)(REALstring), "REALLockString");
-    if (fn && string)
-        fn(string);
-}
-
-// Gives up one reference to `string`.
-void REALUnlockString(REALstring string)
-{
-    BIND_HOST_ENTRY(void (*)(REALstring), "REALUnlockString");
-    if (fn && string)
-        fn(string);
-}
-
-// The CFStringEncoding tag of `string` (0xFFFF: bytes without encoding); 0 without the entry.
-uint32_t REALGetStringEncoding(REALstring string)
-{
-    BIND_HOST_ENTRY(uint32_t (*)(REALstring), "REALGetStringEncoding");
-    return fn ? fn(string) : 0;
-}
-
-// Tags `string` with `encoding`, leaving its bytes as they are.
-void REALSetStringEncoding(REALstring string, uint32_t encoding)
-{
-    BIND_HOST_ENTRY(void (*)(REALstring, uint32_t), "REALSetStringEncoding");
-    if (fn && string)
-        fn(string, encoding);
-}
-
-// A new host string with the text of `string` in `encoding` (one reference), or nil.
-REALstring REALConvertString(REALstring string, uint32_t encoding)
-{
-    BIND_HOST_ENTRY(REALstring (*)(REALstring, uint32_t), "REALConvertString");
-    if (fn == nullptr || string == nullptr)
-        return nullptr;
-    return fn(string, encoding);
-}
-
-// Both CFString operations reach the same host entry.
-static HostEntry gStringCFStringEntry = {"REALGetStringCFString", nullptr, false};
-
-// A CFString for `string` that the caller releases, or null.
-CFStringRef REALGetStringCFString(REALstring string, bool stripAmpersands)
-{
-    typedef CFStringRef (*Fn)(REALstring, bool);
-    Fn fn = reinterpret_cast<Fn>(BindHostEntry(&gStringCFStringEntry));
-    if (fn == nullptr || string == nullptr)
-        return nullptr;
-    return fn(string, stripAmpersands);
-}
-
-// A CFString for `string` that the caller releases, or null.
-CFStringRef REALCopyStringCFString(REALstring string)
-{
-    return REALGetStringCFString(string, false);
-}
-
-// Points `outData` at the bytes of `string` in `encoding` (0xFFFF: unconverted); give the
-// record back with REALDisposeStringData.
-bool REALGetStringData(REALstring string, uint32_t encoding, REALstringData *outData)
-{
-    BIND_HOST_ENTRY(bool (*)(REALstring, uint32_t, REALstringData *), "PluginGetStringData");
-    if (fn == nullptr || string == nullptr || outData == nullptr)
-        return false;
-    return fn(string, encoding, outData);
-}
-
-// Gives back a record filled by REALGetStringData.
-void REALDisposeStringData(REALstringData *data)
-{
-    BIND_HOST_ENTRY(void (*)(REALstringData *), "PluginDisposeStringData");
-    if (fn && data)
-        fn(data);
-}
-
-// A new String Variant (one reference), or nil.
-REALobject REALNewVariantString(REALstring value)
-{
-    BIND_HOST_ENTRY(REALobject (*)(REALstring), "StringToVariant");
-    return fn ? fn(value) : nullptr;
-}
-
-// A new Integer Variant (one reference), or nil.
-REALobject REALNewVariantInteger(int32_t value)
-{
-    BIND_HOST_ENTRY(REALobject (*)(int32_t), "Int32ToVariant");
-    return fn ? fn(value) : nullptr;
-}
-
-// A new Int64 Variant (one reference), or nil.
-REALobject REALNewVariantInt64(int64_t value)
-{
-    BIND_HOST_ENTRY(REALobject (*)(int64_t), "Int64ToVariant");
-    return fn ? fn(value) : nullptr;
-}
-
-// A new Double Variant (one reference), or nil.
-REALobject REALNewVariantDouble(double value)
-{
-    BIND_HOST_ENTRY(REALobject (*)(double), "DoubleToVariant");
-    return fn ? fn(value) : nullptr;
-}
-
-// A new Boolean Variant (one reference), or nil.
-REALobject REALNewVariantBoolean(bool value)
-{
-    BIND_HOST_ENTRY(REALobject (*)(bool), "BooleanToVariant");
-    return fn ? fn(value) : nullptr;
-}
+// clang-format off
+DEFINE_HOST_ENTRY(BuildString, "REALBuildString", REALstring, (const char *b, int32_t n), (b, n), nullptr);
+DEFINE_HOST_ENTRY(LockString, "REALLockString", void, (REALstring s), (s), (void)0);
+DEFINE_HOST_ENTRY(UnlockString, "REALUnlockString", void, (REALstring s), (s), (void)0);
+DEFINE_HOST_ENTRY(GetStringEncoding, "REALGetStringEncoding", uint32_t, (REALstring s), (s), 0);
+DEFINE_HOST_ENTRY(SetStringEncoding, "REALSetStringEncoding", void,
+                  (REALstring s, uint32_t e), (s, e), (void)0);
+DEFINE_HOST_ENTRY(ConvertString, "REALConvertString", REALstring,
+                  (REALstring s, uint32_t e), (s, e), nullptr);
+// REALGetStringCFString and REALCopyStringCFString (flag 0) share this entry.
+DEFINE_HOST_ENTRY(GetStringCFString, "REALGetStringCFString", CFStringRef,
+                  (REALstring s, bool strip), (s, strip), nullptr);
+DEFINE_HOST_ENTRY(GetStringData, "PluginGetStringData", bool,
+                  (REALstring s, uint32_t e, REALstringData *d), (s, e, d), false);
+DEFINE_HOST_ENTRY(DisposeStringData, "PluginDisposeStringData", void, (REALstringData *d), (d), (void)0);
+DEFINE_HOST_ENTRY(NewVariantString, "StringToVariant", REALobject, (REALstring v), (v), nullptr);
+DEFINE_HOST_ENTRY(NewVariantInteger, "Int32ToVariant", REALobject, (int32_t v), (v), nullptr);
+DEFINE_HOST_ENTRY(NewVariantInt64, "Int64ToVariant", REALobject, (int64_t v), (v), nullptr);
+DEFINE_HOST_ENTRY(NewVariantDouble, "DoubleToVariant", REALobject, (double v), (v), nullptr);
+DEFINE_HOST_ENTRY(NewVariantBoolean, "BooleanToVariant", REALobject, (bool v), (v), nullptr);
+// clang-format on

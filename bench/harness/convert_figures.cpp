@@ -1,13 +1,13 @@
-// Figures of the conversion library, called through the exported entries of the benchmark
-// copy of the plug-in: whole dictionaries in both directions, flat at four sizes and nested
-// (and, host to CF, many distinct small ones); single values of each kind in both directions;
-// a host Boolean array; chains of nested containers from 1 to 256 levels in both directions;
-// and CFStrings of four lengths into host strings.
-#include <dlfcn.h>
-
+// Figures of the conversion library, its hidden functions called where they lie in the loaded
+// plug-in (the bundle or the Linux library): whole dictionaries in both directions, flat at
+// four sizes and nested (and, host to CF, many distinct small ones); single values of each
+// kind in both directions; a host Boolean array; chains of nested containers from 1 to 256
+// levels in both directions; and CFStrings of four lengths into host strings.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -219,22 +219,37 @@ void MeasureChains(Host &host, const Entries &e, int depth)
         CFRelease(result);
 }
 
+// The five conversions in the loaded plug-in, by their symbols.
+bool FindEntries(const std::map<std::string, uintptr_t> &functions, Entries *e)
+{
+    static const char *const kNames[] = {
+        "_Z14CFDictionaryRBPK14__CFDictionary", "_Z15NewCFDictionaryP16REALobjectStruct",
+        "_Z17CFString2RBStringPK10__CFString", "_Z18GetCFTypeAsVariantPKv",
+        "_Z19CopyVariantAsCFTypeP16REALobjectStruct"};
+    void *found[5] = {};
+    for (int i = 0; i < 5; i++) {
+        auto at = functions.find(kNames[i]);
+        if (at == functions.end())
+            return false;
+        found[i] = reinterpret_cast<void *>(at->second);
+    }
+    e->cfDictionaryRB = reinterpret_cast<CFDictionaryRBEntry>(found[0]);
+    e->newCFDictionary = reinterpret_cast<NewCFDictionaryEntry>(found[1]);
+    e->cfString2RBString = reinterpret_cast<CFString2RBStringEntry>(found[2]);
+    e->getCFTypeAsVariant = reinterpret_cast<GetCFTypeAsVariantEntry>(found[3]);
+    e->copyVariantAsCFType = reinterpret_cast<CopyVariantAsCFTypeEntry>(found[4]);
+    return true;
+}
+
 }  // namespace
 
-int RunConvertFigures(Host &host, const std::string &library)
+int RunConvertFigures(Host &host, const std::string &plugin,
+                      const std::map<std::string, uintptr_t> &functions)
 {
-    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
     Entries e = {};
-    if (handle) {
-        e.cfDictionaryRB = reinterpret_cast<CFDictionaryRBEntry>(dlsym(handle, "BenchCFDictionaryRB"));
-        e.newCFDictionary = reinterpret_cast<NewCFDictionaryEntry>(dlsym(handle, "BenchNewCFDictionary"));
-        e.cfString2RBString = reinterpret_cast<CFString2RBStringEntry>(dlsym(handle, "BenchCFString2RBString"));
-        e.getCFTypeAsVariant = reinterpret_cast<GetCFTypeAsVariantEntry>(dlsym(handle, "BenchGetCFTypeAsVariant"));
-        e.copyVariantAsCFType = reinterpret_cast<CopyVariantAsCFTypeEntry>(dlsym(handle, "BenchCopyVariantAsCFType"));
-    }
-    if (!e.cfDictionaryRB || !e.newCFDictionary || !e.cfString2RBString || !e.getCFTypeAsVariant ||
-        !e.copyVariantAsCFType) {
-        std::fprintf(stderr, "qzx_bench: %s lacks the benchmark entries\n", library.c_str());
+    if (!FindEntries(functions, &e)) {
+        std::fprintf(stderr, "qzx_bench: %s: no symbols of the conversion functions\n",
+                     plugin.c_str());
         return 2;
     }
 

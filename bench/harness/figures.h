@@ -2,15 +2,19 @@
 #ifndef QZX_BENCH_FIGURES_H
 #define QZX_BENCH_FIGURES_H
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "host.h"
 
-// Display members of the bundle (DisplayServicesQZX.so) as the host calls them, and the
+// Display members of the loaded plug-in as the host calls them, and the
 // system calls behind the per-display queries made directly.
 int RunHostFigures(qzxhost::Host &host);
 
-// The conversion functions through the exported entries of the benchmark copy at `library`.
-int RunConvertFigures(qzxhost::Host &host, const std::string &library);
+// The conversion functions of the plug-in loaded from `plugin`, at the addresses `functions`
+// gives by mangled name.
+int RunConvertFigures(qzxhost::Host &host, const std::string &plugin,
+                      const std::map<std::string, uintptr_t> &functions);
 
 #endif

@@ -154,6 +154,12 @@ REALobject Child(REALobject o, REALstring name) {
   return NewFolderItem(PathOf(o) + "/" + n);
 }
 
+// "CreateAsFolder()": makes the folder the item names; an item already there, or a parent
+// folder missing, leaves things as they are.
+void CreateAsFolder(REALobject o) {
+  if (PathSlot(o)) mkdir(PathOf(o).c_str(), 0777);
+}
+
 REALstring NameGetter(REALobject o, uint32_t) { return MakeString(BaseName(PathOf(o))); }
 REALstring NativePathGetter(REALobject o, uint32_t) { return MakeString(PathOf(o)); }
 bool ExistsGetter(REALobject o, uint32_t) { return Exists(PathOf(o)); }
@@ -226,6 +232,7 @@ REALfolderItem FromParentFSRef(const FSRef* parent, const HFSUniStr255* name) {
 REALmethodDefinition gMethods[] = {
     {FN(TrueItem), nullptr, "TrueItem(Index as integer) as Folderitem", 0, 0, nullptr},
     {FN(Child), nullptr, "Child(name As String) As FolderItem", 0, 0, nullptr},
+    {FN(CreateAsFolder), nullptr, "CreateAsFolder()", 0, 0, nullptr},
 };
 REALproperty gProperties[] = {
     {"", "Name", "String", 0, FN(NameGetter), nullptr, 0, nullptr, 0, nullptr, 0, nullptr},

@@ -44,7 +44,7 @@ Range MappedRange(const Image *image);
 // The ranges of every image loaded in this process, in the order they were loaded.
 std::vector<Range> LoadedRanges();
 
-// The release whose rules the loader follows in this process ("10.4" ... "10.8"), or "" when
+// The release whose rules the loader follows in this process ("10.4", "10.5", ...), or "" when
 // no stand-in system library is found.
 std::string RunningRelease();
 

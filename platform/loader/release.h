@@ -11,7 +11,7 @@ struct Release {
   int minor = 0;  // 10.minor
   std::string name;
 
-  // "10.4" ... "10.8"; false for any other text.
+  // "10.0" to "10.99" (the minor number in decimal); false for any other text.
   static bool Parse(const std::string &text, Release *out);
   // The compressed form (LC_DYLD_INFO, LC_DYLD_INFO_ONLY) arrives with 10.6.
   bool ReadsCompressedInfo() const { return minor >= 6; }

@@ -104,12 +104,25 @@ int32_t rbCGColorSpaceGetNumberOfComponents(REALobject self) {
 // Constructor(): a wrapper that holds nothing yet.
 void WrapperEmptyConstructor(REALobject) {}
 
+// A new colour in the generic RGB space; before 10.5, which lacks CGColorCreateGenericRGB,
+// made from the named space. Null when it cannot be made.
+CGColorRef NewGenericRGBColor(const CGFloat components[4]) {
+  if (CGColorCreateGenericRGB)
+    return CGColorCreateGenericRGB(components[0], components[1], components[2], components[3]);
+  if (!CGColorSpaceCreateWithName || !CGColorCreate) return nullptr;
+  CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+  if (!space) return nullptr;
+  CGColorRef color = CGColorCreate(space, components);
+  CGColorSpaceRelease(space);
+  return color;
+}
+
 // Constructor(red as double, green as double, blue as double, alpha as double)
 void CGColorConstructor(REALobject self, double red, double green, double blue, double alpha) {
-  if (!self || !CGColorCreateGenericRGB) return;
-  CGColorRef color = CGColorCreateGenericRGB(static_cast<CGFloat>(red), static_cast<CGFloat>(green),
-                                             static_cast<CGFloat>(blue), static_cast<CGFloat>(alpha));
-  ReplaceWrapped<CGColorRef>(self, color, CGColorRelease);
+  if (!self) return;
+  const CGFloat components[4] = {static_cast<CGFloat>(red), static_cast<CGFloat>(green),
+                                 static_cast<CGFloat>(blue), static_cast<CGFloat>(alpha)};
+  ReplaceWrapped<CGColorRef>(self, NewGenericRGBColor(components), CGColorRelease);
 }
 
 // NumberOfComponents() As Integer, of a colour (alpha included).

@@ -26,6 +26,14 @@ int SimSaveLayoutFile(const char *path);
  * display or nothing to do. */
 int SimUnplug(uint32_t displayID);
 int SimPlug(uint32_t displayID);
+int SimIsPlugged(uint32_t displayID);        /* 1 plugged, 0 unplugged, -1 not in the layout */
+/* What the end of the program undoes, as the next program then finds the system: each
+ * display's running arrangement (origin, mode, mirroring, stereo) and the main display go back
+ * to the session's, so a configuration completed with kCGConfigureForAppOnly, a
+ * CGDisplaySwitchToMode or CGDisplaySetDisplayMode and a capture's mode changes end; on the
+ * displays plugged in now (a hot plug is no program's change). Gamma stays. No notification
+ * is given: no program is left to hear it. */
+void SimEndProgram(void);
 
 /* Mouse: the next CGGetLastMouseDelta reports the sum of the moves since the last read. */
 void SimMoveMouse(int32_t dx, int32_t dy);
@@ -68,6 +76,9 @@ void SimClearFaults(void);                    /* disarms every fault and empty l
  * functions that take faults (SimFailNext) are counted too, calls from outside the system
  * only, their arguments not logged. */
 int SimCallCount(const char *function);       /* calls since the last SimResetCallLog */
+/* 1 when the call log counts the function on the loaded release (a Quartz or IOKit function it
+ * exports, or a CoreFoundation or File Manager function that SimCanFail takes), else 0. */
+int SimCountsCalls(const char *function);
 const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal ints, floats in
                                                  shortest form, pointers as 0x..., ", " between;
                                                  a CF value argument (mode dictionaries, the
@@ -101,13 +112,14 @@ int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags);
  *       dictionaries and lists, drawing and layer contexts, an image's or colour's colour
  *       space, an image's data provider; the release is not done)
  *   "index out of range", "range out of bounds" (CFArray)
+ *   "NULL components" (CGColorCreate)
  *   "a finished configuration" (completed or cancelled but still allocated) */
 void SimRecordMisuse(const char *what, const char *function, const void *object);
 int SimMisuseCount(void);
 const char *SimMisuseRecord(int index);
 void SimClearMisuse(void);
 
-const char *SimSystemVersion(void);           /* the loaded release: "10.4" ... "10.8" */
+const char *SimSystemVersion(void);           /* the loaded release: "10.4", "10.5", ... */
 long SimLiveCFObjects(void);                  /* every live CF object */
 long SimLiveCFObjectsOfType(unsigned long typeID);
 

@@ -205,6 +205,8 @@ std::vector<Fixup> CompressedFixups(const std::string &file)
         if (words.size() < 4 || words[2].rfind("0x", 0) != 0)
             continue;
         unsigned address = unsigned(std::stoul(words[2], nullptr, 16));
+        if (words.back() == "(weak_import)")
+            words.pop_back();
         std::string symbol = words.size() >= 5 ? words.back() : "";
         fixups.push_back(Fixup{address, symbol});
     }
@@ -241,6 +243,44 @@ std::vector<Fixup> ClassicFixups(const std::string &file)
             fixups.push_back(Fixup{unsigned(std::stoul(words[0], nullptr, 16)), words[2]});
     }
     return fixups;
+}
+
+std::vector<Bind> CompressedBinds(const std::string &file)
+{
+    std::vector<Bind> binds;
+    bool lazy = false;
+    // segment section address type addend dylib symbol [(weak_import)]; the lazy table lacks
+    // type and addend.
+    for (const std::string &line : Objdump("--bind --lazy-bind", file)) {
+        if (line.find("bind table") != std::string::npos)
+            lazy = line.rfind("Lazy", 0) == 0;
+        std::vector<std::string> words = Words(line);
+        if (words.size() < 5 || words[2].rfind("0x", 0) != 0)
+            continue;
+        Bind bind{unsigned(std::stoul(words[2], nullptr, 16)), "", 0, false};
+        if (words.back() == "(weak_import)") {
+            bind.weakImport = true;
+            words.pop_back();
+        }
+        bind.symbol = words.back();
+        if (!lazy)
+            bind.addend = std::stoi(words[4]);
+        binds.push_back(bind);
+    }
+    return binds;
+}
+
+std::vector<std::pair<unsigned, std::string>> LocalRelocations(const std::string &file)
+{
+    std::vector<std::pair<unsigned, std::string>> relocations;
+    // address pcrel length extern type scattered symbolnum (segment,section)
+    static const std::regex local(R"(^([0-9a-f]{8}) False long\s+False\s+VANILLA False\s+\d+ \((\S+)\)$)");
+    std::smatch match;
+    for (const std::string &line : Objdump("-r", file)) {
+        if (std::regex_match(line, match, local))
+            relocations.push_back({unsigned(std::stoul(match[1], nullptr, 16)), match[2]});
+    }
+    return relocations;
 }
 
 }  // namespace llvm_reader

@@ -63,4 +63,17 @@ std::vector<Fixup> CompressedFixups(const std::string &file);
 // ABSOLUTE or LOCAL are not listed.
 std::vector<Fixup> ClassicFixups(const std::string &file);
 
+// A bind of the compressed form's bind and lazy bind tables, with its addend (0 in the lazy
+// table) and whether the listing marks it weak_import.
+struct Bind {
+    unsigned address;
+    std::string symbol;
+    int addend = 0;
+    bool weakImport = false;
+};
+std::vector<Bind> CompressedBinds(const std::string &file);
+// The classic form's local relocations: the address and the section the reader names for
+// the relocation's section ordinal ("__TEXT,__cstring").
+std::vector<std::pair<unsigned, std::string>> LocalRelocations(const std::string &file);
+
 }  // namespace llvm_reader

@@ -2,6 +2,7 @@
 // by changing one thing in the fixture bundle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "classic.h"
 #include "fixture_files.h"
+#include "opcode_writer.h"
 
 namespace {
 
@@ -52,6 +54,35 @@ void FillZeroFill(Image &image)
     if (image.segments[1].name != "__DATA" || bss.record.addr - data.vmaddr >= data.filesize)
         throw std::runtime_error("the fixture's __bss is not inside the file");
     image.bytes[data.fileoff + (bss.record.addr - data.vmaddr)] = 1;
+}
+
+// The fixture's rebases with one more, of the first word of __TEXT,__text.
+void RebaseText(Image &image)
+{
+    macho::DyldInfoCommand info = DyldInfo(image);
+    std::vector<postlink::Rebase> rebases = postlink::DecodeRebases(image, info.rebase_off, info.rebase_size);
+    uint32_t text = Section(image, "__TEXT", "__text").record.addr;
+    if (image.segments[0].name != "__TEXT")
+        throw std::runtime_error("the fixture's first segment is not __TEXT");
+    rebases.push_back({0, text - image.segments[0].record.vmaddr, text, macho::REBASE_TYPE_POINTER});
+    Streams streams = OriginalStreams(image);
+    streams.rebase = PlainRebases(rebases);
+    ReplaceStreams(image, streams);
+}
+
+// The fixture's binds, the one into the non-lazy pointer section with an addend.
+void BindPointerWithAddend(Image &image)
+{
+    macho::DyldInfoCommand info = DyldInfo(image);
+    std::vector<postlink::Bind> binds = postlink::DecodeBinds(image, info.bind_off, info.bind_size, macho::OpcodeStream::kBind);
+    const postlink::SectionRef &pointers = Section(image, "__DATA", "__nl_symbol_ptr");
+    auto bind = std::find_if(binds.begin(), binds.end(), [&](const postlink::Bind &b) { return image.SectionAt(b.address) == &pointers; });
+    if (bind == binds.end())
+        throw std::runtime_error("the fixture binds nothing in __nl_symbol_ptr");
+    bind->addend = 8;
+    Streams streams = OriginalStreams(image);
+    streams.bind = PlainBinds(binds);
+    ReplaceStreams(image, streams);
 }
 
 // The file offset of the indirect symbol table entry of a pointer section's slot.
@@ -135,6 +166,9 @@ const Refusal kRefusals[] = {
      },
      "a bind of _CFRelease to the image itself, the main executable or a flat lookup is not understood "
      "(special library ordinal -1)"},
+    {"rebase into a read-only segment", RebaseText, "a pointer at 0x... lies in read-only segment __TEXT"},
+    {"bind into a pointer section with an addend", BindPointerWithAddend,
+     "the bind of dyld_stub_binder at 0x... has an addend, which a pointer section cannot hold"},
     {"weak definitions",
      [](Image &i) {
          macho::DyldInfoCommand info = DyldInfo(i);

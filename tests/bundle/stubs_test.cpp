@@ -19,6 +19,12 @@ const StubCase kStubCases[] = {
     {"10.4", "ApplicationServices", "_CGDisplayRotation",          false},  // from 10.5
     {"10.5", "ApplicationServices", "_CGDisplayRotation",          true},
     {"10.5", "ApplicationServices", "_CGDisplayCreateImage",       false},  // from 10.6
+    {"10.4", "ApplicationServices", "_CGDisplayCopyColorSpace",    false},  // from 10.5
+    {"10.4", "ApplicationServices", "_CGColorCreateGenericRGB",    false},  // from 10.5
+    {"10.5", "ApplicationServices", "_CGColorCreateGenericRGB",    true},
+    {"10.5", "ApplicationServices", "_CGColorSpaceCopyName",       false},  // from 10.6
+    {"10.4", "ApplicationServices", "_CGColorCreate",              true},
+    {"10.4", "ApplicationServices", "_kCGColorSpaceGenericRGB",    true},
     {"10.8", "ApplicationServices", "_CGDisplayModeGetPixelWidth", true},
     {"10.6", "ApplicationServices", "_CGDisplayModeGetPixelWidth", false},  // from 10.8
     {"10.4", "CoreFoundation",      "_CFRelease",                  true},
@@ -53,7 +59,7 @@ TEST(LinkStubs, NoStubHoldsTheSimulatorInterface)
 {
     for (const char *stub : {"ApplicationServices", "CoreFoundation", "CoreServices", "IOKit"}) {
         for (const std::string &name :
-             llvm_reader::Exports(std::string(QZX_STUBS_DIR) + "/10.8/" + stub + ".dylib")) {
+             llvm_reader::Exports(std::string(QZX_STUBS_NEWEST) + "/" + stub + ".dylib")) {
             EXPECT_NE(name.rfind("_QZX", 0), 0u) << stub << " " << name;
             EXPECT_NE(name.rfind("_Sim", 0), 0u) << stub << " " << name;
         }

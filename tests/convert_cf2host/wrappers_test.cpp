@@ -109,7 +109,8 @@ TEST_F(CFWrappers, QuartzValuesBecomeTheirWrappers)
     CGDirectDisplayID main = CGMainDisplayID();
     ASSERT_EQ(CGDisplayCapture(main), kCGErrorSuccess);
     CFHold space(CGColorSpaceCreateDeviceRGB());
-    CFHold color(CGColorCreateGenericRGB(1.0f, 0.5f, 0.0f, 1.0f));
+    const CGFloat rgba[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    CFHold color(CGColorCreate((CGColorSpaceRef)space.get(), rgba));
     CFHold image(CGDisplayCreateImage ? CGDisplayCreateImage(main) : nullptr);
     CFHold layer(CGLayerCreateWithContext(CGDisplayGetDrawingContext(main), CGSizeMake(4, 4),
                                           nullptr));

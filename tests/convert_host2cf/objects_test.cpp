@@ -212,6 +212,30 @@ TEST_F(FolderItems, NilGivesNull)
 // A class that another plug-in registers after a conversion has looked for it in vain is
 // found from then on: a class the host has not found is asked for again at the next object.
 // Shown with the keychain row on a host without the sibling plug-in.
+// A memory block teaches the plug-in its class; after that a memory block is matched by class
+// without a method lookup, and the data consumer wrapper, which declares a constructor the
+// host takes for the memory block's, still gives its own reference, whichever comes first.
+TEST_F(Objects, ALearnedMemoryBlockClassKeepsTheRowsApart)
+{
+    if (!TheRun().siblings)
+        GTEST_SKIP() << "the data consumer wrapper comes with the sibling plug-in";
+    const char kConstructor[] = "Constructor(bytes as Integer)";
+    Value consumer = New("CGDataConsumerQZX", {Value::Int32(16)});
+    ASSERT_FALSE(consumer.IsNil());
+    CFTypeRef wrapped = *static_cast<CFTypeRef *>(GetInstanceData(consumer.Object()));
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "the class may still be unknown" : "the class learned");
+        CFHolder converted = Convert(consumer);
+        EXPECT_EQ(converted.get(), wrapped);
+        long lookups = host().LookupCount(kConstructor);
+        EXPECT_EQ(Converted(host().NewMemoryBlock(2)), "<0000>");
+        if (round == 1) {
+            EXPECT_EQ(host().LookupCount(kConstructor), lookups) << "matched by its class";
+        }
+    }
+    EXPECT_GT(host().LookupCount(kConstructor), 0) << "the class was learned by its method";
+}
+
 REALclassDefinition gLateKeychainClass = {
     12, "KeychainQZX", nullptr, sizeof(CFTypeRef), 0, nullptr, nullptr,
     nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0,

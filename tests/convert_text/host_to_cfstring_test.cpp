@@ -1,11 +1,14 @@
 // RBString2CFString: the host's own CFString where it has one (asked twice from 2012.0 on),
-// else every byte of the string decoded in its encoding (untagged bytes as Mac OS Roman),
-// read through the host's string data from 2013.0 on and from the string record before.
+// else the string's bytes decoded in its encoding (untagged bytes as Mac OS Roman), read
+// through the host's string data from 2013.0 on and from the string record before: UTF-16 as
+// whole units, the wide encodings from every byte, any other encoding up to its first zero
+// byte, every unit kept.
 #include "TextBridge.h"
 #include "text_test.h"
 
 #include <cctype>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,41 +25,64 @@ struct ToCFCase {
     uint32_t encoding;
     bool hostMakesIt;          // the host has a CFString of its own for the string
     bool nil;                  // no CFString (from the bytes, when the host makes none)
-    std::u16string text;       // the CFString's text
+    std::u16string text;                      // the CFString's text
+    std::optional<std::u16string> fromBytes;  // decoded from the bytes, where that differs
 };
 
 std::string B(const char *bytes, size_t n) { return std::string(bytes, n); }
 std::u16string U(const char16_t *units, size_t n) { return std::u16string(units, n); }
 
-// The wide encodings and text with zero bytes decode alike on both routes: every byte of the
-// string counts. A UTF-16 string with a byte-order mark loses it on both, as the system reads
-// one; text that is not whole units or not valid gives no CFString.
+// An EDID as Info gives it: 128 bytes that begin with a zero byte.
+std::string Edid()
+{
+    std::string edid = B("\0\xFF\xFF\xFF\xFF\xFF\xFF\0", 8);
+    for (int i = 8; i < 128; i++)
+        edid.push_back(char(i));
+    return edid;
+}
+
+// From the bytes, the C-string encodings end at the first zero byte; UTF-16 goes as whole
+// units and the wide encodings take every byte; no byte-order mark is read on that route
+// (the host reads one in the host-order encodings for CFStrings of its own).
 const ToCFCase kToCFCases[] = {
-    {"UTF-8", "h\xC3\xA9llo", kEncodingUTF8, true, false, u"h\u00E9llo"},
-    {"UTF-8 with U+0000 inside", B("ab\0cd", 5), kEncodingUTF8, true, false, U(u"ab\0cd", 5)},
-    {"UTF-8 empty", "", kEncodingUTF8, true, false, u""},
-    {"UTF-8 not valid", "\xFF\xFEok", kEncodingUTF8, false, true, u""},
-    {"UTF-16", B("A\0\xE9\0", 4), kEncodingUTF16, true, false, u"A\u00E9"},
+    {"UTF-8", "h\xC3\xA9llo", kEncodingUTF8, true, false, u"h\u00E9llo", {}},
+    {"UTF-8 with U+0000 inside", B("ab\0cd", 5), kEncodingUTF8, true, false, U(u"ab\0cd", 5), u"ab"},
+    {"UTF-8 empty", "", kEncodingUTF8, true, false, u"", {}},
+    {"UTF-8 not valid", "\xFF\xFEok", kEncodingUTF8, false, true, u"", {}},
+    {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "A", kEncodingUTF8, true, false, u"\uFEFFA", {}},
+    {"UTF-16", B("A\0\xE9\0", 4), kEncodingUTF16, true, false, u"A\u00E9", {}},
     {"UTF-16 with U+0000 inside", B("A\0\0\0B\0", 6), kEncodingUTF16, true, false,
-     U(u"A\0B", 3)},
-    {"UTF-16 with a byte-order mark", B("\xFF\xFE" "A\0", 4), kEncodingUTF16, true, false, u"A"},
-    {"UTF-16 of odd length", B("A\0B\0C", 5), kEncodingUTF16, false, true, u""},
-    {"UTF-16 of one byte", "A", kEncodingUTF16, false, true, u""},
-    {"UTF-16BE", B("\0A\0\xE9", 4), kEncodingUTF16BE, true, false, u"A\u00E9"},
+     U(u"A\0B", 3), {}},
+    {"UTF-16 with a byte-order mark", B("\xFF\xFE" "A\0", 4), kEncodingUTF16, true, false, u"A",
+     u"\uFEFFA"},
+    {"UTF-16 starting with U+FFFE", B("\xFE\xFF" "A\0", 4), kEncodingUTF16, true, false,
+     u"\u4100", u"\uFFFEA"},
+    {"UTF-16 of odd length", B("A\0B\0C", 5), kEncodingUTF16, false, false, u"AB", {}},
+    {"UTF-16 of one byte", "A", kEncodingUTF16, false, false, u"", {}},
+    {"UTF-16BE", B("\0A\0\xE9", 4), kEncodingUTF16BE, true, false, u"A\u00E9", {}},
     {"UTF-16BE with U+0000 inside", B("\0A\0\0\0B", 6), kEncodingUTF16BE, true, false,
-     U(u"A\0B", 3)},
-    {"UTF-16LE", B("A\0\xE9\0", 4), kEncodingUTF16LE, true, false, u"A\u00E9"},
+     U(u"A\0B", 3), {}},
+    {"UTF-16BE starting with U+FEFF", B("\xFE\xFF\0A", 4), kEncodingUTF16BE, true, false,
+     u"\uFEFFA", {}},
+    {"UTF-16LE", B("A\0\xE9\0", 4), kEncodingUTF16LE, true, false, u"A\u00E9", {}},
+    {"UTF-16LE starting with U+FFFE", B("\xFE\xFF" "A\0", 4), kEncodingUTF16LE, true, false,
+     u"\uFFFEA", {}},
     {"UTF-32", B("A\0\0\0\x00\xF6\x01\0", 8), kCFStringEncodingUTF32, true, false,
-     u"A\U0001F600"},
+     u"A\U0001F600", {}},
+    {"UTF-32 with a byte-order mark", B("\xFF\xFE\0\0" "A\0\0\0", 8), kCFStringEncodingUTF32,
+     true, false, u"A", u"\uFEFFA"},
     {"UTF-32BE", B("\0\0\0A\0\0\0\xE9", 8), kCFStringEncodingUTF32BE, true, false,
-     u"A\u00E9"},
-    {"UTF-32LE of odd length", B("A\0\0\0B\0", 6), kCFStringEncodingUTF32LE, false, true, u""},
-    {"Mac OS Roman", "caf\x8E", kEncodingMacRoman, true, false, u"caf\u00E9"},
+     u"A\u00E9", {}},
+    {"UTF-32LE starting with U+FEFF", B("\xFF\xFE\0\0" "A\0\0\0", 8),
+     kCFStringEncodingUTF32LE, true, false, u"\uFEFFA", {}},
+    {"UTF-32LE of odd length", B("A\0\0\0B\0", 6), kCFStringEncodingUTF32LE, false, true, u"", {}},
+    {"Mac OS Roman", "caf\x8E", kEncodingMacRoman, true, false, u"caf\u00E9", {}},
     {"Mac OS Roman with NUL inside", B("a\0\x8E", 3), kEncodingMacRoman, true, false,
-     U(u"a\0\u00E9", 3)},
-    {"no encoding", "caf\x8E \xA5", kEncodingNone, false, false, u"caf\u00E9 \u2022"},
-    {"no encoding with NUL inside", B("ab\0cd", 5), kEncodingNone, false, false, U(u"ab\0cd", 5)},
-    {"no encoding empty", "", kEncodingNone, false, true, u""},
+     U(u"a\0\u00E9", 3), u"a"},
+    {"no encoding", "caf\x8E \xA5", kEncodingNone, false, false, u"caf\u00E9 \u2022", {}},
+    {"no encoding with NUL inside", B("ab\0cd", 5), kEncodingNone, false, false, u"ab", {}},
+    {"no encoding, an EDID", Edid(), kEncodingNone, false, false, u"", {}},
+    {"no encoding empty", "", kEncodingNone, false, true, u"", {}},
 };
 
 void PrintTo(const ToCFCase &c, std::ostream *out) { *out << c.name; }
@@ -78,7 +104,7 @@ TEST_P(RBString2CFStringTest, TakesTheRouteOfTheHostVersion)
         EXPECT_EQ(cf, nullptr);
     } else {
         ASSERT_NE(cf, nullptr);
-        EXPECT_EQ(UnitsOf(cf), c.text);
+        EXPECT_EQ(UnitsOf(cf), fromHost ? c.text : c.fromBytes.value_or(c.text));
         CFRelease(cf);
     }
     EXPECT_EQ(host().RefCount(s), refs) << "the argument is not consumed";
@@ -142,6 +168,33 @@ TEST_F(RBString2CFStringEdges, RecordBytesWithoutNulEndAtTheRecordLength)
     }
 }
 
+// Text that the system cannot read where it is (C-string text without a zero byte in the
+// view, UTF-16 units at an odd address) is copied: on the stack up to 256 bytes, else into
+// scratch memory that is freed again; without room for the copy there is no CFString.
+TEST_F(RBString2CFStringEdges, TextWithoutAZeroByteIsCopied)
+{
+    for (size_t length : {1u, 256u, 257u, 100000u}) {
+        std::string bytes(length, '\x8E');
+        qzxhost::Value s = qzxhost::Value::Bytes(bytes, kEncodingNone);
+        ResetScratch();
+        CFStringRef cf = RBString2CFString(s.String());
+        ASSERT_NE(cf, nullptr) << length;
+        EXPECT_EQ(UnitsOf(cf), std::u16string(length, u'\u00E9')) << length;
+        CFRelease(cf);
+        std::vector<int64_t> heap;
+        if (length > 256)
+            heap.push_back(int64_t(length) + 1);
+        EXPECT_EQ(Scratch().requested, heap) << length;
+
+        ResetScratch();
+        FailNextScratch();
+        cf = RBString2CFString(s.String());
+        EXPECT_EQ(cf == nullptr, length > 256) << length << " bytes, no room for a copy";
+        if (cf != nullptr)
+            CFRelease(cf);
+    }
+}
+
 // The wide encodings at lengths from one unit to a million: the text comes back whole on
 // either route (each run takes the one of its host).
 TEST_F(RBString2CFStringEdges, WideTextComesBackWholeAtEveryLength)
@@ -178,9 +231,9 @@ TEST_F(RBString2CFStringEdges, WideTextComesBackWholeAtEveryLength)
     }
 }
 
-// A host string's text begins one byte after the record's buffer pointer, so it may sit at
-// an odd address; read as bytes, UTF-16 text converts whole from either address, short text
-// and long alike, and never reaches the system as misaligned units.
+// A host string's text begins one byte after the record's buffer pointer, so its UTF-16 units
+// need not be aligned for UniChar: the bridge hands CFStringCreateWithCharacters aligned units
+// whatever the text's address, short text and text longer than its stack copy alike.
 TEST_F(RBString2CFStringEdges, UTF16TextAtAnyAddress)
 {
     if (!Withheld("REALGetStringCFString"))

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "loader_fixture.h"
+#include "macho.h"
 
 namespace loadertest {
 namespace {
@@ -25,16 +26,25 @@ std::string NotFound(const std::string &symbol, const std::string &library) {
   return Replace(kNotFound, "SYMBOL", symbol) + library;
 }
 
+// The message from a release on ("" loads); PATH is the file.
+struct Outcome {
+  const char *from;
+  std::string message;
+};
+
 struct LoadCase {
   const char *name;
   FixtureSpec spec;
-  std::string expected[4];  // the message on 10.4, 10.5, 10.6, 10.8 ("" loads); PATH is the file
+  std::vector<Outcome> outcomes;  // oldest first, the first from 10.4: where the releases differ
   const char *zeroBefore = nullptr;  // import 0 is bound to 0 on releases before this one
 };
 
-int ReleaseColumn() {
-  const std::string release = Release();
-  return release == "10.4" ? 0 : release == "10.5" ? 1 : release == "10.6" ? 2 : 3;
+// The outcome of the latest release in `outcomes` that the running one has reached.
+const std::string &OutcomeHere(const std::vector<Outcome> &outcomes) {
+  const Outcome *here = &outcomes.front();
+  for (const Outcome &o : outcomes)
+    if (AtLeast(o.from)) here = &o;
+  return here->message;
 }
 
 // A fixture that loads ApplicationServices, the C library and CoreFoundation, in that order.
@@ -67,32 +77,30 @@ const std::vector<LoadCase> &Cases() {
   static const std::string control = NotFound("_SimSystemVersion", kApplicationServices);
   static const std::vector<ImportSpec> common = {{"_CGMainDisplayID", 1}, {"_malloc", 2}, {"_kCFBooleanTrue", 3}};
   static const std::vector<LoadCase> cases = {
-      {"classic", Spec(Form::Classic, common), {"", "", "", ""}},
-      {"compressed", Spec(Form::Compressed, common), {kRefused, kRefused, "", ""}},
-      {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {"", "", "", ""}},
-      {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {rotation, "", "", ""}},
+      {"classic", Spec(Form::Classic, common), {{"10.4", ""}}},
+      {"compressed", Spec(Form::Compressed, common), {{"10.4", kRefused}, {"10.6", ""}}},
+      {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {{"10.4", ""}}},
+      {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {{"10.4", rotation}, {"10.5", ""}}},
       {"compressed_weak_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1, true}}),
-       {kRefused, kRefused, "", ""}},
+       {{"10.4", kRefused}, {"10.6", ""}}},
       {"compressed_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1}}),
-       {kRefused, kRefused, pixelWidth, ""}},
-      {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}),
-       {badOrdinal, badOrdinal, badOrdinal, badOrdinal}},
+       {{"10.4", kRefused}, {"10.6", pixelWidth}, {"10.8", ""}}},
+      {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}), {{"10.4", badOrdinal}}},
       {"compressed_wrong_ordinal", Spec(Form::Compressed, {{"_CGMainDisplayID", 4}}),
-       {kRefused, kRefused, badOrdinal, badOrdinal}},
+       {{"10.4", kRefused}, {"10.6", badOrdinal}}},
       // A symbol is looked for in the library its ordinal names only.
-      {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}),
-       {mainInLibSystem, mainInLibSystem, mainInLibSystem, mainInLibSystem}},
+      {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}), {{"10.4", mainInLibSystem}}},
       {"other_library_compressed", Spec(Form::Compressed, {{"_malloc", 1}}),
-       {kRefused, kRefused, mallocInFramework, mallocInFramework}},
+       {{"10.4", kRefused}, {"10.6", mallocInFramework}}},
       // The C library has strnlen from 10.7 on.
-      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {strnlen, strnlen, strnlen, ""}},
-      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {"", "", "", ""}, "10.7"},
+      {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {{"10.4", strnlen}, {"10.7", ""}}},
+      {"c_library_later_weak", Spec(Form::Classic, {{"_strnlen", 2, true}}), {{"10.4", ""}}, "10.7"},
       // The simulator's control interface belongs to no real library.
-      {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {control, control, control, control}},
-      {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {"", "", "", ""}},
+      {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {{"10.4", control}}},
+      {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {{"10.4", ""}}},
       // LC_UUID names the image for crash reports; loading needs nothing of it (10.4 ignores it).
-      {"uuid", WithUuid(Spec(Form::Classic, common)), {"", "", "", ""}},
-      {"uuid_compressed", WithUuid(Spec(Form::Compressed, common)), {kRefused, kRefused, "", ""}},
+      {"uuid", WithUuid(Spec(Form::Classic, common)), {{"10.4", ""}}},
+      {"uuid_compressed", WithUuid(Spec(Form::Compressed, common)), {{"10.4", kRefused}, {"10.6", ""}}},
   };
   return cases;
 }
@@ -129,13 +137,12 @@ TEST(Loader, ReleaseIsTheSystemLibrarys) {
 }
 
 TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
-  int column = ReleaseColumn();
   for (const LoadCase &c : Cases()) {
     SCOPED_TRACE(c.name);
     std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
     std::string error;
     qzxloader::Image *image = qzxloader::Load(path, &error);
-    std::string expected = Replace(c.expected[column], "PATH", path);
+    std::string expected = Replace(OutcomeHere(c.outcomes), "PATH", path);
     if (!expected.empty()) {
       EXPECT_EQ(image, nullptr);
       EXPECT_EQ(error, expected);
@@ -356,6 +363,44 @@ TEST(Loader, DamagedFilesAreRefused) {
   std::string error;
   EXPECT_EQ(qzxloader::Load(ScratchDir() + "/none.bundle", &error), nullptr);
   EXPECT_EQ(error, "image not found: " + ScratchDir() + "/none.bundle");
+}
+
+// The compressed information of a good fixture, damaged: from 10.6 on the load fails with the
+// opcode decoder's reason and the file; 10.4 and 10.5 refuse the command before reading it.
+TEST(Loader, DamagedCompressedInformationIsRefused) {
+  std::vector<uint8_t> good = fixtures::WriteFixture(Spec(Form::Compressed, {{"_CGMainDisplayID", 1}}));
+  macho::DyldInfoCommand info{};
+  for (size_t at = sizeof(macho::Header); at + sizeof info <= good.size() && !info.cmd; at += 4) {
+    uint32_t cmd;
+    std::memcpy(&cmd, &good[at], 4);
+    if (cmd == macho::LC_DYLD_INFO_ONLY) std::memcpy(&info, &good[at], sizeof info);
+  }
+  ASSERT_EQ(info.cmd, macho::LC_DYLD_INFO_ONLY);
+  // The rebase stream starts with its type and the segment of __TEXT; the bind stream with the
+  // import's library ordinal, then its name, and ends with BIND_OPCODE_DONE.
+  struct {
+    const char *name;
+    uint32_t offset;
+    uint8_t value;
+    std::string expected;
+  } cases[] = {
+      {"unknown rebase opcode", info.rebase_off, 0x90, "rebase opcode 0x90 at 0x0 is not understood in PATH"},
+      {"rebase type 0", info.rebase_off, 0x10, "rebase type 0 is not understood in PATH"},
+      {"no such segment", info.rebase_off + 1, 0x23, "rebase names segment 3, which does not exist in PATH"},
+      {"unknown bind opcode", info.bind_off, 0xD0, "bind opcode 0xd0 at 0x0 is not understood in PATH"},
+      {"unknown symbol flags", info.bind_off + 1, 0x42, "bind symbol flags 0x2 are not understood in PATH"},
+      {"an operand cut by the stream's end", info.bind_off + info.bind_size - 1, 0x80, "bind opcodes end in the middle of an operand in PATH"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = good;
+    bytes[c.offset] = c.value;
+    std::string path = ScratchDir() + "/compressed-" + std::to_string(c.offset) + "-" + std::to_string(c.value) + ".bundle";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::string error;
+    EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
+    EXPECT_EQ(error, AtLeast("10.6") ? Replace(c.expected, "PATH", path) : std::string(kRefused));
+  }
 }
 
 // What is not a regular file is neither read nor taken for Mach-O: a FIFO without a writer

@@ -234,6 +234,26 @@ TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
          "t.bas:1: uncaught TypeMismatchException: Simulator.MoveMouse(dx As Integer, dy As Integer): argument 1 must be "
          "Integer, not String\n"},
         {"Print Simulator.Frobnicate\n", 2, "", "t.bas:1:17: unknown member Simulator.Frobnicate\n"},
+        // A name the call log does not count would read 0 and "" whatever happened: refused, when
+        // written out before the first line (a slip, or a function outside the log on every release).
+        {"Print Simulator.CallCount(\"CGDisplayBoundz\")\n", 2, "",
+         "t.bas:1:27: Simulator.CallCount: CGDisplayBoundz is no system function of 10.8 whose calls are counted; did "
+         "you mean CGDisplayBounds?\n"},
+        {"Print Simulator.LastArgs(\"CFRelease\")\n", 2, "",
+         "t.bas:1:26: Simulator.LastArgs: CFRelease is no system function of 10.8 whose calls are counted\n"},
+        {"Print Simulator.CallCount(\"NoSuchFunction\")\n", 1, "",
+         "t.bas:1: Simulator.CallCount(function As String) As Integer: NoSuchFunction is no system function of 10.8 "
+         "whose calls are counted\n"},
+        {"Print Simulator.LastArgs(\"CGDisplay\" + \"Boundz\")\n", 1, "",
+         "t.bas:1: Simulator.LastArgs(function As String) As String: CGDisplayBoundz is no system function of 10.8 "
+         "whose calls are counted; did you mean CGDisplayBounds?\n"},
+        {"Print Simulator.CallCount(\"CGDisplayBounds\"), Simulator.LastArgs(\"CGDisplayRotation\") = \"\"\n", 0,
+         "0\tTrue\n", ""},
+        // Plug and Unplug of a display already so would announce nothing.
+        {"Simulator.Plug(69733382)\n", 1, "", "t.bas:1: Simulator.Plug(displayID As UInt32): display 69733382 is already plugged\n"},
+        {"Simulator.Unplug(41137)\nSimulator.Unplug(41137)\n", 1, "",
+         "t.bas:2: Simulator.Unplug(displayID As UInt32): display 41137 is already unplugged\n"},
+        {"Simulator.Unplug(5)\n", 1, "", "t.bas:1: Simulator.Unplug(displayID As UInt32): no display 5\n"},
         // A NUL would cut the function's name short at the C boundary: refused.
         {"Simulator.FailNext(\"CGMainDisplayID\" + Chr(0) + \"x\", 1000)\n", 1, "",
          "t.bas:1: Simulator.FailNext(function As String, code As Integer): the text holds a NUL character at position 16\n"},
@@ -306,11 +326,19 @@ TEST_F(Interp, ScriptByrefNeedsAVariableOfTheSameType) {
     } cases[] = {
         {"Dim k As Integer = 1\nBump(k)\nBump k\nPrint k\n", 0, "3\n", ""},
         {"Dim a() As Integer\na.Append(1)\nBump(a(0))\nPrint a(0)\n", 0, "2\n", ""},
-        {"Bump(1 + 2)\n", 1, "", "t.bas:4: the argument for byref n must be a variable or an array element\n"},
+        // A value that is no variable (a literal, a sum, a result) has nowhere to take the write:
+        // refused before the first line.
+        {"Bump(1 + 2)\n", 2, "", "t.bas:4:6: the argument for byref n must be a variable or an array element\n"},
+        {"Bump 7\nBump(Len(\"ab\"))\n", 2, "",
+         "t.bas:4:6: the argument for byref n must be a variable or an array element\n"
+         "t.bas:5:6: the argument for byref n must be a variable or an array element\n"},
         {"Dim d As Double\nBump(d)\n", 1, "", "t.bas:5: the variable for byref n must be Integer\n"},
         {"Dim a() As Double\na.Append(1)\nBump(a(0))\n", 1, "", "t.bas:6: the variable for byref n must be Integer\n"},
         // A host byref parameter takes the same: a variable or an element, of its type.
-        {"Dim src As New EventSourceQZT\nsrc.Twice(4)\n", 1, "",
+        {"Dim src As New EventSourceQZT\nsrc.Twice(4)\n", 2, "",
+         "t.bas:5:11: the argument for byref n of Twice must be a variable or an array element\n"},
+        // Through a Variant the member is found when the line runs, and so is the mistake.
+        {"Dim v As Variant = New EventSourceQZT\nv.Twice(4)\n", 1, "",
          "t.bas:5: the argument for byref n of Twice must be a variable or an array element\n"},
         {"Dim src As New EventSourceQZT\nDim s As String\nsrc.Twice(s)\n", 2, "",
          "t.bas:6:5: no overload of Twice takes (String); declared: Twice(byref n as Integer)\n"},
@@ -464,6 +492,67 @@ TEST_F(Interp, MistakesStopTheScriptBeforeItsFirstLine) {
         Outcome o = Run(c.src);
         EXPECT_EQ(o.status, 2) << c.src;
         EXPECT_EQ(o.out, "") << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+}
+
+// A handler takes the sender (of the event's class or one above it), then each event parameter
+// in its own type or as a Variant; a number has no place in an object variable.
+TEST_F(Interp, HandlersAndObjectVariablesTakeOnlyWhatFits) {
+    const char *add = "Dim src As New EventSourceQZT\nAddHandler src.Fired, AddressOf H\n";
+    struct Case {
+        const char *src;
+        int status;
+        const char *out, *err;
+    } cases[] = {
+        {"Sub H(s As EventSourceQZT, v As String)\nEnd Sub\n", 2, "",
+         "t.bas:2:33: H cannot handle EventSourceQZT.Fired: the event hands over value As Int32, which v As String "
+         "does not take\n"},
+        {"Sub H(s As EventSourceQZT, v As Integer())\nEnd Sub\n", 2, "",
+         "t.bas:2:33: H cannot handle EventSourceQZT.Fired: the event hands over value As Int32, which v As "
+         "Integer() does not take\n"},
+        {"Sub H(s As Dictionary, v As Integer)\nEnd Sub\n", 2, "",
+         "t.bas:2:33: H cannot handle EventSourceQZT.Fired: the sender is EventSourceQZT, which s As Dictionary does "
+         "not take\n"},
+        {"Sub H(s As Object, v As Int32)\n  Print v + 1\nEnd Sub\nsrc.Fire(4)\n", 0, "5\n", ""},
+        {"Sub H(s As Variant, v As Variant)\n  Print v\nEnd Sub\nsrc.Fire(6)\n", 0, "6\n", ""},
+    };
+    for (const Case &c : cases) {
+        Outcome o = Run(std::string(add) + c.src);
+        EXPECT_EQ(o.status, c.status) << c.src << o.err;
+        EXPECT_EQ(o.out, c.out) << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+    const Case objects[] = {
+        {"Dim d As Dictionary = 5\n", 2, "", "t.bas:1:23: type mismatch: expected Dictionary but got Integer for variable d\n"},
+        {"Dim d As Dictionary\nd = \"x\" + \"y\"\nDim o As Object = 1.5\n", 2, "",
+         "t.bas:2:5: type mismatch: expected Dictionary but got String for variable d\n"
+         "t.bas:3:19: type mismatch: expected Object but got Double for variable o\n"},
+        {"Dim l() As Dictionary\nl.Append(New Dictionary)\nl(0) = True\n", 2, "",
+         "t.bas:3:8: type mismatch: expected Dictionary but got Boolean for an element of l\n"},
+        {"Function F() As Dictionary\n  Return 3\nEnd Function\n", 2, "",
+         "t.bas:2:10: type mismatch: expected Dictionary but got Integer for the result of F\n"},
+        {"Dim d As Dictionary = Nil\nDim o As Object = New Dictionary\nd = o\nPrint d = Nil\n", 0, "False\n", ""},
+    };
+    for (const Case &c : objects) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, c.status) << c.src << o.err;
+        EXPECT_EQ(o.out, c.out) << c.src;
+        EXPECT_EQ(o.err, c.err) << c.src;
+    }
+    // Through a Variant the event is found when the line runs, with the same checks and hints.
+    const struct {
+        const char *src, *err;
+    } late[] = {
+        {"Dim v As Variant = New EventSourceQZT\nAddHandler v.Fired, AddressOf H\nSub H(s As EventSourceQZT, v As String)\nEnd Sub\n",
+         "t.bas:2: H cannot handle EventSourceQZT.Fired: the event hands over value As Int32, which v As String does "
+         "not take\n"},
+        {"Dim v As Variant = New EventSourceQZT\nAddHandler v.Fird, AddressOf H\nSub H(s As EventSourceQZT, v As Integer)\nEnd Sub\n",
+         "t.bas:2: uncaught RuntimeException: EventSourceQZT has no event Fird; did you mean Fired?\n"},
+    };
+    for (const auto &c : late) {
+        Outcome o = Run(c.src);
+        EXPECT_EQ(o.status, 1) << c.src;
         EXPECT_EQ(o.err, c.err) << c.src;
     }
 }

@@ -114,6 +114,8 @@ TEST_P(ConfigTest, ChangeMethodsKeepTheTransactionOpen) {
       {"mode it lacks", "Mode", {spare, ModeDictionary(999, 555, 32)}, "CGConfigureDisplayMode",
        kCGErrorIllegalArgument, ""},
       {"nil mode", "Mode", {studio, Value()}, nullptr, -1, ""},
+      {"mode with Colors", "Mode", {spare, ColouredModeDictionary(1280, 1024)}, "CGConfigureDisplayMode", 0,
+       configArg + ", 41137, " + ColouredModeText(1280, 1024)},
       {"stereo on", "StereoOperation", {projector, Value::Boolean(true), Value::Boolean(false)},
        "CGConfigureDisplayStereoOperation", 0, configArg + ", 992612368, 1, 0"},
       {"stereo refused", "StereoOperation", {lcd, Value::Boolean(true), Value::Boolean(true)},

@@ -274,6 +274,38 @@ TEST_P(DictModesTest, SwitchToModeFromListedAndBuiltDictionaries) {
   EXPECT_EQ(Call(studio, "SwitchToMode", {modes[0]}).AsInt32(), kCGErrorCannotComplete);
 }
 
+// Colors anywhere in the Dictionary reach the system as generic RGB colours on every release:
+// from 10.5 made in one call, on 10.4 (which lacks that call) in the named generic RGB space,
+// released after. A colour that cannot be made is kCFNull, and nothing is left behind.
+TEST_P(DictModesTest, SwitchToModeWithColours) {
+  Value studio = Display(kStudio);
+  const bool oneCall = ReleaseAtLeast("10.5");
+  EXPECT_EQ(Call(studio, "SwitchToMode", {ColouredModeDictionary(1280, 720)}).AsInt32(), 0);
+  EXPECT_EQ(CurrentSize(kStudio), "1280x720");
+  EXPECT_EQ(LastArgs("CGDisplaySwitchToMode"), "2587565061, " + ColouredModeText(1280, 720));
+  EXPECT_EQ(SimCallCount("CGColorCreateGenericRGB"), oneCall ? kColoursInMode : 0);
+  EXPECT_EQ(SimCallCount("CGColorCreate"), oneCall ? 0 : kColoursInMode);
+  EXPECT_EQ(SimCallCount("CGColorSpaceCreateWithName"), oneCall ? 0 : kColoursInMode);
+  if (!oneCall) {
+    EXPECT_EQ(LastArgs("CGColorSpaceCreateWithName"), "\"kCGColorSpaceGenericRGB\"");
+  }
+
+  const char *const faults[] = {"CGColorCreateGenericRGB", "CGColorSpaceCreateWithName", "CGColorCreate"};
+  for (const char *fault : faults) {
+    if (!SimCanFail(fault) || (oneCall != (std::string(fault) == "CGColorCreateGenericRGB")))
+      continue;  // a function this release's route does not call
+    SCOPED_TRACE(fault);
+    Value mode = host_->NewDictionary();
+    SetValue(mode, Value::Str("Width"), Value::Int32(1024));
+    SetValue(mode, Value::Str("Height"), Value::Int32(768));
+    SetValue(mode, Value::Str("tint"), Value::Color(0x00FF8000));
+    SimFailNext(fault, 0);
+    EXPECT_EQ(Call(studio, "SwitchToMode", {mode}).AsInt32(), 0);
+    EXPECT_EQ(LastArgs("CGDisplaySwitchToMode"),
+              "2587565061, {Height = 768 (SInt32), Width = 1024 (SInt32), tint = null}");
+  }
+}
+
 // Info: the display's names, numbers and sizes; the created dictionary is released (no CF
 // object outlives the call), and nothing comes back where there is no dictionary.
 TEST_P(DictModesTest, InfoNamesNumbersAndSizes) {

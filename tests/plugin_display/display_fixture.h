@@ -60,13 +60,14 @@ inline std::string PluginPath() {
   return path && *path ? path : PluginsDir() + "/DisplayServicesQZX.so";
 }
 
-// The running system release ("10.4" ... "10.8").
+// The running system release ("10.4", "10.5", ...).
 inline std::string Release() {
   return SimSystemVersion();
 }
 
+// Releases "10.N" compare by N, so that 10.10 follows 10.9.
 inline bool ReleaseAtLeast(const std::string &release) {
-  return Release() >= release;  // "10.4" < "10.5" < "10.6" < "10.8"
+  return std::atoi(Release().c_str() + 3) >= std::atoi(release.c_str() + 3);
 }
 
 // What a case starts with besides the host level.
@@ -181,6 +182,35 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     std::string error;
     EXPECT_TRUE(host_->New(cls, Pointers(args), &out, &error)) << cls << ": " << error;
     return out;
+  }
+
+  // dictionary.Value(key) = value.
+  void SetValue(const Value &dictionary, const Value &key, const Value &value) {
+    Value k = key;
+    std::string error;
+    EXPECT_TRUE(host_->CallAssigns(dictionary, "Value", {&k}, value, &error)) << error;
+  }
+
+  // A mode Dictionary of a size that also holds Colors, as a value, as a key, inside an array
+  // and inside a nested Dictionary. The system receives it, sorted, as ColouredModeText.
+  Value ColouredModeDictionary(int32_t width, int32_t height) {
+    Value mode = host_->NewDictionary(), nested = host_->NewDictionary();
+    SetValue(mode, Value::Str("Width"), Value::Int32(width));
+    SetValue(mode, Value::Str("Height"), Value::Int32(height));
+    SetValue(mode, Value::Str("tint"), Value::Color(0x00FF8000));
+    SetValue(mode, Value::Color(0xFF0000FF), Value::Str("blue"));  // the top byte is ignored
+    SetValue(nested, Value::Str("c"), Value::Color(0x00336699));
+    SetValue(mode, Value::Str("nested"), nested);
+    Value list = host_->NewArray(qzxhost::kArrayObject, 0);
+    EXPECT_TRUE(host_->ArraySet(list, 0, host_->Box(Value::Color(0x00FFFFFF))));
+    SetValue(mode, Value::Str("list"), list);
+    return mode;
+  }
+  static constexpr int kColoursInMode = 4;
+  static std::string ColouredModeText(int32_t width, int32_t height) {
+    return "{Height = " + std::to_string(height) + " (SInt32), Width = " + std::to_string(width) +
+           " (SInt32), color(0, 0, 1, 1) = \"blue\", list = [color(1, 1, 1, 1)], nested = {c = "
+           "color(0.2, 0.4, 0.6, 1)}, tint = color(1, 0.5019608, 0, 1)}";
   }
 
   // A CGDisplayQZX holding `id`, made by the host and filled in as the plug-in's own maker

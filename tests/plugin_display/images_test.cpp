@@ -108,7 +108,7 @@ TEST_P(ImagesTest, WithoutSiblings) {
   EXPECT_EQ(TakeException(), kNilRectangle);
 
   EXPECT_TRUE(Call(display, "ColorSpace").IsNil());
-  EXPECT_EQ(SimCallCount("CGDisplayCopyColorSpace"), 1);
+  EXPECT_EQ(SimCallCount("CGDisplayCopyColorSpace"), ReleaseAtLeast("10.5") ? 1 : 0);
   EXPECT_EQ(SimLiveCFObjects(), liveCF_);
 
   EXPECT_EQ(Call(display, "Capture").AsInt32(), 0);
@@ -139,12 +139,30 @@ TEST_P(ImagesTest, DrawingContext) {
   context = Value();
   EXPECT_EQ(SimLiveCFObjects(), capturedCF) << "the lent context was released or kept";
   EXPECT_EQ(Call(display, "Release").AsInt32(), 0);
+
+  // Unplugged while captured and while a wrapper holds the context: the system gives its own
+  // reference back, the wrapper's goes with the wrapper.
+  ASSERT_EQ(Call(display, "Capture").AsInt32(), 0);
+  context = Call(display, "DrawingContext");
+  ASSERT_EQ(host_->ClassName(context), "CGContextQZX");
+  ASSERT_EQ(SimUnplug(kStudio), 0);
+  EXPECT_FALSE(Call(display, "IsCaptured").AsBoolean());
+  context = Value();
+  EXPECT_EQ(SimLiveCFObjectsOfType(CGContextGetTypeID()), 0);
 }
 
-// The colour space: a wrapper holding the only retain; nil when the system has none.
+// The colour space: a wrapper holding the only retain; nil when the system has none, and nil
+// without a call before 10.5, which lacks the function.
 TEST_P(ImagesTest, ColorSpace) {
   Value display = Display(kColorLCD);
   Value space = Call(display, "ColorSpace");
+  if (!ReleaseAtLeast("10.5")) {
+    EXPECT_TRUE(space.IsNil());
+    EXPECT_TRUE(Call(Display(kUnknown), "ColorSpace").IsNil());
+    EXPECT_EQ(SimCallCount("CGDisplayCopyColorSpace"), 0);
+    EXPECT_EQ(TakeException(), "");
+    return;
+  }
   ASSERT_EQ(host_->ClassName(space), "CGColorSpaceQZX");
   CFTypeRef ref = WrappedRef(space);
   CFIndex retains = CFGetRetainCount(ref);

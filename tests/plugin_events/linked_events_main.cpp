@@ -1,13 +1,19 @@
 // The event class linked into the test, with a resolver that records every instance the
 // plug-in asks the host about ("GetEventInstance"): a notification that reaches a destroyed
-// instance shows up here whatever the host then does with the pointer. One host
-// configuration per process, chosen on the command line (run_options.h).
+// instance shows up here whatever the host then does with the pointer. The same lookup can
+// hold a delivery on the notification thread, and the link wraps the frame's scratch memory
+// (ld --wrap) so that a case can refuse the next allocation. One host configuration per
+// process, chosen on the command line (run_options.h).
 #include <gtest/gtest.h>
 
 #include <ApplicationServices/ApplicationServices.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "DisplayServices.h"
@@ -25,13 +31,55 @@ std::mutex gAskedLock;
 std::vector<REALobject> gAsked;  // the instances the plug-in asked the host about
 void *gHostGetEventInstance = nullptr;
 
+// A hold of the next lookup: the delivery that makes it waits there until the case starts
+// destroying the instance, and a while longer, long enough for a destructor that does not
+// wait for it to have returned and the host to have freed the instance.
+constexpr auto kHeldAfterDestroyStarts = std::chrono::milliseconds(200);
+struct LookupHold {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool armed = false, held = false, destroying = false;
+} gHold;
+
+void HoldNextLookup() {
+  std::lock_guard<std::mutex> hold(gHold.lock);
+  gHold.armed = true;
+  gHold.held = gHold.destroying = false;
+}
+
+void WaitUntilLookupHeld() {
+  std::unique_lock<std::mutex> hold(gHold.lock);
+  gHold.changed.wait(hold, [] { return gHold.held; });
+}
+
+void DestroyingStarts() {
+  std::lock_guard<std::mutex> hold(gHold.lock);
+  gHold.destroying = true;
+  gHold.changed.notify_all();
+}
+
+// Holds this lookup when one is armed.
+void HoldIfArmed() {
+  std::unique_lock<std::mutex> hold(gHold.lock);
+  if (!gHold.armed) return;
+  gHold.armed = false;
+  gHold.held = true;
+  gHold.changed.notify_all();
+  gHold.changed.wait(hold, [] { return gHold.destroying; });
+  hold.unlock();
+  std::this_thread::sleep_for(kHeldAfterDestroyStarts);
+}
+
 void *RecordGetEventInstance(REALobject instance, uint32_t word) {
   {
     std::lock_guard<std::mutex> hold(gAskedLock);
     gAsked.push_back(instance);
   }
+  HoldIfArmed();
   return reinterpret_cast<void *(*)(REALobject, uint32_t)>(gHostGetEventInstance)(instance, word);
 }
+
+std::atomic<bool> gFailNextAllocation{false};
 
 void *TestResolver(const char *name) {
   return qzxtest::Interpose(name, TheHost().Resolver()(name),
@@ -125,7 +173,58 @@ TEST_F(LinkedEvents, DestroyedFromItsOwnHandler) {
   EXPECT_FALSE(WasAsked(address));
 }
 
+// A delivery under way on the notification thread, held where the plug-in asks the host for
+// the handler, while the instance is destroyed and the system refuses its removal: the
+// destructor waits for the delivery, so the host frees the instance only after the delivery
+// has left it, and the handler still runs (the host records a use of the freed instance
+// otherwise).
+TEST_F(LinkedEvents, AFailedRemovalWaitsForADeliveryUnderWay) {
+  const int pairsBefore = SimCallbackCount();
+  int calls = 0;
+  qzxhost::Value watcher = NewWatcher(&calls);
+  REALobject address = watcher.Object();
+  HoldNextLookup();
+  std::thread notification([] { SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag); });
+  WaitUntilLookupHeld();
+  SimFailNext("CGDisplayRemoveReconfigurationCallback", kCGErrorFailure);
+  DestroyingStarts();
+  watcher = qzxhost::Value();
+  notification.join();
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(SimCallbackCount(), pairsBefore + 1) << "the system kept the pair";
+
+  ClearAsked();
+  ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
+  EXPECT_FALSE(WasAsked(address));
+  CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, address);
+  EXPECT_EQ(SimCallbackCount(), pairsBefore);
+}
+
+// Without memory to list the instance, the constructor registers nothing: the instance exists
+// and receives no events.
+TEST_F(LinkedEvents, AnInstanceThatCannotBeListedIsNotRegistered) {
+  const int pairsBefore = SimCallbackCount();
+  SimResetCallLog();
+  int calls = 0;
+  gFailNextAllocation = true;
+  qzxhost::Value watcher = NewWatcher(&calls);
+  EXPECT_FALSE(gFailNextAllocation) << "the constructor asked for memory";
+  EXPECT_EQ(SimCallCount("CGDisplayRegisterReconfigurationCallback"), 0);
+  EXPECT_EQ(SimCallbackCount(), pairsBefore);
+  ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
+  EXPECT_EQ(calls, 0);
+  watcher = qzxhost::Value();
+  EXPECT_EQ(SimCallbackCount(), pairsBefore);
+}
+
 }  // namespace
+
+// AllocateClearMemory(int64_t), wrapped by the link.
+extern "C" void *__real__Z19AllocateClearMemoryx(int64_t size);
+extern "C" void *__wrap__Z19AllocateClearMemoryx(int64_t size) {
+  if (gFailNextAllocation.exchange(false)) return nullptr;
+  return __real__Z19AllocateClearMemoryx(size);
+}
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -10,7 +10,7 @@ Assert empty.Handle = 0, "Handle of a new mode object"
 Assert empty.Width = 0 And empty.PixelWidth = 0 And empty.RefreshRate = 0, "defaults"
 Assert Not empty.IsUsableForDesktopGUI, "not usable"
 
-If release = "10.4" Or release = "10.5" Then
+If release < "10.6" Then
   Dim none() As CGDisplayModeQZX = main.AllDisplayModes
   Assert UBound(none) = -1, "no modes before 10.6"
   Assert main.DisplayMode = Nil, "no current mode before 10.6"
@@ -19,7 +19,7 @@ Else
   Dim current As CGDisplayModeQZX = main.DisplayMode
   Assert current IsA CGDisplayModeQZX, "DisplayMode"
   Assert current.Width = 1440 And current.Height = 900, "points " + Str(current.Width)
-  If release = "10.8" Then
+  If release >= "10.8" Then
     Assert current.PixelWidth = 2880 And current.PixelHeight = 1800, "pixels " + Str(current.PixelWidth)
   Else
     Assert current.PixelWidth = 1440 And current.PixelHeight = 900, "pixels are points on " + release

@@ -7,6 +7,6 @@ Assert main.ColorSpace = Nil
 Assert main.PixelsWide = 1440
 Dim l() As CGDisplayQZX = CGDisplayQZX.GetOnlineDisplayList
 Assert UBound(l) = 3
-If Simulator.SystemVersion = "10.6" Or Simulator.SystemVersion = "10.8" Then
+If Simulator.SystemVersion >= "10.6" Then
   Assert main.CreateImage = Nil, "the image wrapper cannot be made"
 End If

@@ -2,7 +2,8 @@
 # The layout saver's round trip: save the default layout as a script; on a layout whose
 # displays have other IDs (and come in another order), change origins, modes and mirroring,
 # run the saved script and read back the same bounds, modes and mirror sets; a script saved on
-# 10.8 does the same on this release in the development environment; then change the layout
+# the newest release (QZX_NEWEST_RELEASE) does the same on this release in the development
+# environment; then change the layout
 # again, unplug one display, run the saved script and see that display named as
 # missing and the others restored. Scripts cannot write files, so the saved script is
 # plughost's output, kept in WORKDIR (a folder per release, as the releases run at once).
@@ -44,13 +45,14 @@ layout "$work/permanent.out" | diff "$work/before.txt" - || fail "the permanent 
 # Saved on the newest release, with the pixel sizes of its mode objects, and restored on this
 # one, in the development environment, where the pixel sizes may be unknown: the size in
 # points and the refresh rate still find each mode.
-ph --system 10.8 "$saver" >"$work/saved-10.8.bas" || fail "the saver failed on 10.8"
-cat "$dir/save_layout_scramble.bas" "$work/saved-10.8.bas" "$dir/save_layout_describe.bas" >"$work/across.bas"
-ph --development --displays "$other" "$work/across.bas" >"$work/across.out" || { cat "$work/across.out"; fail "the script saved on 10.8 failed"; }
-grep -q '^layout restored: 4 displays found, 0 missing, 0 changes refused$' "$work/across.out" || { cat "$work/across.out"; fail "the script saved on 10.8 did not restore"; }
+newest=${QZX_NEWEST_RELEASE:?the newest release}
+ph --system "$newest" "$saver" >"$work/saved-newest.bas" || fail "the saver failed on $newest"
+cat "$dir/save_layout_scramble.bas" "$work/saved-newest.bas" "$dir/save_layout_describe.bas" >"$work/across.bas"
+ph --development --displays "$other" "$work/across.bas" >"$work/across.out" || { cat "$work/across.out"; fail "the script saved on $newest failed"; }
+grep -q '^layout restored: 4 displays found, 0 missing, 0 changes refused$' "$work/across.out" || { cat "$work/across.out"; fail "the script saved on $newest did not restore"; }
 ph --development "$dir/save_layout_describe.bas" >"$work/development.out" || fail "describe failed"
 layout "$work/across.out" >"$work/across.txt"
-layout "$work/development.out" | diff - "$work/across.txt" || fail "the script saved on 10.8 restored another layout"
+layout "$work/development.out" | diff - "$work/across.txt" || fail "the script saved on $newest restored another layout"
 
 # Changed again, then a display unplugged: it is named as missing, the others are restored.
 cat "$dir/save_layout_scramble.bas" "$dir/save_layout_unplug.bas" "$work/saved.bas" "$dir/save_layout_describe.bas" >"$work/missing.bas"

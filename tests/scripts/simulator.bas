@@ -9,7 +9,7 @@ Dim before As Integer = Simulator.CallCount("CGDisplayPixelsWide")
 Call main.PixelsWide
 Assert Simulator.CallCount("CGDisplayPixelsWide") = before + 1
 Assert Simulator.LastArgs("CGDisplayPixelsWide") = "69733382", Simulator.LastArgs("CGDisplayPixelsWide")
-Assert Simulator.LastArgs("NoSuchFunction") = ""
+Assert Simulator.LastArgs("CGDisplayHideCursor") = "", "never called: no arguments"
 Dim mode As Dictionary = main.CurrentMode
 Assert main.SwitchToMode(mode) = 0
 Dim switched As String = Simulator.LastArgs("CGDisplaySwitchToMode")

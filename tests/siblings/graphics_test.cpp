@@ -179,7 +179,14 @@ TEST_F(GraphicsTest, DestructorsReleaseTheirReference) {
   } cases[] = {
       {"CGImageQZX", [&] { return static_cast<CFTypeRef>(SmallImage(1, 1)); }},
       {"CGColorSpaceQZX", [] { return static_cast<CFTypeRef>(CGColorSpaceCreateDeviceRGB()); }},
-      {"CGColorQZX", [] { return static_cast<CFTypeRef>(CGColorCreateGenericRGB(0, 0, 1, 1)); }},
+      {"CGColorQZX",
+       [] {
+         const CGFloat blue[4] = {0, 0, 1, 1};
+         CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+         CGColorRef color = CGColorCreate(space, blue);
+         CGColorSpaceRelease(space);
+         return static_cast<CFTypeRef>(color);
+       }},
       {"CGDataProviderQZX", [&] { return static_cast<CFTypeRef>(CGDataProviderCreateWithCFData(bytes)); }},
       {"CGDataConsumerQZX", [&] { return static_cast<CFTypeRef>(CGDataConsumerCreateWithCFData(bytes)); }},
       {"KeychainQZX", [] { return static_cast<CFTypeRef>(CFUUIDCreate(kCFAllocatorDefault)); }},

@@ -26,6 +26,32 @@ TEST_F(SimTest, CaptureGivesShieldingWindowAndContextUntilRelease) {
   EXPECT_EQ(live, SimLiveCFObjects());
 }
 
+// A captured display unplugged gives its drawing context back as a release does: no misuse
+// recorded, nothing left, and a reference a borrower took stays usable until it is released.
+TEST_F(SimTest, UnpluggingACapturedDisplayGivesItsContextBack) {
+  for (bool borrowed : {false, true}) {
+    SCOPED_TRACE(borrowed ? "a borrower retained the context" : "only the system held it");
+    ASSERT_EQ(0, SimLoadDefaultLayout());
+    long contexts = SimLiveCFObjectsOfType(CGContextGetTypeID());
+    ASSERT_EQ(kCGErrorSuccess, CGDisplayCapture(kStudio));
+    CGContextRef ctx = CGDisplayGetDrawingContext(kStudio);
+    ASSERT_NE(nullptr, ctx);
+    if (borrowed) CGContextRetain(ctx);
+    ASSERT_EQ(0, SimUnplug(kStudio));
+    EXPECT_EQ(0, SimMisuseCount()) << SimMisuseRecord(0);
+    EXPECT_FALSE(CGDisplayIsCaptured(kStudio));
+    EXPECT_EQ(nullptr, CGDisplayGetDrawingContext(kStudio));
+    if (borrowed) {
+      EXPECT_EQ(1, CFGetRetainCount(ctx)) << "only the borrower's reference is left";
+      CGContextRelease(ctx);
+      EXPECT_EQ(0, SimMisuseCount()) << SimMisuseRecord(0);
+    }
+    EXPECT_EQ(contexts, SimLiveCFObjectsOfType(CGContextGetTypeID()));
+    ASSERT_EQ(0, SimPlug(kStudio));
+    EXPECT_FALSE(CGDisplayIsCaptured(kStudio));
+  }
+}
+
 TEST_F(SimTest, CaptureAllFillsBlackAndReleaseAllRestoresModes) {
   ASSERT_EQ(kCGErrorSuccess, CGCaptureAllDisplays());
   for (CGDirectDisplayID id : {kLCD, kStudio}) {

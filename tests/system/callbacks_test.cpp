@@ -85,6 +85,9 @@ TEST_F(SimTest, DisplayUnpluggedInTheLayoutComesInWithSimPlug) {
   CGGetOnlineDisplayList(0, nullptr, &n);
   EXPECT_EQ(1u, n);
   EXPECT_EQ(0u, CGDisplayPixelsWide(8));
+  EXPECT_EQ(0, SimIsPlugged(8));
+  EXPECT_EQ(1, SimIsPlugged(7));
+  EXPECT_EQ(-1, SimIsPlugged(9)) << "not in the layout";
   Counter c;
   CGDisplayRegisterReconfigurationCallback(Count, &c);
   ASSERT_EQ(0, SimPlug(8));
@@ -93,6 +96,7 @@ TEST_F(SimTest, DisplayUnpluggedInTheLayoutComesInWithSimPlug) {
                 kCGDisplayDesktopShapeChangedFlag,
             c.lastFlags);
   EXPECT_EQ(640u, CGDisplayPixelsWide(8));
+  EXPECT_EQ(1, SimIsPlugged(8));
   CGDisplayRemoveReconfigurationCallback(Count, &c);
 }
 

@@ -87,7 +87,7 @@ TEST_F(SimTest, FailNextFailsOnlyTheNextCall) {
 // Only a function whose failure the caller can see takes a fault, and only one the loaded
 // release has; a refused name arms nothing (a Release that skipped its release would leak).
 TEST_F(SimTest, FailNextRefusesFunctionsThatCannotFail) {
-  const bool has106 = std::string(SimSystemVersion()) >= "10.6";
+  const bool has106 = SystemAtLeast("10.6");
   const struct {
     const char *function;
     int canFail;
@@ -126,6 +126,32 @@ TEST_F(SimTest, FailNextRefusesFunctionsThatCannotFail) {
   }
   EXPECT_EQ(kCGErrorSuccess, CGDisplayCapture(kLCD)) << "nothing else was armed";
   CGReleaseAllDisplays();
+}
+
+// The log counts every Quartz and IOKit function the release exports and the CF and File
+// Manager functions that take faults; nothing else, so a name it does not count is known.
+TEST_F(SimTest, CountsCallsNamesWhatTheLogCounts) {
+  const bool has106 = std::string(SimSystemVersion()) >= "10.6";
+  const struct {
+    const char *function;
+    int counted;
+  } cases[] = {
+      {"CGDisplayBounds", 1},
+      {"CGImageRelease", 1},             // logged, though it takes no fault
+      {"CGDisplayRestoreColorSyncSettings", 1},
+      {"IOServiceRequestProbe", 1},
+      {"CFStringCreateWithCString", 1},  // a CF function that takes faults
+      {"FSFindFolder", 1},
+      {"CGDisplayCreateImage", has106 ? 1 : 0},
+      {"CFRelease", 0},
+      {"CFArrayGetCount", 0},
+      {"SimCallCount", 0},
+      {"CGDisplayBoundz", 0},
+      {"kCGDisplayWidth", 0},
+      {"", 0},
+      {nullptr, 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.counted, SimCountsCalls(c.function)) << (c.function ? c.function : "null");
 }
 
 TEST_F(SimTest, SystemVersionIsTheLoadedRelease) {
@@ -248,7 +274,7 @@ TEST_F(SimTest, CFArgumentsAreWrittenAsTypedText) {
       {CFDateCreate(nullptr, -978307200), "1970-01-01T00:00:00Z"},
       {Array({Number(kCFNumberSInt32Type, 1), Str("x"), Array({}), Dict({})}), "[1 (SInt32), \"x\", [], {}]"},
       {CFUUIDCreate(nullptr), "CFUUID"},
-      {CGColorCreateGenericRGB(1, 0, 0.5f, 0.25f), "color(1, 0, 0.5, 0.25)"},
+      {GenericColor(1, 0, 0.5f, 0.25f), "color(1, 0, 0.5, 0.25)"},
       {CFURLCreateWithString(nullptr, CFSTR("file:///tmp/a%20b"), nullptr), "url(\"file:///tmp/a%20b\")"},
       // A U+0000 would end the text at the C boundary.
       {CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8 *>("a\0b"), 3, kCFStringEncodingUTF8, false),

@@ -32,7 +32,7 @@ TEST_F(SimTest, ABorrowedResultReleasedBelowTheSystemsReferenceIsRecorded) {
   static CGColorRef color = nullptr;
   static CGLayerRef layer = nullptr;
   ASSERT_EQ(kCGErrorSuccess, CGDisplayCapture(kLCD));
-  color = CGColorCreateGenericRGB(1, 0, 0, 1);
+  color = GenericColor(1, 0, 0, 1);
   layer = CGLayerCreateWithContext(CGDisplayGetDrawingContext(kLCD), CGSizeMake(10, 20), nullptr);
   const Borrowed cases[] = {
       {"CGDisplayCurrentMode", [] { return (CFTypeRef)CGDisplayCurrentMode(kLCD); }},
@@ -77,7 +77,7 @@ TEST_F(SimTest, ARetainedModeOutlivesTheLayout) {
 #ifndef QZX_SANITIZE  // the sanitizer build reports the freed memory itself
 // A Quartz object used after its last release is recorded under the function that got it.
 TEST_F(SimTest, AQuartzObjectUsedAfterItsLastReleaseIsRecorded) {
-  CGColorRef color = CGColorCreateGenericRGB(0, 1, 0, 1);
+  CGColorRef color = GenericColor(0, 1, 0, 1);
   CGColorRelease(color);
   EXPECT_EQ(0u, CGColorGetNumberOfComponents(color));
   CGColorRelease(color);

@@ -59,11 +59,16 @@ TEST_F(SimTest, QueriesGiveTheDefaultLayout) {
     EXPECT_EQ(f.primary, CGDisplayPrimaryDisplay(f.id));
     EXPECT_EQ(f.gamma, CGDisplayGammaTableCapacity(f.id));
     EXPECT_NE(0u, CGDisplayIOServicePort(f.id));
-    CGColorSpaceRef space = CGDisplayCopyColorSpace(f.id);
-    CFStringRef name = CGColorSpaceCopyName(space);
-    EXPECT_EQ(f.colorSpace, Text(name));
-    CFRelease(name);
-    CGColorSpaceRelease(space);
+    if (CGDisplayCopyColorSpace) {  // 10.5 on; its name 10.6 on
+      CGColorSpaceRef space = CGDisplayCopyColorSpace(f.id);
+      EXPECT_EQ(3u, CGColorSpaceGetNumberOfComponents(space));
+      if (CGColorSpaceCopyName) {
+        CFStringRef name = CGColorSpaceCopyName(space);
+        EXPECT_EQ(f.colorSpace, Text(name));
+        CFRelease(name);
+      }
+      CGColorSpaceRelease(space);
+    }
     if (CGDisplayRotation) {
       EXPECT_EQ(0.0, CGDisplayRotation(f.id));
     }
@@ -84,7 +89,9 @@ TEST_F(SimTest, UnknownDisplayGivesZeroFalseOrNull) {
     EXPECT_EQ(0u, CGDisplayMirrorsDisplay(id));
     EXPECT_EQ(0u, CGDisplayPrimaryDisplay(id));
     EXPECT_EQ(0u, CGDisplayIOServicePort(id));
-    EXPECT_EQ(nullptr, CGDisplayCopyColorSpace(id));
+    if (CGDisplayCopyColorSpace) {
+      EXPECT_EQ(nullptr, CGDisplayCopyColorSpace(id));
+    }
     EXPECT_EQ(nullptr, CGDisplayCurrentMode(id));
     EXPECT_EQ(nullptr, CGDisplayAvailableModes(id));
     EXPECT_EQ(nullptr, CGDisplayGetDrawingContext(id));

@@ -10,9 +10,9 @@
 
 namespace {
 
-// "10.4" < "10.5" < "10.6" < "10.8"; "" (common) is in every release.
+// "" (common) is in every release; releases "10.N" compare by N, so that 10.10 follows 10.9.
 bool InRelease(const char *since, const std::string &release) {
-  return since[0] == 0 || std::stod(since) <= std::stod(release);
+  return since[0] == 0 || std::atoi(since + 3) <= std::atoi(release.c_str() + 3);
 }
 
 std::string Running() {
@@ -56,4 +56,45 @@ TEST(Releases, FrameworkBundleFindsTheReleaseFunctionsByName) {
     CFRelease(name);
   }
   CFRelease(bundle);
+}
+
+// The export lists follow the first releases that Apple's documentation gives: a name with a
+// row here arrives with that release (a prefix row stands for its family), every other name is
+// there from 10.4. A name listed under a later release than documented would let a suite pass
+// where the real 10.4 has no such function.
+TEST(Releases, ExportListsFollowTheDocumentedReleases) {
+  const struct {
+    const char *name;  // a name, or a family's prefix ending in '*'
+    const char *since;
+  } kDocumented[] = {
+      {"CGDisplayModelNumber", "10.4"},  // not of the CGDisplayMode family
+      {"CGDisplayModeGetPixelWidth", "10.8"},
+      {"CGDisplayModeGetPixelHeight", "10.8"},
+      {"CGDisplayMode*", "10.6"},
+      {"CGDisplayCreateImage", "10.6"},
+      {"CGDisplayCreateImageForRect", "10.6"},
+      {"CGDisplayCopyAllDisplayModes", "10.6"},
+      {"CGDisplayCopyDisplayMode", "10.6"},
+      {"CGDisplaySetDisplayMode", "10.6"},
+      {"CGConfigureDisplayWithDisplayMode", "10.6"},
+      {"CGColorSpaceCopyName", "10.6"},
+      {"CGDisplayRotation", "10.5"},
+      {"CGDisplayCopyColorSpace", "10.5"},
+      {"CGColorCreateGeneric*", "10.5"},
+      {"CFError*", "10.5"},
+      {"kCFError*", "10.5"},
+  };
+  auto documented = [&](const std::string &name) -> std::string {
+    for (const auto &row : kDocumented) {
+      std::string key = row.name;
+      bool family = key.back() == '*';
+      if (family ? name.compare(0, key.size() - 1, key, 0, key.size() - 1) == 0 : name == key) return row.since;
+    }
+    return "10.4";
+  };
+  for (size_t i = 0; i < kReleaseSymbolCount; ++i) {
+    const ReleaseSymbol &s = kReleaseSymbols[i];
+    std::string listed = s.since[0] ? s.since : "10.4";
+    EXPECT_EQ(documented(s.name), listed) << s.name;
+  }
 }

@@ -8,6 +8,7 @@
 #include <IOKit/graphics/IOGraphicsLib.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ class SimTest : public ::testing::Test {
 using qzxtest::Misuse;
 using qzxtest::TakeMisuse;
 
+// Whether the loaded release is `release` ("10.N") or a later one; releases compare by N, so
+// that 10.10 follows 10.9.
+inline bool SystemAtLeast(const char *release) {
+  return std::atoi(SimSystemVersion() + 3) >= std::atoi(release + 3);
+}
+
 // The IDs a list function gives, through a buffer of the given capacity.
 template <class F> std::vector<CGDirectDisplayID> List(F call, uint32_t capacity = 32) {
   std::vector<CGDirectDisplayID> ids(capacity + 1, 0xDEADBEEF);
@@ -45,6 +52,16 @@ template <class F> std::vector<CGDirectDisplayID> List(F call, uint32_t capacity
   EXPECT_EQ(0xDEADBEEFu, ids[capacity]) << "wrote past the capacity";
   ids.resize(count <= capacity ? count : 0);
   return ids;
+}
+
+// A new colour in the generic RGB space, made as every release can (CGColorCreateGenericRGB
+// arrives with 10.5).
+inline CGColorRef GenericColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
+  const CGFloat components[4] = {red, green, blue, alpha};
+  CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+  CGColorRef color = CGColorCreate(space, components);
+  CGColorSpaceRelease(space);
+  return color;
 }
 
 // Text of a CFString, or "(null)".

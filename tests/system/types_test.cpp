@@ -26,12 +26,16 @@ TEST_F(SimTest, TypesAreDistinctCFTypes) {
 TEST_F(SimTest, ObjectsWorkAndAreAllGivenBack) {
   CGMainDisplayID();  // the system's own objects exist before the count starts
   long live = SimLiveCFObjects();
-  CGColorRef color = CGColorCreateGenericRGB(0.25f, 0.5f, 0.75f, 1.0f);
+  CGColorSpaceRef generic = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+  const CGFloat rgba[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  CGColorRef color = CGColorCreate(generic, rgba);
+  CGColorSpaceRelease(generic);  // the colour keeps its own reference
   ASSERT_EQ(4u, CGColorGetNumberOfComponents(color));
   const CGFloat *c = CGColorGetComponents(color);
   EXPECT_EQ(0.25f, c[0]);
   EXPECT_EQ(0.75f, c[2]);
-  EXPECT_EQ(CGColorSpaceGetTypeID(), CFGetTypeID(CGColorGetColorSpace(color)));
+  EXPECT_EQ(generic, CGColorGetColorSpace(color));
+  EXPECT_EQ(3u, CGColorSpaceGetNumberOfComponents(CGColorGetColorSpace(color)));
   EXPECT_EQ(color, CGColorRetain(color));
   CGColorRelease(color);
   CGColorSpaceRef rgb = CGColorSpaceCreateDeviceRGB();
@@ -70,7 +74,7 @@ TEST_F(SimTest, ModeQueriesAndCopiesGiveEverythingBack) {
   for (int i = 0; i < 3; ++i) {
     CFDictionaryRef info = IODisplayCreateInfoDictionary(CGDisplayIOServicePort(kLCD), 0);
     CFRelease(info);
-    CGColorSpaceRelease(CGDisplayCopyColorSpace(kLCD));
+    if (CGDisplayCopyColorSpace) CGColorSpaceRelease(CGDisplayCopyColorSpace(kLCD));
     if (CGDisplayCopyAllDisplayModes) {
       CFRelease(CGDisplayCopyAllDisplayModes(kStudio, nullptr));
       CGDisplayModeRelease(CGDisplayCopyDisplayMode(kStudio));
@@ -81,9 +85,53 @@ TEST_F(SimTest, ModeQueriesAndCopiesGiveEverythingBack) {
   EXPECT_EQ(live, SimLiveCFObjects());
 }
 
+// The generic RGB colour: from 10.5 in one call, on every release from the named space.
+// CGColorCreate keeps the space it is given; a name the system does not know gives no space.
+TEST_F(SimTest, GenericRGBColours) {
+  long live = SimLiveCFObjects();
+  if (CGColorCreateGenericRGB) {
+    CGColorRef color = CGColorCreateGenericRGB(1, 0.5f, 0, 1);
+    EXPECT_EQ(0.5f, CGColorGetComponents(color)[1]);
+    CGColorRelease(color);
+  }
+  CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+  ASSERT_NE(nullptr, space);
+  const CGFloat rgba[4] = {1, 0.5f, 0, 1};
+  CGColorRef color = CGColorCreate(space, rgba);
+  EXPECT_EQ(2, CFGetRetainCount(space));
+  CGColorSpaceRelease(space);
+  EXPECT_EQ(1, CFGetRetainCount(CGColorGetColorSpace(color)));
+  CGColorRelease(color);
+  EXPECT_EQ(live, SimLiveCFObjects());
+
+  CFStringRef other = CFStringCreateWithCString(nullptr, "kCGColorSpaceGenericCMYK", kCFStringEncodingUTF8);
+  EXPECT_EQ(nullptr, CGColorSpaceCreateWithName(other));
+  CFRelease(other);
+  SimFailNext("CGColorSpaceCreateWithName", 0);
+  EXPECT_EQ(nullptr, CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB));
+  space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+  SimFailNext("CGColorCreate", 0);
+  EXPECT_EQ(nullptr, CGColorCreate(space, rgba));
+  CGColorSpaceRelease(space);
+  EXPECT_EQ(live, SimLiveCFObjects());
+}
+
+// What the real functions would crash on is recorded: no space, no components.
+TEST_F(SimTest, GenericRGBColourMisuse) {
+  CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+  EXPECT_EQ(nullptr, CGColorCreate(space, nullptr));
+  EXPECT_EQ(0u, std::string(SimMisuseRecord(0)).rfind("NULL components in CGColorCreate", 0)) << SimMisuseRecord(0);
+  const CGFloat rgba[4] = {0, 0, 0, 1};
+  EXPECT_EQ(nullptr, CGColorCreate(nullptr, rgba));
+  EXPECT_EQ(nullptr, CGColorSpaceCreateWithName(nullptr));
+  EXPECT_EQ(3, SimMisuseCount());
+  SimClearMisuse();
+  CGColorSpaceRelease(space);
+}
+
 // CFError arrives with 10.5: before it the family is missing, so weak references stay null.
 TEST_F(SimTest, CFErrorArrivesWith105) {
-  const bool has = std::string(SimSystemVersion()) >= "10.5";
+  const bool has = SystemAtLeast("10.5");
   EXPECT_EQ(has, CFErrorGetTypeID != nullptr);
   EXPECT_EQ(has, CFErrorCreate != nullptr);
   EXPECT_EQ(has, &kCFErrorDomainPOSIX != nullptr);

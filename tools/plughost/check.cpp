@@ -336,8 +336,9 @@ private:
         case StmtKind::Try: return CheckTry(s);
         case StmtKind::Return:
             if (s.value) {
+                SType value = Value(*s.value);
                 if (!routine_ || !routine_->isFunction) Error(s.line, s.column, "a Sub returns no value");
-                Value(*s.value);
+                else CheckHolds(*s.value, FromRoutineResult(*routine_), value, "the result of " + routine_->name);
             }
             return;
         case StmtKind::Exit: return;
@@ -352,16 +353,17 @@ private:
         else if (s.isNew) Values(s.args);
         if (s.isNew && t.kind != SType::Object)
             Error(s.type.line, s.type.column, "New needs a class, not " + s.type.name);
-        if (s.value) Value(*s.value);
+        if (s.value) CheckHolds(*s.value, t, Value(*s.value), "variable " + s.name);
         Declare(s.name, s.line, s.nameColumn, t);
     }
 
     void CheckAssign(const Stmt &s) {
-        Value(*s.value);
+        SType value = Value(*s.value);
         const Expr &target = *s.target;
         if (target.kind == ExprKind::Name) {
-            if (!Find(FoldName(target.text)))
-                Error(target, "unknown variable " + target.text + " (declare it with Dim)" + NameHint(target.text));
+            const Var *v = Find(FoldName(target.text));
+            if (!v) Error(target, "unknown variable " + target.text + " (declare it with Dim)" + NameHint(target.text));
+            else CheckHolds(*s.value, v->type, value, "variable " + v->name);
             return;
         }
         if (target.kind == ExprKind::Member) {
@@ -390,6 +392,7 @@ private:
             if (!v) Error(callee, "unknown variable " + callee.text + NameHint(callee.text));
             else if (!v->type.array && v->type.kind != SType::Unknown) Error(callee, callee.text + " is not an array");
             else if (v->type.array && args.size() != 1) Error(callee, "an array takes one index");
+            else if (v->type.array) CheckHolds(*s.value, Element(callee, v->type, args), value, "an element of " + v->name);
             return;
         }
         if (callee.kind != ExprKind::Member || IsClassName(*callee.left)) {
@@ -407,7 +410,7 @@ private:
         if (callee.kind == ExprKind::Name && !Find(FoldName(callee.text))) {
             if (const Routine *r = FindRoutine(FoldName(callee.text))) {
                 std::vector<SType> args = t.kind == ExprKind::Call ? Values(t.args) : std::vector<SType>{};
-                RoutineCall(callee, *r, args);
+                RoutineCall(callee, *r, args, t.kind == ExprKind::Call ? &t.args : nullptr);
                 return;
             }
         }
@@ -488,11 +491,9 @@ private:
             Error(member, recv.cls + " has no event " + member.text + Hint(Suggestion(events, member.text)));
             return;
         }
-        if (r && !r->isFunction && s.kind == StmtKind::AddHandler && event->params.size() + 1 != r->params.size())
-            Error(s.line, s.nameColumn,
-                  r->name + " cannot handle " + recv.cls + "." + event->name + ": a handler takes " +
-                      std::to_string(event->params.size() + 1) + " parameter(s), the sender first; " + r->name +
-                      " takes " + std::to_string(r->params.size()));
+        if (!r || r->isFunction || s.kind != StmtKind::AddHandler) return;
+        std::string misfit = HandlerMismatch(host_, recv.cls, *event, *r);
+        if (!misfit.empty()) Error(s.line, s.nameColumn, misfit);
     }
 
     // ---- expressions ----
@@ -611,7 +612,8 @@ private:
 
     // A call of a Sub or Function of the script: as many arguments as it declares, each of a type
     // its parameter takes.
-    void RoutineCall(const Expr &at, const Routine &r, const std::vector<SType> &args) {
+    void RoutineCall(const Expr &at, const Routine &r, const std::vector<SType> &args,
+                     const std::vector<ExprPtr> *exprs = nullptr) {
         size_t given = args.size();
         if (given == r.params.size()) {
             for (size_t i = 0; i < given; ++i) {
@@ -620,6 +622,8 @@ private:
                 if (!Fits(args[i], type))
                     Error(at, r.name + ": argument " + std::to_string(i + 1) + " is " + Shown(args[i]) + ", which parameter " +
                                   p.name + " As " + type + " does not take");
+                else if (p.byRef && exprs && !IsVariableRef(*(*exprs)[i]))
+                    Error(Start(*(*exprs)[i]), "the argument for byref " + p.name + " must be a variable or an array element");
             }
             return;
         }
@@ -643,13 +647,15 @@ private:
                 CheckFaultName(callee, e.args);
                 if (!args.empty() && IsHostClass(cls) && IndexesResult(cls, callee.text))
                     return Element(callee, SharedMember(callee, cls, nullptr), args);
+                if (IsHostClass(cls)) CheckByRefMember(cls, callee.text, e.args);
                 return SharedMember(callee, cls, &args);
             }
             SType recv = Value(*callee.left);
             std::vector<SType> args = Values(e.args);
-            if (!args.empty() && recv.kind == SType::Object && !recv.cls.empty() && !recv.array &&
-                IndexesResult(recv.cls, callee.text))
+            bool known = recv.kind == SType::Object && !recv.cls.empty() && !recv.array;
+            if (!args.empty() && known && IndexesResult(recv.cls, callee.text))
                 return Element(callee, MemberOf(callee, recv, nullptr), args);
+            if (known) CheckByRefMember(recv.cls, callee.text, e.args);
             return MemberOf(callee, recv, &args);
         }
         if (callee.kind != ExprKind::Name) {
@@ -667,7 +673,7 @@ private:
         }
         if (const Routine *r = FindRoutine(key)) {
             if (!r->isFunction) Error(callee, r->name + " is a Sub and gives no value");
-            else RoutineCall(callee, *r, args);
+            else RoutineCall(callee, *r, args, &e.args);
             return r->isFunction ? FromRoutineResult(*r) : SType();
         }
         int minArgs, maxArgs;
@@ -685,20 +691,65 @@ private:
         return SType();
     }
 
-    // Simulator.FailNext("Name", code) and EmptyNext("Name") with the name written out: a name
-    // that no fault can be armed for on any release is a mistake like a misspelled variable (a
+    // Simulator.FailNext("Name", code), EmptyNext("Name"), CallCount("Name") and
+    // LastArgs("Name") with the name written out: a name that no fault can be armed for, or
+    // whose calls are not counted, on any release is a mistake like a misspelled variable (a
     // function of a newer release is left to the line, which a branch on SystemVersion may skip).
     void CheckFaultName(const Expr &callee, const std::vector<ExprPtr> &args) {
         if (!SameName(callee.left->text, "simulator") || IsHostClass("simulator") || args.empty()) return;
-        if (!SameName(callee.text, "FailNext") && !SameName(callee.text, "EmptyNext")) return;
+        bool counts = SameName(callee.text, "CallCount") || SameName(callee.text, "LastArgs");
+        if (!counts && !SameName(callee.text, "FailNext") && !SameName(callee.text, "EmptyNext")) return;
         const Expr &name = *args[0];
         if (name.kind != ExprKind::String || name.text.find('\0') != std::string::npos) return;
         std::string why;
         bool surely = false;
-        if (SameName(callee.text, "EmptyNext") && !ListTakesEmpty(name.text, &why))
+        if (SameName(callee.text, "EmptyNext") && !ListTakesEmpty(name.text, &why)) {
             Error(name, "Simulator." + callee.text + ": " + why);
-        else if (!FaultTakes(name.text, &why, &surely) && surely)
-            Error(name, "Simulator." + callee.text + ": " + why);
+            return;
+        }
+        bool takes = counts ? CallsCounted(name.text, &why, &surely) : FaultTakes(name.text, &why, &surely);
+        if (!takes && surely) Error(name, "Simulator." + callee.text + ": " + why);
+    }
+
+    // Where an expression begins: its leftmost operand (an operator's node stands at the operator).
+    static const Expr &Start(const Expr &e) {
+        const Expr *at = &e;
+        while ((at->kind == ExprKind::Binary || at->kind == ExprKind::Member || at->kind == ExprKind::IsA) && at->left)
+            at = at->left.get();
+        return *at;
+    }
+
+    // An argument that a byref parameter can write into: a variable, or an element of an
+    // array variable (one whose type only the running line knows is left to it).
+    bool IsVariableRef(const Expr &a) const {
+        if (a.kind == ExprKind::Name) return Find(FoldName(a.text)) != nullptr;
+        if (a.kind != ExprKind::Call || !a.parens || a.args.size() != 1 || a.left->kind != ExprKind::Name) return false;
+        const Var *v = Find(FoldName(a.left->text));
+        return v && (v->type.array || v->type.kind == SType::Unknown);
+    }
+
+    // The byref parameters of cls.name taking these arguments (byref in every overload of that
+    // count, as the host passes them) are given variables.
+    void CheckByRefMember(const std::string &cls, const std::string &name, const std::vector<ExprPtr> &exprs) {
+        std::vector<const MemberInfo *> fits;
+        for (const MemberInfo &m : MembersOf(cls))
+            if ((m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) && SameName(m.name, name) &&
+                m.params.size() == exprs.size())
+                fits.push_back(&m);
+        for (size_t i = 0; i < exprs.size() && !fits.empty(); ++i) {
+            bool byRef = true;
+            for (const MemberInfo *m : fits) byRef = byRef && m->params[i].byRef;
+            if (byRef && !IsVariableRef(*exprs[i]))
+                Error(Start(*exprs[i]), "the argument for byref " + fits[0]->params[i].name + " of " + fits[0]->name +
+                                     " must be a variable or an array element");
+        }
+    }
+
+    // A plain value (a number, text, a Boolean, a colour) where an object of a class belongs.
+    void CheckHolds(const Expr &at, const SType &holder, const SType &value, const std::string &what) {
+        bool plain = value.kind != SType::Unknown && value.kind != SType::Nil && value.kind != SType::Object;
+        if (holder.kind != SType::Object || holder.array || !(plain || (value.array && !holder.cls.empty()))) return;
+        Error(Start(at), "type mismatch: expected " + Shown(holder) + " but got " + Shown(value) + " for " + what);
     }
 
     // Element i of an array value.

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "lexer.h"
+#include "members.h"
 
 namespace plughost {
 
@@ -421,16 +422,20 @@ void Interpreter::ExecHandler(const Stmt &s) {
     std::string event = Key(member);
     if (s.kind == StmtKind::AddHandler) {
         std::string cls = host_.ClassName(obj);
-        auto kind = host_.FindMember(cls, member.text);
-        if (!kind || *kind != qzxhost::MemberKind::Event)
-            Throw("RuntimeException", cls + " has no event " + member.text);
-        for (std::string c = cls; !c.empty(); c = host_.SuperclassName(c))
-            for (const qzxhost::MemberInfo &m : host_.Members(c))
-                if (m.kind == qzxhost::MemberKind::Event && SameName(m.name, member.text) &&
-                    m.params.size() + 1 != r->params.size())
-                    Fail(r->name + " cannot handle " + cls + "." + member.text + ": a handler takes " +
-                         std::to_string(m.params.size() + 1) + " parameter(s), the sender first; " + r->name +
-                         " takes " + std::to_string(r->params.size()));
+        const qzxhost::MemberInfo *found = nullptr;
+        std::vector<qzxhost::MemberInfo> members = MembersWithInherited(host_, cls);
+        std::vector<std::string> events;
+        for (const qzxhost::MemberInfo &m : members) {
+            if (m.kind != qzxhost::MemberKind::Event) continue;
+            events.push_back(m.name);
+            if (!found && SameName(m.name, member.text)) found = &m;
+        }
+        if (!found) {
+            std::string hint = Suggestion(events, member.text);
+            Throw("RuntimeException", cls + " has no event " + member.text + (hint.empty() ? "" : "; " + hint));
+        }
+        std::string misfit = HandlerMismatch(host_, cls, *found, *r);
+        if (!misfit.empty()) Fail(misfit);
         int id = host_.AddHandler(obj, member.text, [this, sub](std::vector<Value> &args) { OnEvent(sub, args); });
         if (id <= 0) Fail("the host refused a handler for " + host_.ClassName(obj) + "." + member.text);
         handlers_.push_back(Handler{obj.Object(), event, sub, id});

@@ -73,6 +73,10 @@ std::vector<std::string> SimulatorSignatures();
 // from this one.
 bool FaultTakes(const std::string &function, std::string *why, bool *surely = nullptr);
 
+// Whether Simulator.CallCount and LastArgs can read the calls of `function` on the loaded
+// release (the call log counts it); false with the reason in `why`, and in `surely` as above.
+bool CallsCounted(const std::string &function, std::string *why, bool *surely = nullptr);
+
 // Whether Simulator.EmptyNext takes `function`: one of the display and mode list functions;
 // false with the reason (and the nearest list function) in `why`.
 bool ListTakesEmpty(const std::string &function, std::string *why);
@@ -206,6 +210,7 @@ public:
     std::string Format(const qzxhost::Value &v);
     std::string FormatArray(const qzxhost::Value &array);
     std::string HandleText(const qzxhost::Value &object);
+    std::string GeometryText(const qzxhost::Value &object);
     std::string Describe(const qzxhost::Value &v);
     qzxhost::Value Unboxed(const qzxhost::Value &v);
     bool Truth(const qzxhost::Value &v);

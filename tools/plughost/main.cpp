@@ -78,6 +78,22 @@ bool ReadFile(const std::string &path, std::string *out) {
     return true;
 }
 
+// Whether `path` can be written without running anything first: a file that is there and
+// writable, or a writable folder to make it in; errno tells why not.
+bool CanWriteFile(const std::string &path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        return access(path.c_str(), W_OK) == 0;
+    }
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 // The plug-in under test: --plugin, else QZX_PLUGIN (which the test configurations set to
 // either build), else the Linux library of the build.
 std::string PluginPath(const Options &opts, const std::string &dir) {
@@ -162,6 +178,10 @@ int main(int argc, char **argv) {
         return kExitUsage;
     }
 
+    if (!opts.saveDisplays.empty() && !CanWriteFile(opts.saveDisplays)) {
+        std::fprintf(stderr, "plughost: cannot write the layout %s: %s\n", opts.saveDisplays.c_str(), std::strerror(errno));
+        return kExitUsage;
+    }
     int rc = opts.displays.empty() ? SimLoadDefaultLayout() : SimLoadLayoutFile(opts.displays.c_str());
     if (rc != 0) {
         std::fprintf(stderr, "plughost: cannot load the layout %s: %s\n", opts.displays.c_str(), SimLastError());
@@ -183,6 +203,8 @@ int main(int argc, char **argv) {
         Interpreter interp(host, program, opts.quiet);
         status = interp.Run(name);
     }
+    // Saved as the next program finds the displays: what the program changed for itself is undone.
+    if (!opts.saveDisplays.empty()) SimEndProgram();
     if (!opts.saveDisplays.empty() && SimSaveLayoutFile(opts.saveDisplays.c_str()) != 0) {
         std::fprintf(stderr, "plughost: cannot write the layout %s: %s\n", opts.saveDisplays.c_str(), std::strerror(errno));
         return kExitUsage;

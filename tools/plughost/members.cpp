@@ -73,6 +73,54 @@ std::string Suggestion(const std::vector<std::string> &names, const std::string 
     return text + "?";
 }
 
+namespace {
+
+// A type as one spelling: folded, Int32 as Integer, "()" kept for an array.
+std::string TypeKey(std::string type) {
+    type = FoldName(type);
+    bool array = type.size() > 2 && type.compare(type.size() - 2, 2, "()") == 0;
+    if (array) type.resize(type.size() - 2);
+    if (type == "int32") type = "integer";
+    return array ? type + "()" : type;
+}
+
+bool IsSubclass(const qzxhost::Host &host, std::string cls, const std::string &of) {
+    for (; !cls.empty(); cls = host.SuperclassName(cls))
+        if (SameName(cls, of)) return true;
+    return false;
+}
+
+// Whether a handler parameter written `param` takes what the event hands over as `given`: the
+// same type, a class above the given one, Object for any object, or Variant for anything.
+bool Takes(const qzxhost::Host &host, const TypeRef &param, const std::string &given) {
+    if (param.name.empty() || SameName(param.name, "variant")) return !param.array;
+    std::string want = TypeKey(param.name + (param.array ? "()" : "")), have = TypeKey(given);
+    if (want == have || have.empty()) return true;  // an event parameter without a type: any
+    if (param.array || have.back() == ')') return false;
+    if (want == "object") return host.HasClass(given);
+    return host.HasClass(param.name) && host.HasClass(given) && IsSubclass(host, given, param.name);
+}
+
+}  // namespace
+
+std::string HandlerMismatch(const qzxhost::Host &host, const std::string &cls, const MemberInfo &event, const Routine &r) {
+    std::string what = r.name + " cannot handle " + cls + "." + event.name + ": ";
+    if (event.params.size() + 1 != r.params.size())
+        return what + "a handler takes " + std::to_string(event.params.size() + 1) + " parameter(s), the sender first; " +
+               r.name + " takes " + std::to_string(r.params.size());
+    const Param &sender = r.params[0];
+    if (!Takes(host, sender.type, cls))
+        return what + "the sender is " + cls + ", which " + sender.name + " As " + TypeText(sender.type) + " does not take";
+    for (size_t i = 0; i < event.params.size(); ++i) {
+        const Param &p = r.params[i + 1];
+        const qzxhost::ParamInfo &given = event.params[i];
+        if (!Takes(host, p.type, given.type))
+            return what + "the event hands over " + given.name + " As " + given.type + ", which " + p.name + " As " +
+                   TypeText(p.type) + " does not take";
+    }
+    return "";
+}
+
 std::string MemberSuggestion(const qzxhost::Host &host, const std::string &cls, const std::string &wrong) {
     std::vector<std::string> names;
     for (const MemberInfo &m : MembersWithInherited(host, cls))

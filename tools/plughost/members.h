@@ -9,6 +9,8 @@
 
 namespace plughost {
 
+struct Routine;
+
 // A class's members and those of its superclasses, nearest class first.
 std::vector<qzxhost::MemberInfo> MembersWithInherited(const qzxhost::Host &host, const std::string &cls);
 
@@ -20,6 +22,12 @@ std::string Suggestion(const std::vector<std::string> &names, const std::string 
 
 // The same over the member names of cls.
 std::string MemberSuggestion(const qzxhost::Host &host, const std::string &cls, const std::string &wrong);
+
+// Why Sub r cannot handle the event of cls (its parameters do not fit: the sender first, of
+// cls or a class above it, then one of each event parameter's own type, or Variant); "" when
+// it can.
+std::string HandlerMismatch(const qzxhost::Host &host, const std::string &cls, const qzxhost::MemberInfo &event,
+                            const Routine &r);
 
 // The classes the host has: the plug-ins' in registration order, the host's own, Simulator.
 std::string ClassListing(const qzxhost::Host &host);

@@ -4,6 +4,7 @@
 
 #include <host.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -151,11 +152,13 @@ bool CheckScript(const Options &opts, OptionError *error) {
 }  // namespace
 
 std::string Usage() {
+    std::string system = "  --system " + ReleaseText("|", "|");
+    system.resize(std::max<size_t>(system.size() + 1, 33), ' ');  // the column of the other options' notes
     return "usage: plughost [options] SCRIPT.bas\n"
            "       plughost [options] -e 'STATEMENTS'\n"
            "       plughost [options] --members [CLASS]   the classes, or one class's declarations\n"
-           "options:\n"
-           "  --system " + ReleaseText("|", "|") + "   stand-in system release (default " + Releases().back() + ")\n"
+           "options:\n" +
+           system + "stand-in system release (default " + Releases().back() + ")\n"
            "  --host-version V|none          version the host reports (default 2013.03)\n"
            "  --development                  run as the development environment\n"
            "  --no-siblings                  do not load the sibling plug-in\n"

@@ -37,31 +37,24 @@ struct SimCall {
 
 // Fails unless the display is one of the layout's (plugged or not).
 void NeedDisplay(const SimCall &c, uint32_t id) {
-    float values[9];
-    if (SimFormula(id, values) != 0)
+    if (SimIsPlugged(id) < 0)
         c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
 }
 
 Value SystemVersion(SimCall &) { return Value::Str(SimSystemVersion()); }
 
-Value CallCount(SimCall &c) { return Value::Int32(SimCallCount(c.Text(0).c_str())); }
-
-Value LastArgs(SimCall &c) {
-    const char *last = SimLastArgs(c.Text(0).c_str());
-    return Value::Str(last ? last : "");
-}
-
 bool CanFail(const std::string &name) { return SimCanFail(name.c_str()) != 0; }
+bool Counted(const std::string &name) { return SimCountsCalls(name.c_str()) != 0; }
 
 // "; did you mean CGDisplayBounds?" when one edit of `name` (a letter left out, added,
-// changed, or two swapped) is a function that takes a fault; the release's own table answers
+// changed, or two swapped) is a function that `fits` takes; the release's own table answers
 // each guess, so no list of names is kept here.
-std::string FunctionHint(const std::string &name) {
+std::string FunctionHint(const std::string &name, bool (*fits)(const std::string &)) {
     static const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     if (name.size() < 3 || name.size() > 64) return "";
     std::vector<std::string> found;
     auto tryName = [&](const std::string &guess) {
-        if (found.size() < 4 && std::find(found.begin(), found.end(), guess) == found.end() && CanFail(guess))
+        if (found.size() < 4 && std::find(found.begin(), found.end(), guess) == found.end() && fits(guess))
             found.push_back(guess);
     };
     for (size_t i = 0; i <= name.size(); ++i) {
@@ -90,21 +83,45 @@ std::string FaultName(SimCall &c) {
     return name;
 }
 
+// A name the call log does not count would read 0 and "" whatever the plug-in did.
+std::string CountedName(SimCall &c) {
+    std::string name = c.Text(0), why;
+    if (!CallsCounted(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
+    return name;
+}
+
+Value CallCount(SimCall &c) { return Value::Int32(SimCallCount(CountedName(c).c_str())); }
+
+Value LastArgs(SimCall &c) {
+    const char *last = SimLastArgs(CountedName(c).c_str());
+    return Value::Str(last ? last : "");
+}
+
 Value FailNext(SimCall &c) {
     std::string name = FaultName(c);
     SimFailNext(name.c_str(), c.I32(1));
     return Value();
 }
 
-Value PlugOrUnplug(SimCall &c, int (*change)(uint32_t), const char *what) {
+// A display of the layout leaves or comes back; one already so would change nothing, which a
+// script expecting notifications should hear of.
+Value PlugOrUnplug(SimCall &c, int (*change)(uint32_t), bool plug) {
     uint32_t id = c.U32(0);
+    int state = SimIsPlugged(id);
+    if (state < 0) c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
+    if (state == (plug ? 1 : 0))
+        c.interp.Fail(std::string("Simulator.") + c.signature + ": display " + std::to_string(id) + " is already " +
+                      (plug ? "plugged" : "unplugged"));
     int rc = change(id);
     c.interp.CheckPending();  // a handler of the notifications may have failed
-    if (rc != 0) c.interp.Fail(std::string("Simulator.") + c.signature + ": no such display to " + what + ": " + std::to_string(id));
+    // A handler may have changed the display meanwhile (begin-configuration comes first).
+    if (rc != 0)
+        c.interp.Fail(std::string("Simulator.") + c.signature + ": display " + std::to_string(id) + " changed while its " +
+                      (plug ? "plug" : "unplug") + " was being announced");
     return Value();
 }
-Value Unplug(SimCall &c) { return PlugOrUnplug(c, SimUnplug, "unplug"); }
-Value Plug(SimCall &c) { return PlugOrUnplug(c, SimPlug, "plug"); }
+Value Unplug(SimCall &c) { return PlugOrUnplug(c, SimUnplug, false); }
+Value Plug(SimCall &c) { return PlugOrUnplug(c, SimPlug, true); }
 
 Value Notify(SimCall &c) {
     // -1: no thread could be started to deliver on (notifications nested too deeply).
@@ -204,10 +221,20 @@ bool ListTakesEmpty(const std::string &function, std::string *why) {
 
 bool FaultTakes(const std::string &function, std::string *why, bool *surely) {
     if (CanFail(function)) return true;
-    std::string hint = FunctionHint(function);
+    std::string hint = FunctionHint(function, CanFail);
     *why = function + " is no system function of " + SimSystemVersion() + " that can fail" + hint;
     // A misspelling, or a function of this release that gives nothing back, is wrong on every
     // release; a name this release lacks may be a newer release's function.
+    if (surely) *surely = !hint.empty() || dlsym(RTLD_DEFAULT, function.c_str()) != nullptr;
+    return false;
+}
+
+bool CallsCounted(const std::string &function, std::string *why, bool *surely) {
+    if (Counted(function)) return true;
+    std::string hint = FunctionHint(function, Counted);
+    *why = function + " is no system function of " + SimSystemVersion() + " whose calls are counted" + hint;
+    // As for a fault: a misspelling, or a function of this release outside the log, is wrong on
+    // every release.
     if (surely) *surely = !hint.empty() || dlsym(RTLD_DEFAULT, function.c_str()) != nullptr;
     return false;
 }

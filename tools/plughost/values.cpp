@@ -201,10 +201,43 @@ std::string Interpreter::Format(const Value &v) {
         if (host_.IsArray(v)) return FormatArray(v);
         Value u = host_.Unbox(v);
         if (u.kind() != Kind::Object) return Format(u);
-        return host_.ClassName(v);
+        return host_.ClassName(v) + GeometryText(v);
     }
     }
     return "?";
+}
+
+namespace {
+
+// The sibling plug-in's geometry classes, whose values are their numbers: Print shows them.
+struct Geometry {
+    const char *cls;
+    const char *fields[4];
+};
+const Geometry kGeometry[] = {
+    {"CGPointQZX", {"X", "Y"}},
+    {"CGSizeQZX", {"Width", "Height"}},
+    {"CGRectQZX", {"X", "Y", "Width", "Height"}},
+};
+
+}  // namespace
+
+// " (X 0, Y 0, Width 1440, Height 900)" for a point, size or rectangle; "" for other objects.
+std::string Interpreter::GeometryText(const Value &object) {
+    for (const Geometry &g : kGeometry) {
+        if (!host_.IsA(object, g.cls)) continue;
+        std::string text;
+        for (const char *field : g.fields) {
+            if (!field) break;
+            Value v;
+            std::string err;
+            bool ok = host_.GetProperty(object, field, &v, &err);
+            if (host_.ExceptionPending()) host_.TakeException();
+            text += std::string(text.empty() ? " (" : ", ") + field + " " + (ok ? Format(v) : "?");
+        }
+        return text + ")";
+    }
+    return "";
 }
 
 // " (Handle 69733382)" for an object whose class has a Handle, so that the elements of an

@@ -226,6 +226,9 @@ void BindPointerSections(Image &image, Tables &tables, std::map<uint32_t, Bind> 
             if (bind == binds.end())
                 throw Error("the pointer at " + Hex(address) + " is bound by no opcode");
             CheckBindSymbol(tables, entry, bind->second);
+            if (bind->second.addend != 0)
+                throw Error("the bind of " + bind->second.symbol + " at " + Hex(address) +
+                            " has an addend, which a pointer section cannot hold");
             if (bind->second.symbol == kStubBinder)
                 entry = macho::INDIRECT_SYMBOL_ABS;
             binds.erase(bind);

@@ -12,5 +12,9 @@ namespace qzx_cf {
 void MarkSystemOwned(CFTypeRef obj);
 // The system gives up its references and releases the one it made (null is ignored).
 void ReleaseSystemOwned(CFTypeRef obj);
+// The system takes one more reference of its own on an object it was given (a colour keeps
+// its colour space), and gives that one back (null is ignored by both).
+void RetainSystemOwned(CFTypeRef obj);
+void ReleaseOneSystemOwned(CFTypeRef obj);
 
 }  // namespace qzx_cf

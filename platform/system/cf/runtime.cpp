@@ -139,6 +139,20 @@ void ReleaseSystemOwned(CFTypeRef obj) {
   CFRelease(obj);
 }
 
+void RetainSystemOwned(CFTypeRef obj) {
+  if (!IsObject(obj)) return;
+  ObjectHeader *header = HeaderOf(obj);
+  if (header->flags & kFlagImmortal) return;
+  header->retainCount.fetch_add(1, std::memory_order_relaxed);
+  header->flags += 1u << kOwnedShift;
+}
+
+void ReleaseOneSystemOwned(CFTypeRef obj) {
+  if (!obj) return;
+  if (IsObject(obj) && OwnedReferences(HeaderOf(obj)) > 0) HeaderOf(obj)->flags -= 1u << kOwnedShift;
+  CFRelease(obj);
+}
+
 CFTypeRef AllocateObject(CFTypeID type, size_t dataSize) {
   if (!ClassOf(type)) return nullptr;
   void *mem = calloc(1, kHeaderSize + dataSize);

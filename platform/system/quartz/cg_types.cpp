@@ -4,6 +4,7 @@
 
 #include "cf/internal.h"
 #include "sim_log.h"
+#include "simulator.h"
 
 #include <mutex>
 
@@ -30,7 +31,7 @@ void FinalizeConsumer(void *p) {
 }
 void FinalizeColor(void *p) {
   auto *r = static_cast<ColorRec *>(p);
-  qzx_cf::ReleaseSystemOwned(r->space);
+  qzx_cf::ReleaseOneSystemOwned(r->space);
   delete r;
 }
 void FinalizeLayer(void *p) {
@@ -147,6 +148,8 @@ CGImageRef NewImage(size_t width, size_t height, std::vector<uint32_t> &&pixels)
 
 using namespace qzx;
 
+const CFStringRef kCGColorSpaceGenericRGB = CFSTR("kCGColorSpaceGenericRGB");
+
 // Retain / release / type ID of one CF-typed CoreGraphics class.
 #define QZX_CG_REFCOUNT(Type, kind)                                              \
   CFTypeID Type##GetTypeID(void) { QZX_CALL(); return TypeID(kind); }           \
@@ -241,6 +244,14 @@ size_t CGColorSpaceGetNumberOfComponents(CGColorSpaceRef space) {
   auto *r = RecordOf<ColorSpaceRec>(space, kColorSpace);
   return r ? r->components : 0;
 }
+// The generic RGB space is the only named one the stand-in knows; any other name gives null.
+CGColorSpaceRef CGColorSpaceCreateWithName(CFStringRef name) {
+  QZX_CALL(CFArg{name});
+  int32_t code;
+  if (!qzx_cf::ExpectType(name, CFStringGetTypeID(), __func__) || QZX_FAULT(code)) return nullptr;
+  if (!CFEqual(name, kCGColorSpaceGenericRGB)) return nullptr;
+  return NewColorSpace("kCGColorSpaceGenericRGB", 3);
+}
 CFStringRef CGColorSpaceCopyName(CGColorSpaceRef space) {
   QZX_CALL(static_cast<const void *>(space));
   auto *r = RecordOf<ColorSpaceRec>(space, kColorSpace);
@@ -258,6 +269,25 @@ CGColorRef CGColorCreateGenericRGB(CGFloat red, CGFloat green, CGFloat blue, CGF
   r->components[3] = alpha;
   r->space = NewColorSpace("kCGColorSpaceGenericRGB", 3);
   qzx_cf::MarkSystemOwned(r->space);
+  return (CGColorRef)Create(kColor, r);
+}
+// The colour keeps a reference of its own on the space, as the system's (a caller that
+// releases the space more often than it owns it is recorded). Colours of the stand-in are RGB and alpha, so
+// a space of another number of components gives null.
+CGColorRef CGColorCreate(CGColorSpaceRef space, const CGFloat *components) {
+  QZX_CALL(CFArg{space}, static_cast<const void *>(components));
+  int32_t code;
+  if (!qzx_cf::ExpectType(space, TypeID(kColorSpace), __func__)) return nullptr;
+  if (!components) {
+    SimRecordMisuse("NULL components", __func__, nullptr);
+    return nullptr;
+  }
+  auto *s = RecordOf<ColorSpaceRec>(space, kColorSpace);
+  if (QZX_FAULT(code) || s->components != 3) return nullptr;
+  auto *r = new ColorRec;
+  for (int i = 0; i < 4; ++i) r->components[i] = components[i];
+  r->space = space;
+  qzx_cf::RetainSystemOwned(space);
   return (CGColorRef)Create(kColor, r);
 }
 size_t CGColorGetNumberOfComponents(CGColorRef color) {

@@ -19,7 +19,7 @@ struct ImageRec {
 struct ProviderRec { CFDataRef data = nullptr; };          // owned
 struct ConsumerRec { CFMutableDataRef data = nullptr; };   // owned
 struct ColorSpaceRec { std::string name; size_t components = 3; };
-struct ColorRec { CGFloat components[4] = {0, 0, 0, 1}; CGColorSpaceRef space = nullptr; };
+struct ColorRec { CGFloat components[4] = {0, 0, 0, 1}; CGColorSpaceRef space = nullptr; };  // one owned reference
 struct ContextRec { uint32_t display = 0; CGSize size = {0, 0}; };
 struct LayerRec { CGSize size = {0, 0}; CGContextRef context = nullptr; };
 struct ModeRec { uint32_t display = 0; Mode mode; };

@@ -1,7 +1,8 @@
 // Layouts in JSON: a "displays" array whose entries carry the fields of the default layout
 // (id, name, main, builtin, asleep, mirrorOf, origin, vendor, model, serial, unit, openGLMask,
-// sizeMM, gammaTableSize, gammaFormula, gammaTable, colorSpace, stereoCapable, modes[...]). Loading one replaces the
-// whole simulated system except the registered callbacks.
+// sizeMM, gammaTableSize, gammaFormula, gammaTable, colorSpace, stereoCapable, modes[...]); a
+// field outside the format is refused with the nearest one it has, a required one missing is
+// named. Loading one replaces the whole simulated system except the registered callbacks.
 #include "sim_model.h"
 
 #include "cf/faults.h"
@@ -12,9 +13,11 @@
 #include <IOKit/graphics/IOGraphicsTypes.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace qzx {
 namespace {
@@ -34,6 +37,63 @@ constexpr double kMaxRefresh = 1000.0;
 constexpr uint32_t kMaxUnit = 65535;
 
 std::runtime_error Bad(const std::string &what) { return std::runtime_error(what); }
+
+// The fields each kind of object may give; any other is refused, so that a slip ("orign")
+// is not silently a default.
+const char *const kRootFields[] = {"displays"};
+const char *const kDisplayFields[] = {
+    "id",     "name",   "main",       "builtin",        "asleep",       "stereoCapable", "stereo",
+    "alwaysMirrored", "plugged", "digital", "mirrorOf", "origin",       "vendor",        "model",
+    "serial", "unit",   "openGLMask", "sizeMM",         "gammaTableSize", "gammaFormula", "gammaTable",
+    "colorSpace", "serialString", "week", "year",       "modes"};
+const char *const kModeFields[] = {"width",   "height",     "pixelWidth", "pixelHeight", "bitsPerPixel",
+                                   "refresh", "current",    "usable",     "safe",        "interlaced",
+                                   "stretched", "television", "native",   "ioFlags",     "id"};
+
+// Edits from one name to the other: a letter left out, added or changed, or two swapped.
+size_t Distance(const std::string &a, const std::string &b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// Refuses a field the object may not give, naming the nearest one it may (about one edit in
+// four letters) when there is one.
+template <size_t N>
+void CheckFields(const json &j, const char *const (&known)[N], const std::string &where) {
+  for (const auto &item : j.items()) {
+    const std::string &key = item.key();
+    const char *nearest = nullptr;
+    size_t best = std::max<size_t>(1, key.size() / 4) + 1;
+    for (const char *name : known) {
+      if (key == name) {
+        nearest = name;
+        best = 0;
+        break;
+      }
+      size_t d = Distance(key, name);
+      if (d < best) {
+        best = d;
+        nearest = name;
+      }
+    }
+    if (best == 0) continue;
+    std::string hint = nearest ? std::string("; did you mean \"") + nearest + "\"?" : "";
+    throw Bad(where + " has an unknown field \"" + key + "\"" + hint);
+  }
+}
+
+// Refuses an object without a field it must give.
+void Require(const json &j, const char *key, const std::string &where) {
+  if (!j.contains(key)) throw Bad(where + " has no \"" + key + "\"");
+}
 
 // A required or defaulted unsigned 32-bit field.
 uint32_t U32(const json &j, const char *key, uint32_t def) {
@@ -94,6 +154,10 @@ uint32_t ModeFlags(const json &j, const Mode &m, bool builtin, bool isDefault) {
 
 Mode ParseMode(const json &j, const Display &d, size_t index, bool isCurrent) {
   if (!j.is_object()) throw Bad("a mode of display " + d.name + " is not an object");
+  std::string where = "mode " + std::to_string(index + 1) + " of display " + d.name;
+  CheckFields(j, kModeFields, where);
+  Require(j, "width", where);
+  Require(j, "height", where);
   Mode m;
   m.width = U32(j, "width", 0);
   m.height = U32(j, "height", 0);
@@ -114,13 +178,14 @@ Mode ParseMode(const json &j, const Display &d, size_t index, bool isCurrent) {
 }
 
 void ParseModes(const json &j, Display &d) {
-  if (!j.contains("modes") || !j.at("modes").is_array() || j.at("modes").empty())
+  Require(j, "modes", "display " + d.name);
+  if (!j.at("modes").is_array() || j.at("modes").empty())
     throw std::runtime_error("display " + d.name + " has no modes");
   const json &list = j.at("modes");
   if (list.size() > kMaxModes) throw Bad("modes of display " + d.name + " number more than 256");
   size_t current = 0;
   for (size_t i = 0; i < list.size(); ++i)
-    if (Flag(list[i], "current")) current = i;
+    if (list[i].is_object() && Flag(list[i], "current")) current = i;
   std::set<int32_t> ids;
   for (size_t i = 0; i < list.size(); ++i) {
     d.modes.push_back(ParseMode(list[i], d, i, i == current));
@@ -163,9 +228,11 @@ void ParseGamma(const json &j, Display &d) {
 Display ParseDisplay(const json &j, size_t index) {
   if (!j.is_object()) throw std::runtime_error("a display is not an object");
   Display d;
+  d.name = Text(j, "name", "Display " + std::to_string(index + 1));
+  CheckFields(j, kDisplayFields, "display " + d.name);
+  Require(j, "id", "display " + d.name);
   d.id = U32(j, "id", 0);
   if (d.id == 0) throw std::runtime_error("a display needs a non-zero id");
-  d.name = Text(j, "name", "Display " + std::to_string(index + 1));
   d.builtin = Flag(j, "builtin");
   d.asleep = Flag(j, "asleep");
   d.plugged = Flag(j, "plugged", true);
@@ -284,6 +351,7 @@ int LoadLayoutText(const std::string &text, std::string &error) {
     size_t nul = text.find('\0');
     if (nul != std::string::npos) throw Bad("the layout holds a NUL byte at offset " + std::to_string(nul));
     json root = json::parse(text);
+    if (root.is_object()) CheckFields(root, kRootFields, "the layout");
     if (!root.is_object() || !root.contains("displays") || !root.at("displays").is_array() ||
         root.at("displays").empty())
       throw std::runtime_error("the layout needs a non-empty \"displays\" array");

@@ -1,6 +1,7 @@
 // The simulator's control interface: layouts, hot plug, the mouse, and the state reads that
 // tests use as evidence.
 #include "cg_types.h"
+#include "cf/ownership.h"
 #include "events.h"
 #include "framebuffer.h"
 #include "gamma.h"
@@ -99,7 +100,7 @@ int SimUnplug(uint32_t displayID) {
     d->captured = false;
     d->captureOptions = 0;
     d->shieldingID = 0;
-    if (d->context) CFRelease(d->context);
+    qzx_cf::ReleaseSystemOwned(d->context);  // the system's own, as a release of the capture gives it back
     d->context = nullptr;
     for (Display &o : Sys().displays)
       if (o.now.mirrorOf == d->id) o.now.mirrorOf = 0;
@@ -122,6 +123,24 @@ int SimPlug(uint32_t displayID) {
     return kCGErrorSuccess;
   });
   return err == kCGErrorSuccess ? 0 : -1;
+}
+
+int SimIsPlugged(uint32_t displayID) {
+  Hold hold(Lock());
+  const Display *d = Find(displayID);
+  return d ? (d->plugged ? 1 : 0) : -1;
+}
+
+void SimEndProgram(void) {
+  Hold hold(Lock());
+  System &s = Sys();
+  for (Display &d : s.displays) d.now = d.session;
+  s.mainID = s.sessionMainID;
+  // The session's arrangement on the displays plugged in now: a hot plug is no program's change.
+  for (Display &d : s.displays)
+    if (d.now.mirrorOf && !FindOnline(d.now.mirrorOf)) d.now.mirrorOf = 0;
+  if (!Find(s.mainID) || !IsActive(*Find(s.mainID))) s.mainID = FirstDrawn();
+  ApplyChanges(kLevelNow, {});
 }
 
 void SimMoveMouse(int32_t dx, int32_t dy) {

@@ -6,6 +6,8 @@
 #include "cf_text.h"
 #include "simulator.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -34,6 +36,16 @@ std::map<std::string, Entry> &Calls() {
 }
 
 }  // namespace
+
+// Whether the loaded release's library (this one) exports the name.
+bool Exports(const char *name) {
+  static void *self = [] {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&SimCountsCalls), &info) || !info.dli_fname) return static_cast<void *>(nullptr);
+    return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  }();
+  return self && dlsym(self, name);
+}
 
 // Whether the text reads back as the same value (as a float when single).
 bool ReadsBack(const char *text, double v, bool single) {
@@ -104,6 +116,13 @@ int SimCallCount(const char *function) {
   std::lock_guard<std::mutex> hold(qzx::LogLock());
   auto it = qzx::Calls().find(function);
   return it == qzx::Calls().end() ? cf : it->second.count;
+}
+
+int SimCountsCalls(const char *function) {
+  if (!function) return 0;
+  if (SimCanFail(function)) return 1;
+  bool quartz = std::strncmp(function, "CG", 2) == 0 || std::strncmp(function, "IO", 2) == 0;
+  return quartz && qzx::Exports(function) ? 1 : 0;
 }
 
 const char *SimLastArgs(const char *function) {

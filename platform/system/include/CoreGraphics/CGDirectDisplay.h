@@ -62,7 +62,7 @@ CG_EXTERN size_t CGDisplayPixelsWide(CGDirectDisplayID display);
 CG_EXTERN size_t CGDisplayPixelsHigh(CGDirectDisplayID display);
 CG_EXTERN CGSize CGDisplayScreenSize(CGDirectDisplayID display);
 CG_EXTERN double CGDisplayRotation(CGDirectDisplayID display);  /* 10.5 on */
-CG_EXTERN CGColorSpaceRef CGDisplayCopyColorSpace(CGDirectDisplayID display);
+CG_EXTERN CGColorSpaceRef CGDisplayCopyColorSpace(CGDirectDisplayID display);  /* 10.5 on */
 CG_EXTERN boolean_t CGDisplayUsesOpenGLAcceleration(CGDirectDisplayID display);
 CG_EXTERN boolean_t CGDisplayIsActive(CGDirectDisplayID display);
 CG_EXTERN boolean_t CGDisplayIsAsleep(CGDirectDisplayID display);
