@@ -136,19 +136,29 @@ TEST(Loader, ReleaseIsTheSystemLibrarys) {
   EXPECT_EQ(qzxloader::RunningRelease(), Release());
 }
 
+// Writes the fixture `name` and loads it: the image when `expected` is "", else null after
+// checking that the load fails with `expected` (PATH stands for the file).
+qzxloader::Image *LoadAsExpected(const FixtureSpec &spec, const std::string &name, const std::string &expected,
+                                 std::string *path = nullptr) {
+  std::string file = fixtures::WriteFixtureFile(spec, ScratchDir(), name + ".bundle"), error;
+  if (path) *path = file;
+  qzxloader::Image *image = qzxloader::Load(file, &error);
+  if (!expected.empty()) {
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(error, Replace(expected, "PATH", file));
+    return nullptr;
+  }
+  EXPECT_NE(image, nullptr) << error;
+  return image;
+}
+
 TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
   for (const LoadCase &c : Cases()) {
     SCOPED_TRACE(c.name);
-    std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
-    std::string error;
-    qzxloader::Image *image = qzxloader::Load(path, &error);
-    std::string expected = Replace(OutcomeHere(c.outcomes), "PATH", path);
-    if (!expected.empty()) {
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(error, expected);
-      continue;
-    }
-    ASSERT_NE(image, nullptr) << error;
+    std::string path, error;
+    const std::string &expected = OutcomeHere(c.outcomes);
+    qzxloader::Image *image = LoadAsExpected(c.spec, c.name, expected, &path);
+    if (!image) continue;
     ExpectBody(image);
     for (size_t i = 0; i < c.spec.imports.size(); ++i) {
       const std::string &symbol = c.spec.imports[i].symbol;
@@ -221,6 +231,8 @@ const std::vector<FixupCase> &FixupCases() {
        "local relocation address out of range in PATH", {}, {}},
       {"initialiser_past_the_segment", Fixups(Form::Classic, [](FixtureSpec &s) { s.dataSize = 0x208, s.initialiser = 0x1300; }),
        "initialiser outside the image in PATH", {}, {}},
+      {"initialiser_in_data", Fixups(Form::Classic, [](FixtureSpec &s) { s.initialiser = 0x1000; }),
+       "initialiser in a segment that is not executable in PATH", {}, {}},
       {"absolute_relocation",
        Fixups(Form::Classic, [](FixtureSpec &s) { s.localRelocations = {{0x100C, 0}}, s.words = {{0x100C, 0x1234}}; }),
        "", {}, {{0x100C, 0x1234}}},
@@ -238,17 +250,9 @@ const std::vector<FixupCase> &FixupCases() {
 TEST(Loader, FixupsWriteWhereDyldLetsThem) {
   for (const FixupCase &c : FixupCases()) {
     SCOPED_TRACE(c.name);
-    std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
-    std::string error;
-    qzxloader::Image *image = qzxloader::Load(path, &error);
     bool reads = c.spec.form == Form::Classic || AtLeast("10.6");
-    std::string expected = reads ? Replace(c.expected, "PATH", path) : kRefused;
-    if (!expected.empty()) {
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(error, expected);
-      continue;
-    }
-    ASSERT_NE(image, nullptr) << error;
+    qzxloader::Image *image = LoadAsExpected(c.spec, c.name, reads ? c.expected : kRefused);
+    if (!image) continue;
     ExpectBody(image);
     uintptr_t start = qzxloader::MappedRange(image).start;
     EXPECT_EQ(ProtectionAt(start + 0x800), "r-x") << "__TEXT after its text relocations";
@@ -310,15 +314,8 @@ TEST(Loader, LibrariesThatDoNotExist) {
     SCOPED_TRACE(c.name);
     FixtureSpec spec = Spec(Form::Classic, {{"_AbsentFunction", 4, c.weakImport}, {"_CGMainDisplayID", 1}});
     spec.libraries.push_back({c.library, c.weakLibrary});
-    std::string path = fixtures::WriteFixtureFile(spec, ScratchDir(), std::string(c.name) + ".bundle");
-    std::string error;
-    qzxloader::Image *image = qzxloader::Load(path, &error);
-    if (!c.expected.empty()) {
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(error, Replace(Replace(c.expected, "LIBRARY", c.library), "PATH", path));
-      continue;
-    }
-    ASSERT_NE(image, nullptr) << error;
+    qzxloader::Image *image = LoadAsExpected(spec, c.name, Replace(c.expected, "LIBRARY", c.library));
+    if (!image) continue;
     EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
     EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
   }
