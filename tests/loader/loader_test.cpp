@@ -184,6 +184,15 @@ TEST(Loader, SegmentsKeepTheirProtections) {
   EXPECT_EQ(ProtectionAt(start + 0x1000), "rw-") << "__DATA";
   EXPECT_EQ(ProtectionAt(start + 0x2000), "r--") << "__LINKEDIT";
   EXPECT_EQ(qzxloader::MappedRange(image).size, 0x3000u);
+
+  // A page between two segments belongs to neither: nothing may reach it.
+  FixtureSpec gap = Spec(Form::Classic, {{"_CGMainDisplayID", 1}});
+  gap.linkeditAddress = 0x3000;
+  image = LoadAsExpected(gap, "protections-gap", "");
+  ASSERT_NE(image, nullptr);
+  start = qzxloader::MappedRange(image).start;
+  EXPECT_EQ(ProtectionAt(start + 0x2000), "---") << "the gap";
+  EXPECT_EQ(ProtectionAt(start + 0x3000), "r--") << "__LINKEDIT";
 }
 
 // Where the fixups write: a segment that is not writable only through a text relocation
