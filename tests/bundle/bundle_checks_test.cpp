@@ -117,6 +117,7 @@ TEST(Bundle, ClassicFormHoldsEveryRebaseAndBindOfTheLinkerOnce)
 {
     EXPECT_EQ(Joined(bundle_checks::ClassicFormProblems(QZX_BUNDLE_LINKED, kBundle)), "");
     EXPECT_EQ(Joined(bundle_checks::LazyPointerProblems(kBundle)), "");
+    EXPECT_EQ(Joined(bundle_checks::LocalPointerProblems(kBundle)), "");
     std::vector<std::string> commands = llvm_reader::LoadCommands(kBundle);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_DYLD_INFO_ONLY"), 0);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_DYLD_INFO"), 0);

@@ -63,6 +63,16 @@ std::vector<Fixup> CompressedFixups(const std::string &file);
 // ABSOLUTE or LOCAL are not listed.
 std::vector<Fixup> ClassicFixups(const std::string &file);
 
+// An entry of the indirect symbol table: the slot's address, the symbol's name or, for an
+// entry that names none (`special`), "LOCAL", "ABSOLUTE" or "LOCAL ABSOLUTE".
+struct IndirectSymbol {
+    unsigned address;
+    std::string name;
+    std::string sectionType;  // of the section that holds the slot: "S_NON_LAZY_SYMBOL_POINTERS"
+    bool special;
+};
+std::vector<IndirectSymbol> IndirectSymbols(const std::string &file);
+
 // A bind of the compressed form's bind and lazy bind tables, with its addend (0 in the lazy
 // table) and whether the listing marks it weak_import.
 struct Bind {
