@@ -7,6 +7,7 @@
 
 #include "dyld_info.h"
 #include "relocation.h"
+#include "uuid.h"
 
 namespace postlink {
 
@@ -541,6 +542,7 @@ void ConvertToClassic(Image &image) {
     WeakenFrameworkImports(tables, commands, form.all);
     WriteLinkedit(image, commands, tables);
     DropCommands(image);
+    StampUuid(image);
 }
 
 }  // namespace postlink
