@@ -201,6 +201,30 @@ bool Host::CallShared(const std::string& name, const std::string& member, const 
   return m && Run(m, nullptr, args, out, error);
 }
 
+bool Host::CallDeclared(const std::string& name, MemberKind kind, const std::string& declaration, const Value& self,
+                        const std::vector<Value*>& args, Value* out, std::string* error) {
+  ClassInfo* cls = FindClass(name);
+  if (!cls) return Fail(error, "unknown class " + name);
+  if (kind != MemberKind::Method && kind != MemberKind::SharedMethod)
+    return Fail(error, "only methods and shared methods are called by declaration");
+  const MethodInfo* m = nullptr;
+  for (const MethodInfo& candidate : kind == MemberKind::Method ? cls->methods : cls->sharedMethods)
+    if (candidate.declaration == declaration) m = &candidate;
+  if (!m) return Fail(error, cls->name + " has no member declared " + declaration);
+  if (m->shared) return Run(m, nullptr, args, out, error);
+  if (SameName(m->sig.name, "Constructor")) {
+    Value obj = Value::AdoptObject(NewObject(cls));
+    if (obj.IsNil()) return Fail(error, "cannot make a " + name);
+    if (!Run(m, obj.Object(), args, nullptr, error)) return false;
+    if (out) *out = obj;
+    return true;
+  }
+  ClassInfo* receiver = ReceiverClass(self, error);
+  if (!receiver) return false;
+  if (!receiver->IsSubclassOf(cls)) return Fail(error, "the receiver is a " + receiver->name + ", not a " + cls->name);
+  return Run(m, self.Object(), args, out, error);
+}
+
 bool Host::CallGlobal(const std::string& name, const std::vector<Value*>& args, Value* out, std::string* error) {
   static const GlobalEntry kGlobals[] = {
       {"GetFolderItem(path As String) As FolderItem", &GetFolderItemFunction},

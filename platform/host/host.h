@@ -235,6 +235,13 @@ class Host {
                    const Value& value, std::string* err);
   bool CallShared(const std::string& cls, const std::string& member,
                   const std::vector<Value*>& args, Value* out, std::string* err);
+  // Calls the method or shared method of `cls` registered with exactly `declaration` (as
+  // Members gives it), without the overload choice, so that each overload can be reached: an
+  // instance method on `self` (an object of `cls`), a shared method without one (`self` is
+  // ignored), a "Constructor" declaration on a new object of `cls` that comes back in *out.
+  // The arguments follow the declaration (an Assigns form's value last).
+  bool CallDeclared(const std::string& cls, MemberKind kind, const std::string& declaration,
+                    const Value& self, const std::vector<Value*>& args, Value* out, std::string* err);
   // Global functions ("GetFolderItem") and framework methods ("VarType").
   bool CallGlobal(const std::string& name, const std::vector<Value*>& args, Value* out,
                   std::string* err);

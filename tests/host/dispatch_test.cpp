@@ -111,6 +111,64 @@ TEST_P(LevelTest, OverloadsAreChosenByArgumentTypes) {
   for (const auto& c : kCases) EXPECT_EQ(Call(kit, "Describe", {c.arg}).ToUTF8(), c.expected) << c.arg.TypeName();
 }
 
+// By declaration each overload is reached, whatever the arguments would choose; the arguments
+// still have to fit it. Shared methods, constructors and inherited members work the same way.
+TEST_P(LevelTest, MembersCalledByTheirDeclaration) {
+  using qzxhost::MemberKind;
+  Value kit = New("KitQZX"), child = New("ChildKitQZX"), out;
+  std::string error;
+  const struct {
+    const char* declaration;
+    Value arg;
+    const char* expected;
+  } kOverloads[] = {
+      {"Describe(x As Integer) As String", Value::Double(2.5), "integer"},
+      {"Describe(x As Double) As String", Value::Int32(1), "double"},
+      {"Describe(s As String) As String", Value(), "string"},
+  };
+  for (const auto& c : kOverloads) {
+    Value arg = c.arg;
+    EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::Method, c.declaration, kit, {&arg}, &out, &error)) << error;
+    EXPECT_EQ(out.ToUTF8(), c.expected) << c.declaration;
+  }
+  Value child40 = Value::Int32(40);
+  EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::SharedMethod, "Make(i As Integer) As KitQZX", Value(),
+                                  {&child40}, &out, &error)) << error;
+  EXPECT_EQ(Get(out, "IntField").AsInt32(), 40);
+  EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::Method, "Constructor(start As Integer)", Value(), {&child40},
+                                  &out, &error)) << error;
+  EXPECT_EQ(host_->ClassName(out), "KitQZX");
+  EXPECT_EQ(Get(out, "IntField").AsInt32(), 40);
+  Value one = Value::Int32(1);
+  EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::Method, "Describe(x As Integer) As String", child, {&one},
+                                  &out, &error)) << "a subclass's object: " << error;
+
+  const struct {
+    MemberKind kind;
+    const char* declaration;
+    Value self;
+    Value arg;
+    const char* error;
+  } kRefused[] = {
+      {MemberKind::Method, "Describe(x As Boolean) As String", kit, Value::Boolean(true),
+       "KitQZX has no member declared Describe(x As Boolean) As String"},
+      {MemberKind::SharedMethod, "Describe(x As Integer) As String", kit, Value::Int32(1),
+       "KitQZX has no member declared Describe(x As Integer) As String"},
+      {MemberKind::Method, "Describe(x As Integer) As String", Value(), Value::Int32(1), "Nil receiver"},
+      {MemberKind::Method, "Describe(x As Integer) As String", New("MemoryBlock", {Value::Int32(4)}), Value::Int32(1),
+       "the receiver is a MemoryBlock, not a KitQZX"},
+      {MemberKind::Method, "Describe(x As Integer) As String", kit, Value::Str("x"),
+       "argument 1 (x): a String does not fit Int32"},
+      {MemberKind::Property, "IntField As Integer", kit, Value(), "only methods and shared methods are called by declaration"},
+  };
+  for (const auto& c : kRefused) {
+    Value arg = c.arg;
+    error.clear();
+    EXPECT_FALSE(host_->CallDeclared("KitQZX", c.kind, c.declaration, c.self, {&arg}, &out, &error)) << c.declaration;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST_P(LevelTest, ConstructorsRunByNewWithOverloads) {
   EXPECT_EQ(Get(New("KitQZX"), "IntField").AsInt32(), 1);
   EXPECT_EQ(Get(New("KitQZX", {Value::Int32(40)}), "IntField").AsInt32(), 40);
