@@ -84,7 +84,7 @@ class Plugin:
                 self._names[function] = "import stubs"
             else:
                 a, n = before[-1]
-                n = demangle(n[1:] if n.startswith("_") else n)
+                n = demangle(n)
                 self._names[function] = n if a == address else "%s+%#x" % (n, address - a)
         return self._names[function]
 

@@ -37,7 +37,7 @@ std::map<std::string, uintptr_t> BundleFunctions(const std::string &path, uintpt
     std::map<std::string, uintptr_t> functions;
     std::vector<char> file = FileBytes(path);
     macho::Header header;
-    if (!Read(file, 0, &header) || header.magic != macho::kMagic)
+    if (!Read(file, 0, &header) || header.magic != macho::MH_MAGIC)
         return functions;
     macho::SymtabCommand symtab = {};
     uint32_t lowest = UINT32_MAX, textSection = 0, sections = 0, textLimit = 0;
@@ -46,7 +46,7 @@ std::map<std::string, uintptr_t> BundleFunctions(const std::string &path, uintpt
         macho::LoadCommand lc;
         if (!Read(file, at, &lc) || lc.cmdsize == 0)
             return functions;
-        if (lc.cmd == macho::kSegment) {
+        if (lc.cmd == macho::LC_SEGMENT) {
             macho::SegmentCommand seg;
             Read(file, at, &seg);
             if (seg.vmsize && seg.vmaddr < lowest)
@@ -60,7 +60,7 @@ std::map<std::string, uintptr_t> BundleFunctions(const std::string &path, uintpt
                     textLimit = sect.addr + sect.size;
                 }
             }
-        } else if (lc.cmd == macho::kSymtab) {
+        } else if (lc.cmd == macho::LC_SYMTAB) {
             Read(file, at, &symtab);
         }
         at += lc.cmdsize;
@@ -70,7 +70,7 @@ std::map<std::string, uintptr_t> BundleFunctions(const std::string &path, uintpt
         macho::Nlist n;
         if (!Read(file, symtab.symoff + uint64_t(i) * sizeof n, &n))
             break;
-        if ((n.n_type & macho::kStab) || (n.n_type & macho::kTypeMask) != macho::kSect ||
+        if ((n.n_type & macho::N_STAB) || (n.n_type & macho::N_TYPE) != macho::N_SECT ||
             n.n_sect != textSection || n.n_strx >= symtab.strsize)
             continue;
         const char *name = file.data() + symtab.stroff + n.n_strx;

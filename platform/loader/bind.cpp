@@ -65,7 +65,7 @@ bool ImportOf(const BindContext &c, uint32_t index, Import *import, uint32_t *de
     *error = "symbol index out of range in " + c.image.path;
     return false;
   }
-  *import = {c.image.SymbolName(entry), macho::LibraryOrdinal(entry.n_desc), (entry.n_desc & macho::N_WEAK_REF) != 0};
+  *import = {c.image.SymbolName(entry), macho::GET_LIBRARY_ORDINAL(entry.n_desc), (entry.n_desc & macho::N_WEAK_REF) != 0};
   uint8_t type = entry.n_type & macho::N_TYPE;
   *defined = type == macho::N_SECT ? entry.n_value + c.mapping.slide : type == macho::N_ABS ? entry.n_value : 0;
   return type == macho::N_UNDF || type == macho::N_SECT || type == macho::N_ABS ||

@@ -73,11 +73,18 @@ void RunInitialisers(const Image &image) {
   }
 }
 
+// Each initialiser must lie in a segment of the image that may run (a damaged pointer into
+// data would otherwise be called).
 bool InitialisersInImage(const Image &image, std::string *error) {
   for (uint32_t slot : InitialiserSlots(image.file)) {
     const uint32_t *word = WordAt(image.mapping, slot);
-    if (!word || !image.mapping.At(*word - image.mapping.slide, 1)) {
+    uint32_t target = word ? *word - image.mapping.slide : 0;
+    if (!word || !image.mapping.At(target, 1)) {
       *error = "initialiser outside the image in " + image.file.path;
+      return false;
+    }
+    if (!image.mapping.At(target, 1, kExecute)) {
+      *error = "initialiser in a segment that is not executable in " + image.file.path;
       return false;
     }
   }

@@ -7,9 +7,10 @@
 // Each segment is mapped with its own initial protection. A fixup writes a segment that is not
 // writable (__TEXT) only as dyld lets it: a rebase inside a section that carries
 // S_ATTR_LOC_RELOC of a segment whose maximum protection allows writing, in a write window
-// opened before the fixups and closed after them; every other write there, and any fixup or
-// initialiser outside the segments, fails the load. Local relocations tied to no section
-// (R_ABS) are not slid; INDIRECT_SYMBOL_LOCAL slots of non-lazy pointer sections are.
+// opened before the fixups and closed after them; every other write there, any fixup outside
+// the segments and any initialiser outside an executable segment fail the load. Local
+// relocations tied to no section (R_ABS) are not slid; INDIRECT_SYMBOL_LOCAL slots of
+// non-lazy pointer sections are.
 //
 // Releases: 10.4 and 10.5 read the classic form only (local and external relocations, symbol
 // pointer sections and the indirect symbol table) and refuse LC_DYLD_INFO_ONLY; 10.6 and later

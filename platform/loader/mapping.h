@@ -14,11 +14,12 @@
 
 namespace qzxloader {
 
-// What the loader means to do with bytes of the image (VM_PROT_READ, VM_PROT_WRITE bits).
+// What the loader means to do with bytes of the image (VM_PROT_* bits).
 enum Access : uint32_t {
   kAddressOnly = 0,
   kRead = macho::VM_PROT_READ,
   kReadWrite = macho::VM_PROT_READ | macho::VM_PROT_WRITE,
+  kExecute = macho::VM_PROT_EXECUTE,
 };
 
 struct MappedSegment {

@@ -85,6 +85,7 @@ bool OpcodeReader::Place(uint32_t *segmentIndex, uint32_t *segmentOffset, uint32
   return true;
 }
 
+// Moves the running offset on; past 32 bits or past the end of its segment is an error at once.
 void OpcodeReader::Advance(uint64_t delta) {
   if (delta > kMaxOffset - offset_) {
     Fail(std::string(name_) + " address overflows 32 bits");
@@ -92,6 +93,10 @@ void OpcodeReader::Advance(uint64_t delta) {
     return;
   }
   offset_ += delta;
+  if (segment_ != kNoSegment && offset_ > segments_[segment_].vmsize) {
+    Fail(std::string(name_) + " offset " + Hex(offset_) + " lies past the end of segment " + segments_[segment_].name);
+    repeat_ = 0;
+  }
 }
 
 // `count` entries from the running offset, each `skip` bytes after the end of the one before.

@@ -4,7 +4,9 @@
 //
 // Both read every stream by the same rules, the stricter choice where the format leaves room:
 // - an entry lies wholly inside the segment its opcodes named, and its address below 4 GB;
-//   the running offset never wraps: an addition that takes it past 32 bits is an error at once;
+//   the running offset never wraps and never leaves its segment: an addition that takes it
+//   past 32 bits or past the segment's end (the end itself is allowed, where a run of pointers
+//   ends) is an error at once, whether or not an entry follows;
 // - rebase and bind types are pointer, text absolute 32 or text pc-relative 32; bind symbol
 //   flags are BIND_SYMBOL_FLAGS_WEAK_IMPORT (and, in the weak stream only,
 //   BIND_SYMBOL_FLAGS_NON_WEAK_DEFINITION); the special ordinals are self, main executable and

@@ -19,24 +19,27 @@ inline LebRead ReadUleb(const uint8_t *&p, const uint8_t *end, uint64_t *value) 
   for (unsigned shift = 0;; shift += 7) {
     if (p >= end) return LebRead::kTruncated;
     uint8_t byte = *p++;
-    if (shift >= 64) return LebRead::kOverlong;
+    if (shift >= 64 || (shift == 63 && (byte & 0x7E))) return LebRead::kOverlong;  // bits past the 64th
     *value |= uint64_t(byte & 0x7F) << shift;
     if (!(byte & 0x80)) return LebRead::kOk;
   }
 }
 
+// The bits are gathered unsigned: a shift into or past the sign bit of a signed number is
+// undefined.
 inline LebRead ReadSleb(const uint8_t *&p, const uint8_t *end, int64_t *value) {
-  *value = 0;
+  uint64_t bits = 0;
   unsigned shift = 0;
   uint8_t byte;
   do {
     if (p >= end) return LebRead::kTruncated;
     byte = *p++;
     if (shift >= 64) return LebRead::kOverlong;
-    *value |= int64_t(byte & 0x7F) << shift;
+    bits |= uint64_t(byte & 0x7F) << shift;
     shift += 7;
   } while (byte & 0x80);
-  if (shift < 64 && (byte & 0x40)) *value |= -(int64_t(1) << shift);
+  if (shift < 64 && (byte & 0x40)) bits |= ~uint64_t(0) << shift;
+  *value = int64_t(bits);
   return LebRead::kOk;
 }
 

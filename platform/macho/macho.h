@@ -139,7 +139,7 @@ constexpr uint8_t N_SECT = 0xE;
 constexpr uint16_t N_WEAK_REF = 0x0040;  // in n_desc
 
 // Library ordinals of a two-level namespace image: the high byte of n_desc.
-inline uint32_t LibraryOrdinal(uint16_t desc) { return desc >> 8; }
+inline uint32_t GET_LIBRARY_ORDINAL(uint16_t desc) { return desc >> 8; }
 constexpr uint32_t SELF_LIBRARY_ORDINAL = 0;
 constexpr uint32_t DYNAMIC_LOOKUP_ORDINAL = 0xFE;
 constexpr uint32_t EXECUTABLE_ORDINAL = 0xFF;

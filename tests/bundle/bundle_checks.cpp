@@ -145,4 +145,21 @@ std::vector<std::string> LazyPointerProblems(const std::string &file)
     return problems;
 }
 
+std::vector<std::string> LocalPointerProblems(const std::string &file)
+{
+    std::set<unsigned> rebased;
+    for (const llvm_reader::Fixup &fixup : llvm_reader::ClassicFixups(file)) {
+        if (fixup.symbol.empty())
+            rebased.insert(fixup.address);
+    }
+    std::vector<std::string> problems;
+    for (const llvm_reader::IndirectSymbol &entry : llvm_reader::IndirectSymbols(file)) {
+        if (entry.sectionType == "S_NON_LAZY_SYMBOL_POINTERS" && entry.name == "LOCAL" &&
+            rebased.count(entry.address))
+            problems.push_back("the local pointer at " + std::to_string(entry.address) +
+                               " is also rebased by a local relocation: it would be slid twice");
+    }
+    return problems;
+}
+
 }  // namespace bundle_checks

@@ -21,4 +21,8 @@ std::vector<std::string> ClassicFormProblems(const std::string &linked, const st
 // whose operands no relocation of the classic form slides, and dyld does not bind them at load.
 std::vector<std::string> LazyPointerProblems(const std::string &file);
 
+// Each INDIRECT_SYMBOL_LOCAL slot of a non-lazy pointer section that a local relocation also
+// slides: the loader slides such a slot itself, so it would be slid twice.
+std::vector<std::string> LocalPointerProblems(const std::string &file);
+
 }  // namespace bundle_checks

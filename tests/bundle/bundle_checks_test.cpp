@@ -41,6 +41,18 @@ TEST(Bundle, IsAnI386TwoLevelBundleFor10_4)
     EXPECT_EQ(llvm_reader::MinimumVersion(kBundle), "10.4");
 }
 
+// Crash reports and symbol files name the image by its UUID: one, name-based (version 5) in
+// RFC 4122's variant, and another than a different image's.
+TEST(Bundle, CarriesANameBasedUuid)
+{
+    std::vector<std::string> uuids = llvm_reader::Uuids(kBundle);
+    ASSERT_EQ(uuids.size(), 1u);
+    static const std::regex form(
+        "[0-9A-F]{8}-[0-9A-F]{4}-5[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    EXPECT_TRUE(std::regex_match(uuids[0], form)) << uuids[0];
+    EXPECT_NE(llvm_reader::Uuids(std::string(QZX_FIXTURES) + "/imports.bundle"), uuids);
+}
+
 TEST(Bundle, ExportsOnlyREALPluginMain)
 {
     EXPECT_EQ(llvm_reader::Exports(kBundle), std::set<std::string>{"_REALPluginMain"});
@@ -105,6 +117,7 @@ TEST(Bundle, ClassicFormHoldsEveryRebaseAndBindOfTheLinkerOnce)
 {
     EXPECT_EQ(Joined(bundle_checks::ClassicFormProblems(QZX_BUNDLE_LINKED, kBundle)), "");
     EXPECT_EQ(Joined(bundle_checks::LazyPointerProblems(kBundle)), "");
+    EXPECT_EQ(Joined(bundle_checks::LocalPointerProblems(kBundle)), "");
     std::vector<std::string> commands = llvm_reader::LoadCommands(kBundle);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_DYLD_INFO_ONLY"), 0);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "LC_DYLD_INFO"), 0);

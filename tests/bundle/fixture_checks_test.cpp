@@ -26,6 +26,7 @@ TEST(FixtureChecks, EveryKindOfPointerPassesTheChecks)
     EXPECT_TRUE(bundle_checks::ImportProblems(bundle, QZX_STUBS_NEWEST, QZX_STUBS_OLDEST).empty());
     EXPECT_TRUE(bundle_checks::ClassicFormProblems(Fixture("imports.linked"), bundle).empty());
     EXPECT_TRUE(bundle_checks::LazyPointerProblems(bundle).empty());
+    EXPECT_TRUE(bundle_checks::LocalPointerProblems(bundle).empty());
 }
 
 // The linker's own output still calls through lazy pointers.
@@ -57,6 +58,36 @@ TEST(FixtureChecks, ALostRebaseFailsTheClassicFormCheck)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind("rebase at " + std::to_string(lost.r_address) + " ", 0), 0u)
         << problems[0];
+}
+
+// The second non-lazy pointer (INDIRECT_SYMBOL_ABS) made a local one, and the first local
+// relocation moved onto it: the loader would slide that slot twice.
+TEST(FixtureChecks, ARelocatedLocalPointerFailsTheCheck)
+{
+    postlink::Image image = postlink::ParseImage(postlink::ReadFile(Fixture("imports.bundle")));
+    auto dysymtab =
+        image.Read<macho::DysymtabCommand>(image.FindCommand(macho::LC_DYSYMTAB)->offset);
+    const postlink::SectionRef *pointers = nullptr;
+    for (const postlink::SectionRef &section : image.sections) {
+        if (section.name == "__nl_symbol_ptr")
+            pointers = &section;
+    }
+    ASSERT_NE(pointers, nullptr);
+    ASSERT_GE(pointers->record.size, 8u);
+    ASSERT_GT(dysymtab.nlocrel, 0u);
+    uint32_t slot = pointers->record.addr + 4;
+    image.Write<uint32_t>(dysymtab.indirectsymoff + (pointers->record.reserved1 + 1) * 4,
+                          macho::INDIRECT_SYMBOL_LOCAL);
+    auto moved = image.Read<macho::Relocation>(dysymtab.locreloff);
+    moved.r_address = int32_t(slot - image.segments.front().record.vmaddr);
+    image.Write(dysymtab.locreloff, moved);
+    const std::string broken = testing::TempDir() + "relocated-local-pointer.bundle";
+    postlink::WriteFile(broken, image.bytes);
+
+    std::vector<std::string> problems = bundle_checks::LocalPointerProblems(broken);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "the local pointer at " + std::to_string(slot) +
+                               " is also rebased by a local relocation: it would be slid twice");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Running the LLVM readers and parsing their listings.
 #include "llvm_reader.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <regex>
@@ -92,6 +93,18 @@ std::string MinimumVersion(const std::string &file)
             return match[1];
     }
     return "";
+}
+
+std::vector<std::string> Uuids(const std::string &file)
+{
+    std::vector<std::string> uuids;
+    static const std::regex uuid(R"(^\s+uuid (\S+)$)");
+    std::smatch match;
+    for (const std::string &line : Objdump("--private-headers", file)) {
+        if (std::regex_match(line, match, uuid))
+            uuids.push_back(match[1]);
+    }
+    return uuids;
 }
 
 std::vector<Import> Imports(const std::string &file)
@@ -188,7 +201,9 @@ std::vector<Fixup> CompressedFixups(const std::string &file)
 {
     std::vector<Fixup> fixups;
     // segment section address type [addend dylib symbol] / segment section address dylib symbol
-    for (const std::string &line : Objdump("--rebase --bind --lazy-bind", file)) {
+    // / segment section address type addend symbol (a weak bind; a strong definition has no
+    // address)
+    for (const std::string &line : Objdump("--rebase --bind --weak-bind --lazy-bind", file)) {
         std::vector<std::string> words = Words(line);
         if (words.size() < 4 || words[2].rfind("0x", 0) != 0)
             continue;
@@ -212,25 +227,42 @@ std::vector<Fixup> ClassicFixups(const std::string &file)
         unsigned address = unsigned(std::stoul(words[0], nullptr, 16));
         fixups.push_back(Fixup{address, words[3] == "True" ? words[6] : ""});
     }
-    // "Indirect symbols for (__DATA,__la_symbol_ptr) 167 entries", then: address index name.
     // Only pointer sections are written by the loader; stub sections list their targets too.
+    for (const IndirectSymbol &entry : IndirectSymbols(file)) {
+        bool pointers = entry.sectionType == "S_NON_LAZY_SYMBOL_POINTERS" ||
+                        entry.sectionType == "S_LAZY_SYMBOL_POINTERS";
+        if (pointers && !entry.special)
+            fixups.push_back(Fixup{entry.address, entry.name});
+    }
+    return fixups;
+}
+
+std::vector<IndirectSymbol> IndirectSymbols(const std::string &file)
+{
     std::map<std::string, std::string> types;
     for (const SectionInfo &section : Sections(file))
         types[section.segment + "," + section.name] = section.type;
+    // "Indirect symbols for (__DATA,__la_symbol_ptr) 167 entries", then "address index name",
+    // or "address LOCAL", "address ABSOLUTE", "address LOCAL ABSOLUTE".
     static const std::regex heading(R"(^Indirect symbols for \((\S+)\) \d+ entries$)");
     std::smatch match;
-    bool pointers = false;
+    std::vector<IndirectSymbol> entries;
+    std::string type;
     for (const std::string &line : Objdump("--indirect-symbols", file)) {
         if (std::regex_match(line, match, heading)) {
-            std::string type = types[match[1]];
-            pointers = type == "S_NON_LAZY_SYMBOL_POINTERS" || type == "S_LAZY_SYMBOL_POINTERS";
+            type = types[match[1]];
             continue;
         }
         std::vector<std::string> words = Words(line);
-        if (pointers && words.size() == 3 && words[0].rfind("0x", 0) == 0)
-            fixups.push_back(Fixup{unsigned(std::stoul(words[0], nullptr, 16)), words[2]});
+        if (words.size() < 2 || words[0].rfind("0x", 0) != 0)
+            continue;
+        IndirectSymbol entry{unsigned(std::stoul(words[0], nullptr, 16)), "", type, false};
+        entry.special = !std::isdigit(static_cast<unsigned char>(words[1][0]));
+        for (size_t i = entry.special ? 1 : 2; i < words.size(); ++i)
+            entry.name += (entry.name.empty() ? "" : " ") + words[i];
+        entries.push_back(entry);
     }
-    return fixups;
+    return entries;
 }
 
 std::vector<Bind> CompressedBinds(const std::string &file)

@@ -23,6 +23,8 @@ Header ReadHeader(const std::string &file);
 std::vector<std::string> LoadCommands(const std::string &file);
 // The value of "version" in LC_VERSION_MIN_MACOSX, or "".
 std::string MinimumVersion(const std::string &file);
+// The "uuid" of each LC_UUID ("889E07B8-68E5-541C-8B74-7CB1064F27F0").
+std::vector<std::string> Uuids(const std::string &file);
 
 struct Import {
     std::string name;
@@ -54,12 +56,22 @@ struct Fixup {
         return address != other.address ? address < other.address : symbol < other.symbol;
     }
 };
-// The compressed form's listing: rebases, binds and lazy binds.
+// The compressed form's listing: rebases, binds, weak binds and lazy binds.
 std::vector<Fixup> CompressedFixups(const std::string &file);
 // The classic form's: local relocations (rebases, including those of the stubs' operands),
 // external relocations and bound pointers of the indirect symbol table (binds). Slots marked
 // ABSOLUTE or LOCAL are not listed.
 std::vector<Fixup> ClassicFixups(const std::string &file);
+
+// An entry of the indirect symbol table: the slot's address, the symbol's name or, for an
+// entry that names none (`special`), "LOCAL", "ABSOLUTE" or "LOCAL ABSOLUTE".
+struct IndirectSymbol {
+    unsigned address;
+    std::string name;
+    std::string sectionType;  // of the section that holds the slot: "S_NON_LAZY_SYMBOL_POINTERS"
+    bool special;
+};
+std::vector<IndirectSymbol> IndirectSymbols(const std::string &file);
 
 // A bind of the compressed form's bind and lazy bind tables, with its addend (0 in the lazy
 // table) and whether the listing marks it weak_import.

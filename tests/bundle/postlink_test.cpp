@@ -49,19 +49,19 @@ TEST(PostLink, FixtureHasEveryKindOfFixup)
     EXPECT_TRUE(addend) << "no bind with an addend";
 }
 
-TEST(PostLink, DropsTheCompressedFormAndKeepsTheOtherCommands)
+TEST(PostLink, DropsTheCompressedFormKeepsTheOtherCommandsAndAddsAUuid)
 {
     Converted c = ConvertFixture();
     std::vector<uint32_t> before, after;
     for (const postlink::CommandRef &command : c.before.commands) {
         if (command.cmd != macho::LC_DYLD_INFO_ONLY && command.cmd != macho::LC_FUNCTION_STARTS &&
             command.cmd != macho::LC_DATA_IN_CODE)
-            before.push_back(command.cmd == macho::LC_LOAD_DYLIB ? 0 : command.cmd);
+            before.push_back(command.cmd);
+        if (command.cmd == macho::LC_DYSYMTAB)
+            before.push_back(macho::LC_UUID);  // where Apple's linker puts it
     }
-    for (const postlink::CommandRef &command : c.after.commands) {
-        uint32_t cmd = command.cmd;
-        after.push_back(cmd == macho::LC_LOAD_DYLIB || cmd == macho::LC_LOAD_WEAK_DYLIB ? 0 : cmd);
-    }
+    for (const postlink::CommandRef &command : c.after.commands)
+        after.push_back(command.cmd);
     EXPECT_EQ(after, before);
     EXPECT_EQ(c.after.header.ncmds, c.after.commands.size());
 }

@@ -184,6 +184,14 @@ const Refusal kRefusals[] = {
                            macho::INDIRECT_SYMBOL_LOCAL | macho::INDIRECT_SYMBOL_ABS);
      },
      "the pointer at 0x... has the indirect symbol 0xc0000000, which is not understood"},
+    {"no room for the UUID",
+     [](Image &i) {
+         // __text starting 16 bytes after the load commands that the classic form keeps
+         macho::Section record = Section(i, "__TEXT", "__text").record;
+         record.offset = uint32_t(sizeof(macho::Header)) + i.header.sizeofcmds - 80 + 16;
+         i.Write(Section(i, "__TEXT", "__text").offset, record);
+     },
+     "no room for LC_UUID after the load commands"},
     {"truncated", [](Image &i) { i.bytes.resize(i.segments.back().record.fileoff + 8); },
      "__LINKEDIT"},
 };

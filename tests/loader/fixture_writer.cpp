@@ -210,7 +210,8 @@ Bytes LoadCommands(const FixtureSpec &spec, const Linkedit &le, uint32_t *ncmds)
   uint32_t slots = uint32_t(spec.imports.size() + spec.indirectSlots.size());
   Section(lc, "__nl_symbol_ptr", "__DATA", kPointers, 4 * slots, 6, 0);
   Section(lc, "__mod_init_func", "__DATA", kInitPointers, 4, 9);
-  Segment(lc, "__LINKEDIT", kLinkedit, (linkeditSize + kPage - 1) / kPage * kPage, kLinkedit, linkeditSize, 1, 0);
+  Segment(lc, "__LINKEDIT", spec.linkeditAddress, (linkeditSize + kPage - 1) / kPage * kPage, kLinkedit, linkeditSize, 1,
+          0);
   *ncmds = 3;
   if (spec.form == Form::Compressed) {
     lc.U32(0x80000022), lc.U32(48);

@@ -61,6 +61,7 @@ struct FixtureSpec {
   uint32_t textMaxprot = 7;      // __TEXT's maximum protection (rwx)
   uint32_t dataSize = 0x1000;    // __DATA's vmsize and filesize
   uint32_t initialiser = 0x800;  // the address in __mod_init_func
+  uint32_t linkeditAddress = 0x2000;  // __LINKEDIT's vmaddr (its file offset stays 0x2000)
   // Classic form: more local relocations, and more slots of __nl_symbol_ptr after the
   // imports' slots, by their indirect symbol table entries (INDIRECT_SYMBOL_LOCAL ...).
   std::vector<LocalRelocationSpec> localRelocations;

@@ -61,6 +61,11 @@ FixtureSpec WithExternalRelocation(FixtureSpec spec) {
   return spec;
 }
 
+FixtureSpec WithUuid(FixtureSpec spec) {
+  spec.uuid = true;
+  return spec;
+}
+
 const std::vector<LoadCase> &Cases() {
   static const std::string rotation = NotFound("_CGDisplayRotation", kApplicationServices);
   static const std::string pixelWidth = NotFound("_CGDisplayModeGetPixelWidth", kApplicationServices);
@@ -93,6 +98,9 @@ const std::vector<LoadCase> &Cases() {
       // The simulator's control interface belongs to no real library.
       {"control_interface", Spec(Form::Classic, {{"_SimSystemVersion", 1}}), {{"10.4", control}}},
       {"external_relocation", WithExternalRelocation(Spec(Form::Classic, {{"_CGMainDisplayID", 1}})), {{"10.4", ""}}},
+      // LC_UUID names the image for crash reports; loading needs nothing of it (10.4 ignores it).
+      {"uuid", WithUuid(Spec(Form::Classic, common)), {{"10.4", ""}}},
+      {"uuid_compressed", WithUuid(Spec(Form::Compressed, common)), {{"10.4", kRefused}, {"10.6", ""}}},
   };
   return cases;
 }
@@ -128,19 +136,29 @@ TEST(Loader, ReleaseIsTheSystemLibrarys) {
   EXPECT_EQ(qzxloader::RunningRelease(), Release());
 }
 
+// Writes the fixture `name` and loads it: the image when `expected` is "", else null after
+// checking that the load fails with `expected` (PATH stands for the file).
+qzxloader::Image *LoadAsExpected(const FixtureSpec &spec, const std::string &name, const std::string &expected,
+                                 std::string *path = nullptr) {
+  std::string file = fixtures::WriteFixtureFile(spec, ScratchDir(), name + ".bundle"), error;
+  if (path) *path = file;
+  qzxloader::Image *image = qzxloader::Load(file, &error);
+  if (!expected.empty()) {
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(error, Replace(expected, "PATH", file));
+    return nullptr;
+  }
+  EXPECT_NE(image, nullptr) << error;
+  return image;
+}
+
 TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
   for (const LoadCase &c : Cases()) {
     SCOPED_TRACE(c.name);
-    std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
-    std::string error;
-    qzxloader::Image *image = qzxloader::Load(path, &error);
-    std::string expected = Replace(OutcomeHere(c.outcomes), "PATH", path);
-    if (!expected.empty()) {
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(error, expected);
-      continue;
-    }
-    ASSERT_NE(image, nullptr) << error;
+    std::string path, error;
+    const std::string &expected = OutcomeHere(c.outcomes);
+    qzxloader::Image *image = LoadAsExpected(c.spec, c.name, expected, &path);
+    if (!image) continue;
     ExpectBody(image);
     for (size_t i = 0; i < c.spec.imports.size(); ++i) {
       const std::string &symbol = c.spec.imports[i].symbol;
@@ -166,6 +184,15 @@ TEST(Loader, SegmentsKeepTheirProtections) {
   EXPECT_EQ(ProtectionAt(start + 0x1000), "rw-") << "__DATA";
   EXPECT_EQ(ProtectionAt(start + 0x2000), "r--") << "__LINKEDIT";
   EXPECT_EQ(qzxloader::MappedRange(image).size, 0x3000u);
+
+  // A page between two segments belongs to neither: nothing may reach it.
+  FixtureSpec gap = Spec(Form::Classic, {{"_CGMainDisplayID", 1}});
+  gap.linkeditAddress = 0x3000;
+  image = LoadAsExpected(gap, "protections-gap", "");
+  ASSERT_NE(image, nullptr);
+  start = qzxloader::MappedRange(image).start;
+  EXPECT_EQ(ProtectionAt(start + 0x2000), "---") << "the gap";
+  EXPECT_EQ(ProtectionAt(start + 0x3000), "r--") << "__LINKEDIT";
 }
 
 // Where the fixups write: a segment that is not writable only through a text relocation
@@ -213,6 +240,8 @@ const std::vector<FixupCase> &FixupCases() {
        "local relocation address out of range in PATH", {}, {}},
       {"initialiser_past_the_segment", Fixups(Form::Classic, [](FixtureSpec &s) { s.dataSize = 0x208, s.initialiser = 0x1300; }),
        "initialiser outside the image in PATH", {}, {}},
+      {"initialiser_in_data", Fixups(Form::Classic, [](FixtureSpec &s) { s.initialiser = 0x1000; }),
+       "initialiser in a segment that is not executable in PATH", {}, {}},
       {"absolute_relocation",
        Fixups(Form::Classic, [](FixtureSpec &s) { s.localRelocations = {{0x100C, 0}}, s.words = {{0x100C, 0x1234}}; }),
        "", {}, {{0x100C, 0x1234}}},
@@ -230,17 +259,9 @@ const std::vector<FixupCase> &FixupCases() {
 TEST(Loader, FixupsWriteWhereDyldLetsThem) {
   for (const FixupCase &c : FixupCases()) {
     SCOPED_TRACE(c.name);
-    std::string path = fixtures::WriteFixtureFile(c.spec, ScratchDir(), std::string(c.name) + ".bundle");
-    std::string error;
-    qzxloader::Image *image = qzxloader::Load(path, &error);
     bool reads = c.spec.form == Form::Classic || AtLeast("10.6");
-    std::string expected = reads ? Replace(c.expected, "PATH", path) : kRefused;
-    if (!expected.empty()) {
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(error, expected);
-      continue;
-    }
-    ASSERT_NE(image, nullptr) << error;
+    qzxloader::Image *image = LoadAsExpected(c.spec, c.name, reads ? c.expected : kRefused);
+    if (!image) continue;
     ExpectBody(image);
     uintptr_t start = qzxloader::MappedRange(image).start;
     EXPECT_EQ(ProtectionAt(start + 0x800), "r-x") << "__TEXT after its text relocations";
@@ -302,15 +323,8 @@ TEST(Loader, LibrariesThatDoNotExist) {
     SCOPED_TRACE(c.name);
     FixtureSpec spec = Spec(Form::Classic, {{"_AbsentFunction", 4, c.weakImport}, {"_CGMainDisplayID", 1}});
     spec.libraries.push_back({c.library, c.weakLibrary});
-    std::string path = fixtures::WriteFixtureFile(spec, ScratchDir(), std::string(c.name) + ".bundle");
-    std::string error;
-    qzxloader::Image *image = qzxloader::Load(path, &error);
-    if (!c.expected.empty()) {
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(error, Replace(Replace(c.expected, "LIBRARY", c.library), "PATH", path));
-      continue;
-    }
-    ASSERT_NE(image, nullptr) << error;
+    qzxloader::Image *image = LoadAsExpected(spec, c.name, Replace(c.expected, "LIBRARY", c.library));
+    if (!image) continue;
     EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
     EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
   }

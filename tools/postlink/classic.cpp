@@ -7,6 +7,7 @@
 
 #include "dyld_info.h"
 #include "relocation.h"
+#include "uuid.h"
 
 namespace postlink {
 
@@ -194,7 +195,7 @@ void CheckBindSymbol(const Tables &tables, uint32_t index, const Bind &bind) {
     if (!IsImport(tables, index) || tables.names[index] != bind.symbol)
         throw Error("the bind at " + Hex(bind.address) + " of " + bind.symbol +
                     " does not match the symbol table");
-    if (macho::LibraryOrdinal(tables.symbols[index].n_desc) != uint32_t(bind.ordinal))
+    if (macho::GET_LIBRARY_ORDINAL(tables.symbols[index].n_desc) != uint32_t(bind.ordinal))
         throw Error("the bind of " + bind.symbol + " names library " +
                     std::to_string(bind.ordinal) + ", its symbol another");
 }
@@ -414,7 +415,7 @@ void WeakenFrameworkImports(Tables &tables, const Commands &commands,
     for (uint32_t i = 0; i < tables.dysymtab.nundefsym; ++i) {
         uint32_t index = tables.dysymtab.iundefsym + i;
         macho::Nlist &symbol = tables.symbols[index];
-        uint32_t ordinal = macho::LibraryOrdinal(symbol.n_desc);
+        uint32_t ordinal = macho::GET_LIBRARY_ORDINAL(symbol.n_desc);
         if (ordinal == 0 || ordinal > commands.installNames.size())
             throw Error("import " + tables.names[index] + " names library ordinal " +
                         std::to_string(ordinal) + ", which is not a loaded library");
@@ -541,6 +542,7 @@ void ConvertToClassic(Image &image) {
     WeakenFrameworkImports(tables, commands, form.all);
     WriteLinkedit(image, commands, tables);
     DropCommands(image);
+    StampUuid(image);
 }
 
 }  // namespace postlink

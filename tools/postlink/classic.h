@@ -14,7 +14,8 @@ namespace postlink {
 // - every import from a framework is weak (N_WEAK_REF), as weak linking makes them; the
 //   library load commands stay as the linker wrote them (LC_LOAD_DYLIB: every release has
 //   the frameworks, and one that cannot be loaded fails the load);
-// - LC_DYLD_INFO(_ONLY), LC_FUNCTION_STARTS and LC_DATA_IN_CODE go, and __LINKEDIT is rebuilt.
+// - LC_DYLD_INFO(_ONLY), LC_FUNCTION_STARTS and LC_DATA_IN_CODE go, and __LINKEDIT is rebuilt;
+// - the image gets an LC_UUID derived from its contents (uuid.h).
 // Anything it does not understand (a load command, a section type, an opcode, a relocation
 // already present) is an Error and the image is left unusable.
 void ConvertToClassic(Image &image);
