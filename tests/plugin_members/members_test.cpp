@@ -70,13 +70,13 @@ bool IsReferenceType(const std::string &type) {
 
 bool TakesDictionary(const std::string &type) { return type == "Dictionary" || type == "Variant"; }
 
-// Everything a child needs: the host with the plug-in loaded, its classes and their sources.
+// What a child makes its values with: the host with the plug-in loaded, and the source of
+// each class that has one.
 class Bed {
  public:
   explicit Bed(qzxhost::Host *host) : host_(host) {}
 
   void FindSources(const std::vector<std::string> &classes) {
-    classes_ = classes;
     auto returnsClass = [&](const MemberInfo &m) {
       return m.params.empty() && !sources_.count(m.returnType) &&
              std::find(classes.begin(), classes.end(), m.returnType) != classes.end();
@@ -151,7 +151,7 @@ class Bed {
     Set(d, Value::Str("text"), Value::Str("caf\xC3\xA9"));
     Set(d, Value::Str("empty"), Value::Str(""));
     Set(d, Value::Str("colour"), Value::Color(0x00FF8000));
-    Set(d, Value::Str("date"), Value::RetainObject(NewDate().Object()));
+    Set(d, Value::Str("date"), NewDate());
     Set(d, Value::Str("memory"), host_->NewMemoryBlock(16));
     Set(d, Value::Str("folder"), host_->FolderItemForPath("/"));
     Set(d, Value::Str("nil"), Value());
@@ -178,6 +178,9 @@ class Bed {
     Set(d, Value::Str("list"), list);
     return d;
   }
+
+  // What went wrong while values were made ("" when nothing did).
+  const std::string &problems() const { return problems_; }
 
  private:
   void Set(const Value &d, const Value &key, const Value &value) {
@@ -229,12 +232,8 @@ class Bed {
     return out;
   }
 
- public:
-  std::string problems_;  // what went wrong while making values
-
- private:
   qzxhost::Host *host_;
-  std::vector<std::string> classes_;
+  std::string problems_;
   std::map<std::string, Source> sources_;
 };
 
@@ -330,7 +329,7 @@ class MembersTest : public ::testing::TestWithParam<bool> {
       Value value = c.action == Action::Write ? bed.Plain(c.member.returnType, c.arguments) : Value();
       std::vector<Value *> pointers;
       for (Value &v : args) pointers.push_back(&v);
-      if (!bed.problems_.empty()) return bed.problems_;
+      if (!bed.problems().empty()) return bed.problems();
       step("the call itself");
       std::string error;
       Value out;
