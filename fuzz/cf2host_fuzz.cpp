@@ -36,7 +36,7 @@
 #include "fuzz_host.h"
 #include "host.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -561,7 +561,7 @@ void Check(CFTypeRef input, CFTypeRef expected, CFTypeRef back, const char *rout
 
 int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
-    qzxhost::Host &host = fuzz::StartHost();
+    qzx_host::Host &host = fuzz::StartHost();
     fuzz::Input in(data, size);
     fuzz::ChooseHostVersion(in.Byte());
     fuzz::LiveCounts start = fuzz::Count();

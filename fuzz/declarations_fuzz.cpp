@@ -12,34 +12,34 @@ int fuzz::TestOneInput(const uint8_t *data, size_t size)
     std::string text(reinterpret_cast<const char *>(data), size);
     std::string error;
 
-    qzxhost::Signature signature;
-    if (qzxhost::ParseMethodDeclaration(text, &signature, &error)) {
+    qzx_host::Signature signature;
+    if (qzx_host::ParseMethodDeclaration(text, &signature, &error)) {
         if (!signature.SameAs(signature))
             __builtin_trap();
-        for (const qzxhost::Param &p : signature.params) {
-            qzxhost::TypeRef again;
+        for (const qzx_host::Param &p : signature.params) {
+            qzx_host::TypeRef again;
             std::string why;
-            if (!qzxhost::ParseTypeName(p.type.Text(), &again, &why) || !(again == p.type))
+            if (!qzx_host::ParseTypeName(p.type.Text(), &again, &why) || !(again == p.type))
                 __builtin_trap();  // a parameter type that does not read back
         }
     } else if (error.empty()) {
         __builtin_trap();  // a refusal gives its reason
     }
 
-    qzxhost::TypeRef type;
+    qzx_host::TypeRef type;
     error.clear();
-    if (qzxhost::ParseTypeName(text, &type, &error)) {
-        qzxhost::TypeRef again;
+    if (qzx_host::ParseTypeName(text, &type, &error)) {
+        qzx_host::TypeRef again;
         std::string why;
-        if (!qzxhost::ParseTypeName(type.Text(), &again, &why) || !(again == type))
+        if (!qzx_host::ParseTypeName(type.Text(), &again, &why) || !(again == type))
             __builtin_trap();
     } else if (error.empty()) {
         __builtin_trap();
     }
 
-    qzxhost::ConstantDecl constant;
+    qzx_host::ConstantDecl constant;
     error.clear();
-    if (!qzxhost::ParseConstantDeclaration(text, &constant, &error) && error.empty())
+    if (!qzx_host::ParseConstantDeclaration(text, &constant, &error) && error.empty())
         __builtin_trap();
     return 0;
 }

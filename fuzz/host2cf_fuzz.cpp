@@ -39,7 +39,7 @@
 #include "host.h"
 #include "host_render.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -53,7 +53,7 @@ struct Made {
 };
 
 struct Build {
-    qzxhost::Host &host;
+    qzx_host::Host &host;
     fuzz::Input &in;
     int nodes = 0;
     bool unchecked = false;
@@ -98,7 +98,7 @@ Made MakeString(Build &b)
     Made m;
     if (how == 0) {  // bytes tagged Mac OS Roman or Latin-1: every byte is text
         std::string bytes = b.in.Bytes(40);
-        m.value = Value::Bytes(bytes, b.in.Byte() & 1 ? qzxhost::kEncodingMacRoman : qzxhost::kEncodingISOLatin1);
+        m.value = Value::Bytes(bytes, b.in.Byte() & 1 ? qzx_host::kEncodingMacRoman : qzx_host::kEncodingISOLatin1);
     } else if (how == 1) {  // UTF-16 of the text
         std::string utf8 = Text(b, true);
         Value s = Value::Str(utf8);
@@ -112,7 +112,7 @@ Made MakeString(Build &b)
             units.assign(reinterpret_cast<const char *>(u.data()), size_t(CFStringGetLength(cf)) * 2);
             CFRelease(cf);
         }
-        m.value = Value::Bytes(units, qzxhost::kEncodingUTF16);
+        m.value = Value::Bytes(units, qzx_host::kEncodingUTF16);
     } else {
         m.value = Value::Str(Text(b, true));
     }
@@ -159,7 +159,7 @@ Made MakeBlock(Build &b)
     m.value = b.host.NewMemoryBlock(int32_t(bytes.size()));
     if (!bytes.empty())
         std::memcpy(b.host.MemoryBlockPtr(m.value), bytes.data(), bytes.size());
-    m.expected = bytes.empty() ? "nil" : Render(Value::Bytes(bytes, qzxhost::kEncodingNone));
+    m.expected = bytes.empty() ? "nil" : Render(Value::Bytes(bytes, qzx_host::kEncodingNone));
     return m;
 }
 
@@ -210,7 +210,7 @@ Made MakeGeometry(Build &b)
     Made m;
     std::string error;
     b.host.New(kClasses[which], args, &m.value, &error);
-    m.expected = m.value.IsNil() ? "nil" : Render(Value::Bytes(bytes, qzxhost::kEncodingNone));
+    m.expected = m.value.IsNil() ? "nil" : Render(Value::Bytes(bytes, qzx_host::kEncodingNone));
     m.nothing = m.value.IsNil();
     return m;
 }
@@ -319,18 +319,18 @@ Made MakeDictionary(Build &b, int depth)
 }
 
 // An element of a typed array and what it comes back as ("" when left out).
-std::string Element(Build &b, qzxhost::ArrayType type, Value *element)
+std::string Element(Build &b, qzx_host::ArrayType type, Value *element)
 {
     switch (type) {
-    case qzxhost::kArrayInteger: *element = Value::Int32(int32_t(b.in.U32())); return Render(*element);
-    case qzxhost::kArrayInt64: *element = Value::Int64(int64_t(b.in.U64())); return Render(*element);
-    case qzxhost::kArrayDouble: *element = Value::Double(b.in.Double()); return Render(*element);
-    case qzxhost::kArraySingle:
+    case qzx_host::kArrayInteger: *element = Value::Int32(int32_t(b.in.U32())); return Render(*element);
+    case qzx_host::kArrayInt64: *element = Value::Int64(int64_t(b.in.U64())); return Render(*element);
+    case qzx_host::kArrayDouble: *element = Value::Double(b.in.Double()); return Render(*element);
+    case qzx_host::kArraySingle:
         *element = Value::Single(b.in.Single());
         return Render(Value::Double(double(element->AsSingle())));
-    case qzxhost::kArrayBoolean: *element = Value::Boolean(b.in.Byte() & 1); return Render(*element);
-    case qzxhost::kArrayColor: *element = Value::Color(b.in.U32()); return "";
-    case qzxhost::kArrayString: {
+    case qzx_host::kArrayBoolean: *element = Value::Boolean(b.in.Byte() & 1); return Render(*element);
+    case qzx_host::kArrayColor: *element = Value::Color(b.in.U32()); return "";
+    case qzx_host::kArrayString: {
         if (b.in.Byte() % 8 == 0)
             return "nil";  // the element stays nil
         *element = Value::Str(Text(b, true));
@@ -342,9 +342,9 @@ std::string Element(Build &b, qzxhost::ArrayType type, Value *element)
 
 Made MakeArray(Build &b, int depth)
 {
-    static const qzxhost::ArrayType kTypes[] = {
-        qzxhost::kArrayInteger, qzxhost::kArrayString, qzxhost::kArraySingle, qzxhost::kArrayObject,
-        qzxhost::kArrayDouble,  qzxhost::kArrayBoolean, qzxhost::kArrayColor, qzxhost::kArrayInt64,
+    static const qzx_host::ArrayType kTypes[] = {
+        qzx_host::kArrayInteger, qzx_host::kArrayString, qzx_host::kArraySingle, qzx_host::kArrayObject,
+        qzx_host::kArrayDouble,  qzx_host::kArrayBoolean, qzx_host::kArrayColor, qzx_host::kArrayInt64,
     };
     uint8_t choice = b.in.Byte() % 9;
     int n = b.in.Byte() % 8;
@@ -362,12 +362,12 @@ Made MakeArray(Build &b, int depth)
             back.push_back(date.expected);
         }
     } else {
-        qzxhost::ArrayType type = kTypes[choice];
+        qzx_host::ArrayType type = kTypes[choice];
         m.value = b.host.NewArray(type, n - 1);
-        if (type == qzxhost::kArrayColor)
+        if (type == qzx_host::kArrayColor)
             b.unchecked = true;
         for (int i = 0; i < n && !b.in.Empty(); i++) {
-            if (type == qzxhost::kArrayObject) {
+            if (type == qzx_host::kArrayObject) {
                 Made element = MakeValue(b, depth + 1);
                 // The host refuses some elements (an array in an Object array): they stay nil.
                 if (!b.host.ArraySet(m.value, i, b.host.Box(element.value)) || element.nothing)
@@ -379,18 +379,18 @@ Made MakeArray(Build &b, int depth)
             }
             Value element;
             std::string expected = Element(b, type, &element);
-            if (!element.IsNil() || type != qzxhost::kArrayString)
+            if (!element.IsNil() || type != qzx_host::kArrayString)
                 b.host.ArraySet(m.value, i, element);
             back.push_back(expected);
         }
         // Elements the input did not fill: zero, or nil for strings and objects.
         for (int i = int(back.size()); i < n; i++) {
-            if (type == qzxhost::kArrayObject)
+            if (type == qzx_host::kArrayObject)
                 continue;
             Value element;
             b.host.ArrayGet(m.value, i, &element);
-            back.push_back(type == qzxhost::kArrayString ? "nil"
-                           : type == qzxhost::kArraySingle ? Render(Value::Double(element.AsDouble()))
+            back.push_back(type == qzx_host::kArrayString ? "nil"
+                           : type == qzx_host::kArraySingle ? Render(Value::Double(element.AsDouble()))
                                                             : Render(element));
         }
     }
@@ -454,7 +454,7 @@ void Check(const Made &made, const Value &back, const char *route)
 
 int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
-    qzxhost::Host &host = fuzz::StartHost();
+    qzx_host::Host &host = fuzz::StartHost();
     fuzz::Input in(data, size);
     fuzz::ChooseHostVersion(in.Byte());
     fuzz::LiveCounts start = fuzz::Count();

@@ -24,14 +24,14 @@
 #include "fuzz_host.h"
 #include "host.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
 const uint32_t kTags[] = {
-    qzxhost::kEncodingMacRoman, qzxhost::kEncodingUTF16,   qzxhost::kEncodingISOLatin1,
-    qzxhost::kEncodingWindowsLatin1, qzxhost::kEncodingASCII, qzxhost::kEncodingUTF8,
-    qzxhost::kEncodingUTF16BE,  qzxhost::kEncodingUTF16LE, qzxhost::kEncodingNone,
+    qzx_host::kEncodingMacRoman, qzx_host::kEncodingUTF16,   qzx_host::kEncodingISOLatin1,
+    qzx_host::kEncodingWindowsLatin1, qzx_host::kEncodingASCII, qzx_host::kEncodingUTF8,
+    qzx_host::kEncodingUTF16BE,  qzx_host::kEncodingUTF16LE, qzx_host::kEncodingNone,
 };
 const unsigned kTagCount = sizeof kTags / sizeof kTags[0];
 
@@ -71,7 +71,7 @@ std::vector<UniChar> Units(CFStringRef s)
 }
 
 // host string -> CFString -> host string, and the CFString -> host -> CFString check on the way.
-void StringRoundTrip(qzxhost::Host &host, const Value &s, const std::string &bytes, uint32_t tag,
+void StringRoundTrip(qzx_host::Host &host, const Value &s, const std::string &bytes, uint32_t tag,
                      bool check);
 
 void CheckCFStringComesBack(CFStringRef cf, bool check)
@@ -90,14 +90,14 @@ void CheckCFStringComesBack(CFStringRef cf, bool check)
             }
         if (again == nullptr || Units(again) != before)
             fuzz::Fail("a CFString does not come back through a host string");
-        if (fuzz::StartHost().StringEncoding(held) != qzxhost::kEncodingUTF8)
+        if (fuzz::StartHost().StringEncoding(held) != qzx_host::kEncodingUTF8)
             fuzz::Fail("CFString2RBString gave a string that is not tagged UTF-8");
     }
     if (again)
         CFRelease(again);
 }
 
-void StringRoundTrip(qzxhost::Host &host, const Value &s, const std::string &bytes, uint32_t tag,
+void StringRoundTrip(qzx_host::Host &host, const Value &s, const std::string &bytes, uint32_t tag,
                      bool check)
 {
     {
@@ -111,14 +111,14 @@ void StringRoundTrip(qzxhost::Host &host, const Value &s, const std::string &byt
     }
     CFStringRef cf = RBString2CFString(s.String());
     if (cf == nullptr) {
-        if (check && tag == qzxhost::kEncodingUTF8 && !bytes.empty() &&
+        if (check && tag == qzx_host::kEncodingUTF8 && !bytes.empty() &&
             bytes.find('\0') == std::string::npos && ValidUTF8(bytes))
             fuzz::Fail("valid UTF-8 gave no CFString");
         return;
     }
     if (CFGetTypeID(cf) != CFStringGetTypeID())
         fuzz::Fail("RBString2CFString gave no CFString");
-    if (check && tag == qzxhost::kEncodingUTF8 && !bytes.empty() &&
+    if (check && tag == qzx_host::kEncodingUTF8 && !bytes.empty() &&
         bytes.find('\0') == std::string::npos && ValidUTF8(bytes)) {
         Value back = Value::AdoptString(CFString2RBString(cf));
         if (host.StringBytes(back) != bytes)
@@ -137,7 +137,7 @@ void StringRoundTrip(qzxhost::Host &host, const Value &s, const std::string &byt
     CFRelease(cf);
 }
 
-void DataAndUnits(qzxhost::Host &host, const std::string &bytes, bool check)
+void DataAndUnits(qzx_host::Host &host, const std::string &bytes, bool check)
 {
     CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(bytes.data()),
                                   CFIndex(bytes.size()));
@@ -146,7 +146,7 @@ void DataAndUnits(qzxhost::Host &host, const std::string &bytes, bool check)
         if (check) {
             if (bytes.empty() ? !s.IsNil()
                               : s.IsNil() || host.StringBytes(s) != bytes ||
-                                    host.StringEncoding(s) != qzxhost::kEncodingNone)
+                                    host.StringEncoding(s) != qzx_host::kEncodingNone)
                 fuzz::Fail("CFData2RBString does not keep the bytes");
         }
         CFRelease(data);
@@ -162,7 +162,7 @@ void DataAndUnits(qzxhost::Host &host, const std::string &bytes, bool check)
     }
 }
 
-void BlockViews(qzxhost::Host &host, fuzz::Input &in, const std::string &bytes, bool check)
+void BlockViews(qzx_host::Host &host, fuzz::Input &in, const std::string &bytes, bool check)
 {
     Value block = host.NewMemoryBlock(int32_t(bytes.size()));
     if (block.IsNil())
@@ -199,7 +199,7 @@ void BlockViews(qzxhost::Host &host, fuzz::Input &in, const std::string &bytes, 
 
 int fuzz::TestOneInput(const uint8_t *data, size_t size)
 {
-    qzxhost::Host &host = fuzz::StartHost();
+    qzx_host::Host &host = fuzz::StartHost();
     fuzz::Input in(data, size);
     fuzz::ChooseHostVersion(in.Byte());
     fuzz::LiveCounts start = fuzz::Count();

@@ -33,7 +33,7 @@ std::string Option(int argc, char **argv, const std::string &key)
     return "";
 }
 
-bool Load(qzxhost::Host &host, const std::string &file)
+bool Load(qzx_host::Host &host, const std::string &file)
 {
     std::string error;
     if (host.LoadPlugin(file, &error))
@@ -45,7 +45,7 @@ bool Load(qzxhost::Host &host, const std::string &file)
 // The functions of the loaded plug-in at `plugin` by symbol (the bundle's printed too).
 std::map<std::string, uintptr_t> PluginFunctions(const std::string &plugin)
 {
-    std::vector<qzxloader::Range> ranges = qzxloader::LoadedRanges();
+    std::vector<qzx_loader::Range> ranges = qzx_loader::LoadedRanges();
     if (ranges.empty())
         return LibraryFunctions(plugin);
     std::string name = plugin.substr(plugin.find_last_of('/') + 1);
@@ -75,10 +75,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "qzx_bench: no display layout: %s\n", SimLastError());
         return 2;
     }
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.version = 2013.03;
     config.inRuntime = true;
-    qzxhost::Host host(config);
+    qzx_host::Host host(config);
     if (plugin.empty())
         plugin = dir + "/DisplayServicesQZX.so";
     if (!Load(host, dir + "/SiblingsQZX.so") || !Load(host, plugin))

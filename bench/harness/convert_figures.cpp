@@ -15,8 +15,8 @@
 #include "fixtures.h"
 #include "measure.h"
 
-using qzxhost::Host;
-using qzxhost::Value;
+using qzx_host::Host;
+using qzx_host::Value;
 
 namespace {
 
@@ -164,7 +164,7 @@ void MeasureValues(Host &host, const Entries &e, int kind, int count)
 // A host Boolean array of `elements` elements, converted `repeats` times.
 void MeasureBooleanArray(Host &host, const Entries &e, int elements, int repeats)
 {
-    Value array = host.NewArray(qzxhost::kArrayBoolean, elements - 1);
+    Value array = host.NewArray(qzx_host::kArrayBoolean, elements - 1);
     for (int i = 0; i < elements; i++)
         host.ArraySet(array, i, Value::Boolean(i % 3 == 0));
     std::vector<CFTypeRef> results(repeats);

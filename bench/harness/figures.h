@@ -10,11 +10,11 @@
 
 // Display members of the loaded plug-in as the host calls them, and the
 // system calls behind the per-display queries made directly.
-int RunHostFigures(qzxhost::Host &host);
+int RunHostFigures(qzx_host::Host &host);
 
 // The conversion functions of the plug-in loaded from `plugin`, at the addresses `functions`
 // gives by mangled name.
-int RunConvertFigures(qzxhost::Host &host, const std::string &plugin,
+int RunConvertFigures(qzx_host::Host &host, const std::string &plugin,
                       const std::map<std::string, uintptr_t> &functions);
 
 #endif

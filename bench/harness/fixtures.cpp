@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -82,7 +82,7 @@ CFMutableDictionaryRef NewMutableCF(void)
     std::exit(2);
 }
 
-Value Call(qzxhost::Host &host, const std::string &cls, std::vector<Value *> args = {})
+Value Call(qzx_host::Host &host, const std::string &cls, std::vector<Value *> args = {})
 {
     Value out;
     std::string error;
@@ -92,7 +92,7 @@ Value Call(qzxhost::Host &host, const std::string &cls, std::vector<Value *> arg
 }
 
 // A new host value of the kind that entry `index` takes.
-Value NewHostValue(qzxhost::Host &host, int index)
+Value NewHostValue(qzx_host::Host &host, int index)
 {
     switch (index % kKinds) {
     case kString:
@@ -125,7 +125,7 @@ Value NewHostValue(qzxhost::Host &host, int index)
     }
 }
 
-void PutHost(qzxhost::Host &host, const Value &d, const std::string &key, const Value &value)
+void PutHost(qzx_host::Host &host, const Value &d, const std::string &key, const Value &value)
 {
     Value boxedKey = host.Box(Value::Str(key)), boxedValue = host.Box(value);
     std::vector<Value *> args = {&boxedKey};
@@ -160,7 +160,7 @@ CFDictionaryRef MakeNestedCFDictionary(int depth, int fanout, int scalars, long 
     return d;
 }
 
-Value MakeFlatHostDictionary(qzxhost::Host &host, int entries)
+Value MakeFlatHostDictionary(qzx_host::Host &host, int entries)
 {
     Value d = host.NewDictionary();
     for (int i = 0; i < entries; i++)
@@ -168,7 +168,7 @@ Value MakeFlatHostDictionary(qzxhost::Host &host, int entries)
     return d;
 }
 
-Value MakeNestedHostDictionary(qzxhost::Host &host, int depth, int fanout, int scalars,
+Value MakeNestedHostDictionary(qzx_host::Host &host, int depth, int fanout, int scalars,
                                long *entries)
 {
     Value d = host.NewDictionary();
@@ -190,7 +190,7 @@ CFTypeRef MakeCFValue(int index)
     return NewCFValue(index);
 }
 
-Value MakeHostValue(qzxhost::Host &host, int index)
+Value MakeHostValue(qzx_host::Host &host, int index)
 {
     return NewHostValue(host, index);
 }
@@ -217,7 +217,7 @@ CFTypeRef MakeCFChain(int depth, bool arrays)
     return level;
 }
 
-Value MakeHostChain(qzxhost::Host &host, int depth)
+Value MakeHostChain(qzx_host::Host &host, int depth)
 {
     Value d = host.NewDictionary();
     PutHost(host, d, "number", Value::Int32(1));

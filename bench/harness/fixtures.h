@@ -18,21 +18,21 @@ CFDictionaryRef MakeFlatCFDictionary(int entries);
 CFDictionaryRef MakeNestedCFDictionary(int depth, int fanout, int scalars, long *entries);
 
 // The same two shapes as host Dictionaries (memory blocks stand for data).
-qzxhost::Value MakeFlatHostDictionary(qzxhost::Host &host, int entries);
-qzxhost::Value MakeNestedHostDictionary(qzxhost::Host &host, int depth, int fanout, int scalars,
+qzx_host::Value MakeFlatHostDictionary(qzx_host::Host &host, int entries);
+qzx_host::Value MakeNestedHostDictionary(qzx_host::Host &host, int depth, int fanout, int scalars,
                                         long *entries);
 
 // The value of entry `index` of the dictionaries above, alone: its kind is index % 5 (a string,
 // a number, a boolean, a date, data), numbers taking their three types in turn.
 CFTypeRef MakeCFValue(int index);
-qzxhost::Value MakeHostValue(qzxhost::Host &host, int index);
+qzx_host::Value MakeHostValue(qzx_host::Host &host, int index);
 
 // A chain of `depth` containers, each holding two entries: a number and, above the last
 // level, the container of the next level (at the last level kCFNull, or nil on the host): CFDictionaries (under the keys "number" and "child") or
 // CFArrays, and the same as host Dictionaries. (A host array holds no array: the host's
 // arrays are no objects, and an object array takes objects only.)
 CFTypeRef MakeCFChain(int depth, bool arrays);
-qzxhost::Value MakeHostChain(qzxhost::Host &host, int depth);
+qzx_host::Value MakeHostChain(qzx_host::Host &host, int depth);
 
 // A CFString of `units` UTF-16 units of mixed text (ASCII, Latin-1 letters, a symbol); the
 // caller releases it.

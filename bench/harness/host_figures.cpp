@@ -14,8 +14,8 @@
 #include "figures.h"
 #include "measure.h"
 
-using qzxhost::Host;
-using qzxhost::Value;
+using qzx_host::Host;
+using qzx_host::Value;
 
 namespace {
 

@@ -21,7 +21,7 @@ bool gArrayFaultArmed = false;
 
 }  // namespace
 
-bool ArmFault(uint8_t choice, qzxhost::Host &host)
+bool ArmFault(uint8_t choice, qzx_host::Host &host)
 {
     // Three choices in four arm nothing, so most inputs reach the equality checks.
     if (choice < 192)
@@ -39,7 +39,7 @@ bool ArmFault(uint8_t choice, qzxhost::Host &host)
     return false;
 }
 
-void ClearFaults(qzxhost::Host &host)
+void ClearFaults(qzx_host::Host &host)
 {
     SimClearFaults();
     if (gArrayFaultArmed) {
@@ -47,7 +47,7 @@ void ClearFaults(qzxhost::Host &host)
         typedef void (*Unlock)(REALobject);
         auto create = reinterpret_cast<CreateArray>(host.Resolver()("RuntimeArrayCreateSingleDimBoundedArray"));
         auto unlock = reinterpret_cast<Unlock>(host.Resolver()("REALUnlockObject"));
-        REALarray spent = create(qzxhost::kArrayInteger, 0);
+        REALarray spent = create(qzx_host::kArrayInteger, 0);
         if (spent)
             unlock(reinterpret_cast<REALobject>(spent));
         gArrayFaultArmed = false;

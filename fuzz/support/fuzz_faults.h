@@ -12,9 +12,9 @@
 namespace fuzz {
 
 // Arms the fault `choice` names (most choices arm none); true when one is armed.
-bool ArmFault(uint8_t choice, qzxhost::Host &host);
+bool ArmFault(uint8_t choice, qzx_host::Host &host);
 // Disarms whatever is left armed, the host's array fault by using it up.
-void ClearFaults(qzxhost::Host &host);
+void ClearFaults(qzx_host::Host &host);
 
 }  // namespace fuzz
 

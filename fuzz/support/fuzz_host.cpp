@@ -19,19 +19,19 @@
 namespace fuzz {
 namespace {
 
-qzxhost::Host *gHost = nullptr;
+qzx_host::Host *gHost = nullptr;
 
 const double kVersions[] = {0.0, 2011.4, 2012.0, 2013.0, 2013.03, 2013.9, 2013.91};
 
 }  // namespace
 
-qzxhost::Host &StartHost()
+qzx_host::Host &StartHost()
 {
     if (gHost)
         return *gHost;
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.now = 1700000000;  // a fixed clock: a new Date is the same in every run
-    gHost = new qzxhost::Host(config);  // lives until the process ends
+    gHost = new qzx_host::Host(config);  // lives until the process ends
     std::string error;
     if (!gHost->LoadPlugin(std::string(QZX_FUZZ_PLUGINS_DIR) + "/SiblingsQZX.so", &error))
         Fail("cannot load the sibling plug-in: " + error);
@@ -123,7 +123,7 @@ std::string Input::Bytes(size_t max)
 }  // namespace fuzz
 
 // host_render.cpp (tests/support) renders through TheHost().
-qzxhost::Host &TheHost()
+qzx_host::Host &TheHost()
 {
     return fuzz::StartHost();
 }

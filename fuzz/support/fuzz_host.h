@@ -13,7 +13,7 @@
 namespace fuzz {
 
 // Starts the host, loads the sibling plug-in and runs REALPluginMain, once per process.
-qzxhost::Host &StartHost();
+qzx_host::Host &StartHost();
 
 // Sets the host version the conversions see (their routes depend on it) to one of the
 // versions that choose a route: none, 2011.4, 2012.0, 2013.0, 2013.03, 2013.9, 2013.91.

@@ -10,7 +10,7 @@
 #include "entries.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 constexpr int32_t kMaxElements = 1 << 26;
@@ -263,9 +263,9 @@ void AddArrayEntries(EntryTable& t) {
   t["RuntimeArrayDirectGetInsertProc"] = (void*)&InsertProc;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host
 
-namespace qzxhost {
+namespace qzx_host {
 
 TypeRef ElementTypeRef(ArrayType type) {
   static const TypeRef::Base kBases[] = {TypeRef::None,   TypeRef::Int32,   TypeRef::String,
@@ -355,4 +355,4 @@ bool Host::ArrayAppend(const Value& array, const Value& v) {
   return ArrayInsert(array, ArrayUBound(array) + 1, v);
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

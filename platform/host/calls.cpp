@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 union Slot {
@@ -465,4 +465,4 @@ void FreeEventClosure(Handler* h) {
   h->closure = h->code = h->cif = nullptr;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -7,7 +7,7 @@
 
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 
 // How well a value fits a declared parameter: lower is better, negative does not fit.
 int FitScore(const Value& v, const TypeRef& t, bool byRef);
@@ -39,6 +39,6 @@ void StoreValue(const Value& v, const TypeRef& t, void* storage);
 bool MakeEventClosure(Handler* handler, std::string* error);
 void FreeEventClosure(Handler* handler);
 
-}  // namespace qzxhost
+}  // namespace qzx_host
 
 #endif

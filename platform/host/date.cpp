@@ -12,7 +12,7 @@
 
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 constexpr int64_t kDaysFrom1970To1904 = -24107;  // 1904-01-01 relative to 1970-01-01
@@ -147,4 +147,4 @@ void RegisterDateClass() {
   RegisterBuiltinDefinition(&def);
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

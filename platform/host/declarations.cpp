@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 struct Token {
@@ -276,4 +276,4 @@ bool ParseConstantDeclaration(const std::string& text, ConstantDecl* out, std::s
   return true;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace qzxhost {
+namespace qzx_host {
 
 // A declared type: a scalar, String, Variant, Ptr, Color, or a class; optionally an array.
 struct TypeRef {
@@ -66,6 +66,6 @@ struct CaseLess {
   }
 };
 
-}  // namespace qzxhost
+}  // namespace qzx_host
 
 #endif

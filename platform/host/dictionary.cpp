@@ -17,7 +17,7 @@
 #include "entries.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 // A key as the host compares it.
@@ -320,4 +320,4 @@ Value Host::NewDictionary() {
   return d;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -5,7 +5,7 @@
 #include "calls.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 enum class Want { Plain, Assigns, Constructor };
@@ -301,4 +301,4 @@ bool Host::Constant(const std::string& name, const std::string& constant, Value*
   return false;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

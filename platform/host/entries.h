@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-namespace qzxhost {
+namespace qzx_host {
 
 using EntryTable = std::map<std::string, void*>;
 
@@ -18,6 +18,6 @@ void AddVariantEntries(EntryTable& t);
 void AddMemoryBlockEntries(EntryTable& t);
 void AddFolderItemEntries(EntryTable& t);
 
-}  // namespace qzxhost
+}  // namespace qzx_host
 
 #endif

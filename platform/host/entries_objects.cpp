@@ -2,7 +2,7 @@
 #include "calls.h"
 #include "entries.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 // The entry returns nothing to the plug-in: a refusal is kept in the host's log and its
@@ -97,4 +97,4 @@ void AddObjectEntries(EntryTable& t) {
   t["QZXClassRefused"] = (void*)&ClassRefusedEntry;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -3,7 +3,7 @@
 #include "calls.h"
 #include "entries.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 // Reads the named property of a live object into *out.
@@ -127,4 +127,4 @@ void AddPropertyEntries(EntryTable& t) {
   t["REALSetPropValueObject"] = (void*)&SetObject;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

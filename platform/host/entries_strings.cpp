@@ -7,7 +7,7 @@
 #include "entries.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 // How many given-back buffers are remembered to tell a second disposal from a foreign record.
@@ -133,4 +133,4 @@ void AddStringEntries(EntryTable& t) {
   t["PluginDisposeStringData"] = (void*)&DisposeStringData;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

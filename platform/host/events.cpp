@@ -8,7 +8,7 @@
 #include "calls.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 using HandlerList = std::vector<std::unique_ptr<Handler>>;
@@ -200,14 +200,14 @@ int Host::AddHandlerWithResult(const Value& obj, const std::string& event, Event
   EventInfo* e = cls ? FindEvent(cls, event) : nullptr;
   std::string error;
   if (!e) {
-    qzxhost::Log("AddHandler: no event " + event + (cls ? " on " + cls->name : std::string(" (Nil object)")));
+    qzx_host::Log("AddHandler: no event " + event + (cls ? " on " + cls->name : std::string(" (Nil object)")));
     return 0;
   }
   int id = AttachHandler(obj.Object(), e, std::move(handler), &error);
-  if (!id) qzxhost::Log("AddHandler: " + error);
+  if (!id) qzx_host::Log("AddHandler: " + error);
   return id;
 }
 
 void Host::RemoveHandler(int id) { DetachHandler(id); }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

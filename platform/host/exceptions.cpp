@@ -2,7 +2,7 @@
 #include "entries.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 struct ExceptionData {
@@ -105,4 +105,4 @@ std::string Host::ExceptionMessage(const Value& exception) {
   return GetProperty(exception, "Message", &m, &error) ? m.ToUTF8() : "";
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -13,7 +13,7 @@
 #include "entries.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 constexpr size_t kMaxPath = 4096;
@@ -283,4 +283,4 @@ Value Host::FolderItemForPath(const std::string& path) { return Value::AdoptObje
 
 std::string Host::FolderItemPath(const Value& f) const { return PathOf(f.Object()); }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

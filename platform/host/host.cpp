@@ -12,7 +12,7 @@
 #include "plugin_bundle.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 Host* gHost = nullptr;
@@ -250,4 +250,4 @@ bool Withheld(const Signature& sig) {
 }
 REALresolver Host::Resolver() const { return reinterpret_cast<REALresolver>(&ResolveEntry); }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

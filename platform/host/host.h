@@ -51,7 +51,7 @@
 
 #include "REALplugin.h"
 
-namespace qzxhost {
+namespace qzx_host {
 
 // A call of a weak import that the running release lacks jumps to address 0. The first Host
 // of a process installs a SIGSEGV handler that recognises such a call, writes
@@ -347,7 +347,7 @@ class Host {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace qzxhost
+}  // namespace qzx_host
 
 /*
  * Entry points the resolver answers (C signatures on the 32-bit target; bool is one byte):

@@ -6,7 +6,7 @@
 #include "entries.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 struct Block {
@@ -134,4 +134,4 @@ int32_t Host::MemoryBlockSize(const Value& mb) const {
   return b ? b->size : 0;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -24,7 +24,7 @@
 #include "runtime.h"
 #include "simulator.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 thread_local const char* tMemberClass = nullptr;
@@ -138,7 +138,7 @@ int FindElfSlot(dl_phdr_info* info, size_t, void* data) {
 // image knows the slot.
 std::string ImportOfSlot(uintptr_t slot) {
   std::string symbol, image;
-  if (qzxloader::ImportAt(slot, &symbol, &image)) return symbol.size() > 1 && symbol[0] == '_' ? symbol.substr(1) : symbol;
+  if (qzx_loader::ImportAt(slot, &symbol, &image)) return symbol.size() > 1 && symbol[0] == '_' ? symbol.substr(1) : symbol;
   ElfSearch search{slot, ""};
   dl_iterate_phdr(FindElfSlot, &search);
   return search.symbol;
@@ -214,4 +214,4 @@ void InstallNullCallHandler() {
   sigaction(SIGSEGV, &action, &gPrevious);
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

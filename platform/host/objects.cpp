@@ -4,7 +4,7 @@
 
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 // A reference count that stays far from zero while the object is being destroyed, so that
@@ -207,4 +207,4 @@ REALobject NewInstanceByName(const char* name) {
   return NewObject(cls);
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

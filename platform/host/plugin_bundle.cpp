@@ -10,7 +10,7 @@
 
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 bool IsFolder(const std::string& path) {
@@ -58,7 +58,7 @@ void* LoadFromFolder(const std::string& folder, std::string* error) {
   if (executable.empty()) {
     *error = "the bundle " + folder + " has no executable";
   } else if (!CFBundleLoadExecutable(bundle)) {
-    const char* why = qzxloader::IsMachO(executable) ? QZXDyldError() : dlerror();
+    const char* why = qzx_loader::IsMachO(executable) ? QZXDyldError() : dlerror();
     *error = why && *why ? why : "cannot load " + executable;
   } else if (!(main = CFBundleGetFunctionPointerForName(bundle, CFSTR("REALPluginMain")))) {
     *error = folder + " has no REALPluginMain";
@@ -68,16 +68,16 @@ void* LoadFromFolder(const std::string& folder, std::string* error) {
 }
 
 void* LoadExecutable(const std::string& file, std::string* error) {
-  qzxloader::Image* image = qzxloader::Load(file, error);
+  qzx_loader::Image* image = qzx_loader::Load(file, error);
   if (!image) return nullptr;
-  void* main = qzxloader::FindExport(image, "_REALPluginMain");
+  void* main = qzx_loader::FindExport(image, "_REALPluginMain");
   if (!main) *error = file + " has no REALPluginMain";
   return main;
 }
 
 }  // namespace
 
-bool IsMachOPlugin(const std::string& path) { return IsFolder(path) || qzxloader::IsMachO(path); }
+bool IsMachOPlugin(const std::string& path) { return IsFolder(path) || qzx_loader::IsMachO(path); }
 
 void* LoadMachOPlugin(const std::string& path, bool freshCopy, std::string* error) {
   std::string folder, target = path;
@@ -91,4 +91,4 @@ void* LoadMachOPlugin(const std::string& path, bool freshCopy, std::string* erro
   return main;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

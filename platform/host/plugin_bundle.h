@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace qzxhost {
+namespace qzx_host {
 
 // Whether `path` names a Mach-O plug-in: a folder, or a file that is a Mach-O executable.
 bool IsMachOPlugin(const std::string& path);
@@ -15,6 +15,6 @@ bool IsMachOPlugin(const std::string& path);
 // null with the reason in *error (the system loader's message when it refused the file).
 void* LoadMachOPlugin(const std::string& path, bool freshCopy, std::string* error);
 
-}  // namespace qzxhost
+}  // namespace qzx_host
 
 #endif

@@ -30,7 +30,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 constexpr size_t kMaxBlocks = 8192;
@@ -109,4 +109,4 @@ void EmptyQuarantine() {
   live->quarantine = Quarantine{};
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

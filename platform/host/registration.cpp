@@ -8,7 +8,7 @@
 
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 constexpr uint32_t kMaxDataSize = 1u << 24;
@@ -219,4 +219,4 @@ const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& s
   return nullptr;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -3,7 +3,7 @@
 #include "entries.h"
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 // A destroyed instance (or anything but a live object) is recorded by the object lookup.
@@ -40,4 +40,4 @@ void* ResolveEntry(const char* name) {
   return it == Table().end() ? nullptr : it->second;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

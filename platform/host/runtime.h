@@ -17,7 +17,7 @@
 #include "host.h"
 #include "simulator.h"
 
-namespace qzxhost {
+namespace qzx_host {
 
 struct ClassInfo;
 
@@ -327,6 +327,6 @@ void* ResolveEntry(const char* name);
 // Value conversions for the call layer.
 std::string FormatDouble(double d);
 
-}  // namespace qzxhost
+}  // namespace qzx_host
 
 #endif

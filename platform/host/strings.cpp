@@ -8,7 +8,7 @@
 
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 
 namespace {
 
@@ -123,4 +123,4 @@ uint32_t Host::StringEncoding(const Value& s) const {
   return IsLiveString(s.String()) ? s.String()->encoding : kEncodingNone;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

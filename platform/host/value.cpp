@@ -5,7 +5,7 @@
 
 #include "runtime.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 bool Holds(Value::Kind k) { return k == Value::Kind::String || k == Value::Kind::Object; }
@@ -203,4 +203,4 @@ std::string Value::TypeName() const {
   return "";
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -8,7 +8,7 @@
 #include "calls.h"
 #include "entries.h"
 
-namespace qzxhost {
+namespace qzx_host {
 namespace {
 
 // Instance data of a boxed Variant.
@@ -291,4 +291,4 @@ int32_t Host::VarType(const Value& v) const {
   return kVarNil;
 }
 
-}  // namespace qzxhost
+}  // namespace qzx_host

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 // The register word the Mac returns a structure of that size in; void when it returns it
@@ -26,12 +26,12 @@ struct AdapterRow {
 };
 
 }  // namespace
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 // One adapter per function: a namespace holding the pointer to the stand-in and a function of
 // the Mac's convention around it.
 #define QZX_STRUCT_RETURN(Type, Function, params, args)                                       \
-  namespace qzxloader::adapt_##Function {                                                     \
+  namespace qzx_loader::adapt_##Function {                                                     \
   using Word = std::conditional_t<kReturnedInRegisters<Type>, MacRegisterWord<Type>, int>;    \
   Type(*real) params = nullptr;                                                              \
   Word Adapter params {                                                                      \
@@ -44,13 +44,13 @@ struct AdapterRow {
 // A callback returns to the system, compiled for Linux, from code compiled for the Mac: no
 // adapter sits in that direction, so none may return a structure in registers.
 #define QZX_STRUCT_CALLBACK(Type, Callback)                                                   \
-  static_assert(!qzxloader::kReturnedInRegisters<Type>,                                      \
+  static_assert(!qzx_loader::kReturnedInRegisters<Type>,                                      \
                 #Callback " returns " #Type " in registers on the Mac: it needs an adapter");
 #include "struct_returns.inc"
 #undef QZX_STRUCT_RETURN
 #undef QZX_STRUCT_CALLBACK
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 #define QZX_STRUCT_RETURN(Type, Function, params, args)                                       \
@@ -81,4 +81,4 @@ std::vector<std::string> AdaptedFunctions() {
   return names;
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace qzxloader {
+namespace qzx_loader {
 
 // The adapter for the system function `name` (without underscore) found at `real`, or null when
 // the function needs none. The adapter calls `real` from then on.
@@ -17,6 +17,6 @@ void *AdapterFor(const std::string &name, void *real);
 // The functions that have adapters, in the order of the headers.
 std::vector<std::string> AdaptedFunctions();
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

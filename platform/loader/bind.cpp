@@ -8,7 +8,7 @@
 #include "rebase.h"
 #include "writes.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 struct Import {
@@ -219,4 +219,4 @@ bool BindCompressed(const BindContext &c, std::string *error) {
          RunBindStream(c, macho::OpcodeStream::kLazyBind, info.lazy_bind_off, info.lazy_bind_size, error);
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

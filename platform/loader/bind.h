@@ -11,7 +11,7 @@
 #include "mapping.h"
 #include "stand_ins.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 struct BindContext {
   const ImageFile &image;
@@ -24,6 +24,6 @@ bool CheckLibraries(const ImageFile &image, std::string *error);
 bool BindClassic(const BindContext &context, std::string *error);
 bool BindCompressed(const BindContext &context, std::string *error);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "opcode_cursor.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 // Walks the trie from its root along `symbol`, taking at each node the first edge that the rest
@@ -75,4 +75,4 @@ uint32_t FindExport(const ImageFile &image, const Mapping &mapping, const std::s
   return FromSymbolTable(image, mapping, symbol);
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

@@ -9,11 +9,11 @@
 #include "image_file.h"
 #include "mapping.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 // The slid address of the exported `symbol` (with its underscore: "_REALPluginMain"), or 0.
 uint32_t FindExport(const ImageFile &image, const Mapping &mapping, const std::string &symbol);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

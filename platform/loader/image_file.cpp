@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 template <typename T>
@@ -203,4 +203,4 @@ bool ReadImageFile(const std::string &path, const Release &release, ImageFile *i
   return true;
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

@@ -12,7 +12,7 @@
 #include "macho.h"
 #include "release.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 struct Segment {
   std::string name;
@@ -44,6 +44,6 @@ struct ImageFile {
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image,
                    std::string *error);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace qzxloader {
+namespace qzx_loader {
 
 std::string ImportAtSlot(const ImageFile &image, const Mapping &mapping, uintptr_t slot) {
   uintptr_t base = reinterpret_cast<uintptr_t>(mapping.base);
@@ -28,4 +28,4 @@ std::string ImportAtSlot(const ImageFile &image, const Mapping &mapping, uintptr
   return "";
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

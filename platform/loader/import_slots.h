@@ -9,7 +9,7 @@
 #include "image_file.h"
 #include "mapping.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 // The symbol (Mach-O name, "_CGDisplayCopyColorSpace") whose address the loader wrote into the
 // word at process address `slot`: a slot of a symbol pointer section, by the indirect symbol
@@ -17,6 +17,6 @@ namespace qzxloader {
 // form (whose slots the bind opcodes name).
 std::string ImportAtSlot(const ImageFile &image, const Mapping &mapping, uintptr_t slot);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

@@ -24,7 +24,7 @@
 
 extern char **environ;
 
-namespace qzxloader {
+namespace qzx_loader {
 
 struct Image {
   ImageFile file;
@@ -164,7 +164,7 @@ Image *Load(const std::string &path, std::string *error) {
 
 void *FindExport(const Image *image, const std::string &symbol) {
   if (!image) return nullptr;
-  return reinterpret_cast<void *>(uintptr_t(qzxloader::FindExport(image->file, image->mapping, symbol)));
+  return reinterpret_cast<void *>(uintptr_t(qzx_loader::FindExport(image->file, image->mapping, symbol)));
 }
 
 Range MappedRange(const Image *image) {
@@ -206,22 +206,22 @@ bool IsMachO(const std::string &path) {
   return in.read(reinterpret_cast<char *>(&magic), 4) && magic == macho::MH_MAGIC;
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 extern "C" void *QZXDyldOpen(const char *path) {
-  qzxloader::tLastError.clear();
+  qzx_loader::tLastError.clear();
   if (!path) {
-    qzxloader::tLastError = "no path";
+    qzx_loader::tLastError = "no path";
     return nullptr;
   }
-  return qzxloader::Load(path, &qzxloader::tLastError);
+  return qzx_loader::Load(path, &qzx_loader::tLastError);
 }
 
 extern "C" void *QZXDyldSymbol(void *handle, const char *name) {
   if (!handle || !name) return nullptr;
-  return qzxloader::FindExport(static_cast<qzxloader::Image *>(handle), std::string("_") + name);
+  return qzx_loader::FindExport(static_cast<qzx_loader::Image *>(handle), std::string("_") + name);
 }
 
-extern "C" const char *QZXDyldError(void) { return qzxloader::tLastError.c_str(); }
+extern "C" const char *QZXDyldError(void) { return qzx_loader::tLastError.c_str(); }
 
-extern "C" int QZXDyldIsMachO(const char *path) { return path && qzxloader::IsMachO(path) ? 1 : 0; }
+extern "C" int QZXDyldIsMachO(const char *path) { return path && qzx_loader::IsMachO(path) ? 1 : 0; }

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace qzxloader {
+namespace qzx_loader {
 
 struct Image;
 
@@ -58,7 +58,7 @@ std::string RunningRelease();
 // Whether `path` is a regular file that starts as a 32-bit Mach-O file does.
 bool IsMachO(const std::string &path);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 // The loader's C entry points, which the stand-in system's CFBundle calls (as CoreFoundation
 // calls dyld) when a bundle's executable is a Mach-O file. Exported from the executable that

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 constexpr uint32_t kPageSize = 4096;
@@ -125,4 +125,4 @@ void Unmap(Mapping *mapping) {
   *mapping = Mapping();
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

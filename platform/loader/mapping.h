@@ -12,7 +12,7 @@
 
 #include "image_file.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 // What the loader means to do with bytes of the image (VM_PROT_* bits).
 enum Access : uint32_t {
@@ -50,6 +50,6 @@ bool SetWriteWindow(const ImageFile &image, Mapping *mapping, size_t index, bool
 // Returns the mapping to the system (an image that failed to load).
 void Unmap(Mapping *mapping);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

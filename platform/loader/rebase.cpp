@@ -4,7 +4,7 @@
 
 #include "writes.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 // One rebase of the word at vmaddr; false with a message when it may not be written.
@@ -88,4 +88,4 @@ bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::strin
   return rebases.error().empty();
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

@@ -11,7 +11,7 @@
 #include "image_file.h"
 #include "mapping.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 // The image's addresses of relocations count from its first segment.
 uint32_t RelocationBase(const ImageFile &image);
@@ -27,6 +27,6 @@ bool IsPointerRelocation(uint32_t info);
 bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *error);
 bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::string *error);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "macho.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 bool Release::Parse(const std::string &text, Release *out) {
   if (text.size() < 4 || text.compare(0, 3, "10.") != 0) return false;
@@ -25,4 +25,4 @@ bool Release::KnowsRequiredCommand(uint32_t cmd) const {
   return false;
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace qzxloader {
+namespace qzx_loader {
 
 struct Release {
   int minor = 0;  // 10.minor
@@ -19,6 +19,6 @@ struct Release {
   bool KnowsRequiredCommand(uint32_t cmd) const;
 };
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

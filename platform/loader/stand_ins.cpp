@@ -8,7 +8,7 @@
 
 #include "adapters.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 struct NameSince {
@@ -109,4 +109,4 @@ void *LookUp(const StandIns &standIns, const std::string &installName, const std
   return adapter ? adapter : address;
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

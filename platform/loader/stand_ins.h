@@ -11,7 +11,7 @@
 
 #include "release.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 constexpr const char *kCLibrary = "/usr/lib/libSystem.B.dylib";
 
@@ -33,6 +33,6 @@ bool LibraryExists(const std::string &installName);
 // adapter.
 void *LookUp(const StandIns &standIns, const std::string &installName, const std::string &symbol);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace qzxloader {
+namespace qzx_loader {
 namespace {
 
 bool Writable(const Segment &seg) { return seg.initprot & macho::VM_PROT_WRITE; }
@@ -84,4 +84,4 @@ uint32_t *BindTarget(const ImageFile &image, const Mapping &mapping, uint32_t vm
   return WordToWrite(image, mapping, *seg, vmaddr, what, error);
 }
 
-}  // namespace qzxloader
+}  // namespace qzx_loader

@@ -13,7 +13,7 @@
 #include "image_file.h"
 #include "mapping.h"
 
-namespace qzxloader {
+namespace qzx_loader {
 
 // "0x0000081A", as the loader's messages give an address.
 std::string HexWord(uint32_t value);
@@ -30,6 +30,6 @@ uint32_t *RebaseTarget(const ImageFile &image, const Mapping &mapping, uint32_t 
 uint32_t *BindTarget(const ImageFile &image, const Mapping &mapping, uint32_t vmaddr, const char *what,
                      std::string *error);
 
-}  // namespace qzxloader
+}  // namespace qzx_loader
 
 #endif

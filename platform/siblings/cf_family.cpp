@@ -12,7 +12,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
-namespace siblings {
+namespace qzx_siblings {
 namespace {
 
 constexpr uint32_t kCFKindTag = 0x52424346;  // 'R' 'B' 'C' 'F', read big-endian
@@ -92,4 +92,4 @@ void RegisterCFClasses(int level) {
   for (REALclassDefinition &def : cfClasses) RegisterClassAtLevel(&def, level);
 }
 
-}  // namespace siblings
+}  // namespace qzx_siblings

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace siblings {
+namespace qzx_siblings {
 
 template <typename T, size_t N>
 constexpr uint32_t CountOf(T (&)[N]) {
@@ -40,6 +40,6 @@ void RegisterGraphicsClasses(int level);   // CGImageQZX and the other CG wrappe
 void RegisterCFClasses(int level);         // CFObjectQZX and its subclasses
 void RegisterKeychainClasses(int level);   // KeychainQZX, KeychainItemQZX
 
-}  // namespace siblings
+}  // namespace qzx_siblings
 
 #endif

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace siblings {
+namespace qzx_siblings {
 namespace {
 
 struct PointData {
@@ -100,4 +100,4 @@ void RegisterGeometryClasses(int level) {
   RegisterClassAtLevel(&sizeClass, level);
 }
 
-}  // namespace siblings
+}  // namespace qzx_siblings

@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace siblings {
+namespace qzx_siblings {
 namespace {
 
 // The wrapped reference, borrowed from the object (null for nil).
@@ -236,4 +236,4 @@ void RegisterGraphicsClasses(int level) {
   for (REALclassDefinition &def : graphicsClasses) RegisterClassAtLevel(&def, level);
 }
 
-}  // namespace siblings
+}  // namespace qzx_siblings

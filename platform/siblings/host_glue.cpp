@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace siblings {
+namespace qzx_siblings {
 namespace {
 
 REALresolver gResolver = nullptr;
@@ -102,4 +102,4 @@ REALstring NewStringFromCF(CFStringRef text) {
   return NewUTF8String(utf8);
 }
 
-}  // namespace siblings
+}  // namespace qzx_siblings

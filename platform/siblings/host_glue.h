@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace siblings {
+namespace qzx_siblings {
 
 // Instance data begins right after the host's object header.
 constexpr uint32_t kObjectHeaderBytes = 24;
@@ -53,6 +53,6 @@ REALstring NewUTF8String(const std::string &text);
 // empty text.
 REALstring NewStringFromCF(CFStringRef text);
 
-}  // namespace siblings
+}  // namespace qzx_siblings
 
 #endif

@@ -12,7 +12,7 @@
 #include <CoreFoundation/CFRuntimeQZX.h>
 #include <CoreFoundation/CoreFoundation.h>
 
-namespace siblings {
+namespace qzx_siblings {
 namespace {
 
 // Instance data of both reference types: the text they were made with (one retained CFString).
@@ -123,4 +123,4 @@ void RegisterKeychainClasses(int level) {
   for (REALclassDefinition &def : keychainClasses) RegisterClassAtLevel(&def, level);
 }
 
-}  // namespace siblings
+}  // namespace qzx_siblings

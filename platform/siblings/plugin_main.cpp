@@ -12,10 +12,10 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALresolv
 
 // Stores the resolver, settles the SDK level with the host, and registers every class.
 void REALPluginMain(REALresolver resolver) {
-  siblings::SetResolver(resolver);
-  int level = siblings::NegotiateSdkLevel();
-  siblings::RegisterGeometryClasses(level);
-  siblings::RegisterGraphicsClasses(level);
-  siblings::RegisterCFClasses(level);
-  siblings::RegisterKeychainClasses(level);
+  qzx_siblings::SetResolver(resolver);
+  int level = qzx_siblings::NegotiateSdkLevel();
+  qzx_siblings::RegisterGeometryClasses(level);
+  qzx_siblings::RegisterGraphicsClasses(level);
+  qzx_siblings::RegisterCFClasses(level);
+  qzx_siblings::RegisterKeychainClasses(level);
 }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <new>
 
-namespace siblings {
+namespace qzx_siblings {
 namespace {
 
 constexpr size_t kBytesPerPixel = 4;
@@ -93,4 +93,4 @@ bool WriteImagePNG(CGImageRef image, const char *path) {
   return ok != 0;
 }
 
-}  // namespace siblings
+}  // namespace qzx_siblings

@@ -4,7 +4,7 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
-namespace siblings {
+namespace qzx_siblings {
 
 // Writes `image` as an 8-bit RGB PNG at `path`. False (and no file left behind) when the image
 // is null, its pixels cannot be read, their format is not one this writer knows, or the file
@@ -12,6 +12,6 @@ namespace siblings {
 // 8-bit components, xRGB in one native 32-bit word (0x00RRGGBB).
 bool WriteImagePNG(CGImageRef image, const char *path);
 
-}  // namespace siblings
+}  // namespace qzx_siblings
 
 #endif

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace siblings {
+namespace qzx_siblings {
 namespace {
 
 using RegisterClassProc = void (*)(REALclassDefinition *);
@@ -86,4 +86,4 @@ void RegisterClassAtLevel(REALclassDefinition *definition, int level) {
   if (legacy) registerClass(legacy);
 }
 
-}  // namespace siblings
+}  // namespace qzx_siblings

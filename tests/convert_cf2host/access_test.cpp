@@ -7,7 +7,7 @@
 #include "cf2host_test.h"
 #include "host_render.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -18,7 +18,7 @@ const char kKeyGetter[] = "Key(index As Integer) As Variant";
 // Lookups of the three Dictionary methods so far.
 long MethodLookups()
 {
-    qzxhost::Host &host = TheHost();
+    qzx_host::Host &host = TheHost();
     return host.LookupCount(kSetter) + host.LookupCount(kGetter) + host.LookupCount(kKeyGetter);
 }
 

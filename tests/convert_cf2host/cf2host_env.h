@@ -16,7 +16,7 @@
 #include "host_run.h"
 
 struct Cf2HostRun {
-    qzxhost::Config config;
+    qzx_host::Config config;
     bool siblings = true;
     // Calls of two folder-item entries, counted through the test's resolver.
     long folderItemFromFSSpecCalls = 0;

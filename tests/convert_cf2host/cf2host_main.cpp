@@ -45,7 +45,7 @@ void Configure(int argc, char **argv)
     qzxtest::AddNames(argc, argv, "without-class", &gRun.config.refusedClasses);
     std::string now = qzxtest::Option(argc, argv, "now", "");
     int64_t seconds = 0;
-    if (!now.empty() && qzxhost::ParseUTCTime(now, &seconds))
+    if (!now.empty() && qzx_host::ParseUTCTime(now, &seconds))
         gRun.config.now = seconds;
 }
 

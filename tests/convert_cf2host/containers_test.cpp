@@ -9,7 +9,7 @@
 #include "cf2host_test.h"
 #include "host_render.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

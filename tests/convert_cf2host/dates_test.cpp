@@ -6,7 +6,7 @@
 #include "cf2host_test.h"
 #include "host_render.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 using CFDates = Cf2HostTest;
 

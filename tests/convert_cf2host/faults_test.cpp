@@ -12,7 +12,7 @@
 #include "host_render.h"
 #include "simulator.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

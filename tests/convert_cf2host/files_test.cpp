@@ -11,7 +11,7 @@
 #include "cf2host_test.h"
 #include "host_render.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

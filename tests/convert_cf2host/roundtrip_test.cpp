@@ -10,7 +10,7 @@
 #include "HostToCF.h"
 #include "cf2host_test.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

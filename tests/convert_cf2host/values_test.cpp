@@ -5,7 +5,7 @@
 #include "CFToHost.h"
 #include "cf2host_test.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -95,8 +95,8 @@ TEST_F(CFValues, DataKeepsNoTextEncodingAndTextIsUTF8)
     CFHold text(Text("x")());
     Value fromData = host().Unbox(Value::AdoptObject(GetCFTypeAsVariant(data)));
     Value fromText = host().Unbox(Value::AdoptObject(GetCFTypeAsVariant(text)));
-    EXPECT_EQ(host().StringEncoding(fromData), qzxhost::kEncodingNone);
-    EXPECT_EQ(host().StringEncoding(fromText), qzxhost::kEncodingUTF8);
+    EXPECT_EQ(host().StringEncoding(fromData), qzx_host::kEncodingNone);
+    EXPECT_EQ(host().StringEncoding(fromText), qzx_host::kEncodingUTF8);
 }
 
 TEST_F(CFValues, NumbersConvertDirectly)

@@ -11,7 +11,7 @@
 #include "host_render.h"
 #include "instance_data.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

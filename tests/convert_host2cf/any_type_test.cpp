@@ -7,7 +7,7 @@
 #include "instance_data.h"
 #include "object_helpers.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

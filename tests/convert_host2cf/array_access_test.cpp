@@ -4,8 +4,8 @@
 
 #include "HostArrayAccess.h"
 
-using qzxhost::ArrayType;
-using qzxhost::Value;
+using qzx_host::ArrayType;
+using qzx_host::Value;
 
 namespace {
 
@@ -46,11 +46,11 @@ class ArrayAccess : public Host2CFTest {
 
 TEST_F(ArrayAccess, PlainElementsReadOnEitherRoute)
 {
-    Value ints = Array(qzxhost::kArrayInteger, {Value::Int32(1), Value::Int32(-2)});
-    Value longs = Array(qzxhost::kArrayInt64, {Value::Int64(1), Value::Int64(-(1LL << 40))});
-    Value singles = Array(qzxhost::kArraySingle, {Value::Single(1), Value::Single(0.25f)});
-    Value doubles = Array(qzxhost::kArrayDouble, {Value::Double(1), Value::Double(0.1)});
-    Value bools = Array(qzxhost::kArrayBoolean, {Value::Boolean(false), Value::Boolean(true)});
+    Value ints = Array(qzx_host::kArrayInteger, {Value::Int32(1), Value::Int32(-2)});
+    Value longs = Array(qzx_host::kArrayInt64, {Value::Int64(1), Value::Int64(-(1LL << 40))});
+    Value singles = Array(qzx_host::kArraySingle, {Value::Single(1), Value::Single(0.25f)});
+    Value doubles = Array(qzx_host::kArrayDouble, {Value::Double(1), Value::Double(0.1)});
+    Value bools = Array(qzx_host::kArrayBoolean, {Value::Boolean(false), Value::Boolean(true)});
 
     long before = TheRun().getProcRequests;
     EXPECT_EQ(Read<int32_t>(ints, 1, 7), Delivers() ? -2 : 7);
@@ -76,8 +76,8 @@ TEST_F(ArrayAccess, ReferenceElementsComeHeld)
 {
     Value text = Value::Str("held");
     Value object = host().NewDictionary();
-    Value strings = Array(qzxhost::kArrayString, {Value(), text});
-    Value objects = Array(qzxhost::kArrayObject, {Value(), object});
+    Value strings = Array(qzx_host::kArrayString, {Value(), text});
+    Value objects = Array(qzx_host::kArrayObject, {Value(), object});
     long textRefs = host().RefCount(text), objectRefs = host().RefCount(object);
 
     REALstring s = Read<REALstring>(strings, 1, nullptr);
@@ -109,7 +109,7 @@ TEST_F(ArrayAccess, NilArrayWritesNothing)
 // index outside the array changes nothing.
 TEST_F(ArrayAccess, WriterHoldsWhatItStores)
 {
-    Value objects = host().NewArray(qzxhost::kArrayObject, 1);
+    Value objects = host().NewArray(qzx_host::kArrayObject, 1);
     Value first = host().NewDictionary(), second = host().NewDictionary();
     long firstRefs = host().RefCount(first), secondRefs = host().RefCount(second);
     long before = TheRun().setProcRequests;

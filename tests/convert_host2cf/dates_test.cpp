@@ -5,7 +5,7 @@
 
 #include "HostToCF.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

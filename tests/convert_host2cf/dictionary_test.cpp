@@ -9,7 +9,7 @@
 #include "HostArrayAccess.h"
 #include "HostToCF.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(Dictionaries, EntriesConvert)
         {"empty string key and value", {{Value::Str(""), Value::Str("")}}, "{\"\" = \"\"}"},
         {"nested",
          {{Value::Str("inner"), Dictionary({{Value::Str("x"), Value::Int64(2)}})},
-          {Value::Str("list"), Array(qzxhost::kArrayInteger, {Value::Int32(3)})}},
+          {Value::Str("list"), Array(qzx_host::kArrayInteger, {Value::Int32(3)})}},
          "{\"inner\" = {\"x\" = 2 (SInt64)}, \"list\" = [3 (SInt32)]}"},
     };
     for (const DictionaryCase &c : cases)
@@ -108,7 +108,7 @@ class Nesting : public Dictionaries {
         std::vector<Value> chain;
         for (int i = 0; i < count; i++)
             chain.push_back(dictionaries ? host().NewDictionary()
-                                         : host().NewArray(qzxhost::kArrayObject, 0));
+                                         : host().NewArray(qzx_host::kArrayObject, 0));
         for (int i = 0; i + 1 < count; i++) {
             if (dictionaries)
                 Put(chain[i], Value::Str("next"), chain[i + 1]);
@@ -159,7 +159,7 @@ TEST_F(Nesting, ContainersInsideThemselvesEnd)
     Put(d, Value::Str("b"), d);
     EXPECT_EQ(Converted(d), "{\"a\" = null, \"b\" = null, \"n\" = 1 (SInt32)}");
 
-    Value array = host().NewArray(qzxhost::kArrayObject, 2);
+    Value array = host().NewArray(qzx_host::kArrayObject, 2);
     Store(array, 0, Var(Value::Int32(2)));
     Store(array, 1, array);
     Store(array, 2, d);

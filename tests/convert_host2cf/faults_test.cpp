@@ -12,7 +12,7 @@
 
 #include "HostToCF.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -46,17 +46,17 @@ TEST_F(Faults, AFailingCallCostsOnlyItsOwnValue)
         std::string expected;
     } cases[] = {
         {"CFNumberCreate", false,
-         [&] { return Array(qzxhost::kArrayObject, {Var(Value::Int32(1)), Var(Value::Int32(2))}); },
+         [&] { return Array(qzx_host::kArrayObject, {Var(Value::Int32(1)), Var(Value::Int32(2))}); },
          "[2 (SInt32)]"},
         {"CFNumberCreate", false,
          [&] { return Dictionary({{Value::Str("a"), Value::Int32(1)}, {Value::Str("b"), Value::Int32(2)}}); },
          "{\"a\" = null, \"b\" = 2 (SInt32)}"},
         {"CFArrayCreateMutable", false,
-         [&] { return Dictionary({{Value::Str("list"), Array(qzxhost::kArrayInteger, {Value::Int32(3)})}}); },
+         [&] { return Dictionary({{Value::Str("list"), Array(qzx_host::kArrayInteger, {Value::Int32(3)})}}); },
          "{\"list\" = null}"},
         {"CFDictionaryCreateMutable", false,
          [&] {
-             return Array(qzxhost::kArrayObject,
+             return Array(qzx_host::kArrayObject,
                           {Dictionary({{Value::Str("x"), Value::Int32(1)}}), Var(Value::Int32(2))});
          },
          "[2 (SInt32)]"},
@@ -69,7 +69,7 @@ TEST_F(Faults, AFailingCallCostsOnlyItsOwnValue)
          },
          "[date 0]"},
         {"CFDataCreate", false,
-         [&] { return Array(qzxhost::kArrayObject, {Block("ab"), Block("cd")}); }, "[<6364>]"},
+         [&] { return Array(qzx_host::kArrayObject, {Block("ab"), Block("cd")}); }, "[<6364>]"},
         // The item's own URL cannot be made: its folder's URL with its name appended.
         {"CFURLCreateFromFSRef", true, [&] { return host().FolderItemForPath(present); },
          "url file://" + present},

@@ -14,7 +14,7 @@
 #include "host_run.h"
 
 struct Host2CFRun {
-    qzxhost::Config config;
+    qzx_host::Config config;
     bool siblings = true;
     // Element procedures asked of the host (one per element read or written through it).
     long getProcRequests = 0;

@@ -11,7 +11,7 @@
 
 #include "HostToCF.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -174,7 +174,7 @@ CFHolder Host2CFTest::Convert(const Value &value)
     return CFHolder(CopyVariantAsCFType(variant.Object()));
 }
 
-Value Host2CFTest::Array(qzxhost::ArrayType type, const std::vector<Value> &elements)
+Value Host2CFTest::Array(qzx_host::ArrayType type, const std::vector<Value> &elements)
 {
     Value array = host().NewArray(type, -1);
     for (const Value &element : elements)

@@ -34,25 +34,25 @@ class Host2CFTest : public qzxtest::HostCase {
  public:
     // Helpers, public so that case tables can call them through the fixture.
     // The host value as a Variant (objects and arrays are their own Variants).
-    qzxhost::Value Var(const qzxhost::Value &value) { return host().Box(value); }
+    qzx_host::Value Var(const qzx_host::Value &value) { return host().Box(value); }
     // CopyVariantAsCFType of the value boxed as a Variant.
-    CFHolder Convert(const qzxhost::Value &value);
+    CFHolder Convert(const qzx_host::Value &value);
     // Render of CopyVariantAsCFType of the value boxed as a Variant.
-    std::string Converted(const qzxhost::Value &value) { return Render(Convert(value).get()); }
+    std::string Converted(const qzx_host::Value &value) { return Render(Convert(value).get()); }
 
     // A host array of `type` holding `elements` (converted to the element type).
-    qzxhost::Value Array(qzxhost::ArrayType type, const std::vector<qzxhost::Value> &elements);
+    qzx_host::Value Array(qzx_host::ArrayType type, const std::vector<qzx_host::Value> &elements);
     // A new host Dictionary holding the pairs in order.
-    qzxhost::Value Dictionary(
-        const std::vector<std::pair<qzxhost::Value, qzxhost::Value>> &pairs);
+    qzx_host::Value Dictionary(
+        const std::vector<std::pair<qzx_host::Value, qzx_host::Value>> &pairs);
     // A host Date of the given fields (the day set to 1 first, so no field rolls over).
-    qzxhost::Value Date(int year, int month, int day, int hour, int minute, int second);
+    qzx_host::Value Date(int year, int month, int day, int hour, int minute, int second);
     // A host Date of 2001-01-01 00:00:`second`.
-    qzxhost::Value Date(int second) { return Date(2001, 1, 1, 0, 0, second); }
+    qzx_host::Value Date(int second) { return Date(2001, 1, 1, 0, 0, second); }
     // A new instance of `cls` made with the arguments; Nil when the class is unknown.
-    qzxhost::Value New(const std::string &cls, std::vector<qzxhost::Value> args = {});
+    qzx_host::Value New(const std::string &cls, std::vector<qzx_host::Value> args = {});
     // d.Value(key) = value.
-    void Put(const qzxhost::Value &d, const qzxhost::Value &key, const qzxhost::Value &value);
+    void Put(const qzx_host::Value &d, const qzx_host::Value &key, const qzx_host::Value &value);
 };
 
 #endif

@@ -10,7 +10,7 @@
 #include "CFToHost.h"
 #include "HostToCF.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST_F(HostRoundTrips, ValuesComeBackByValue)
         {"Dictionary",
          [](HostRoundTrips &t) {
              Value inner = t.Dictionary({{Value::Str("list"),
-                                          t.Array(qzxhost::kArrayInteger,
+                                          t.Array(qzx_host::kArrayInteger,
                                                   {Value::Int32(1), Value::Int32(2)})}});
              return t.Dictionary({{Value::Str("a"), Value::Int32(1)},
                                   {Value::Str("inner"), inner},
@@ -127,17 +127,17 @@ TEST_F(HostRoundTrips, ValuesComeBackByValue)
          "[Integer 1, Integer 2]}, String none = nil}"},
         {"String array with an empty middle",
          [](HostRoundTrips &t) {
-             return t.Array(qzxhost::kArrayString,
+             return t.Array(qzx_host::kArrayString,
                             {Value::Str("a"), Value::Str(""), Value::Str("c")});
          },
          "[String a, nil, String c]"},
         {"Boolean array",
          [](HostRoundTrips &t) {
-             return t.Array(qzxhost::kArrayBoolean, {Value::Boolean(true), Value::Boolean(false)});
+             return t.Array(qzx_host::kArrayBoolean, {Value::Boolean(true), Value::Boolean(false)});
          },
          "[Boolean True, Boolean False]"},
         {"Double array",
-         [](HostRoundTrips &t) { return t.Array(qzxhost::kArrayDouble, {Value::Double(2.5)}); },
+         [](HostRoundTrips &t) { return t.Array(qzx_host::kArrayDouble, {Value::Double(2.5)}); },
          "[Double 2.5]"},
         {"Date array",
          [](HostRoundTrips &t) {

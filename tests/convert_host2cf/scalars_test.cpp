@@ -4,7 +4,7 @@
 
 #include "HostToCF.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 

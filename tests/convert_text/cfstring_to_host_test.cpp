@@ -46,7 +46,7 @@ TEST_P(CFString2RBStringTest, ConvertsThroughTheBufferOfItsLength)
     const ToHostCase &c = GetParam();
     CFStringRef cf = NewCFString(c.units);
     ASSERT_NE(cf, nullptr);
-    qzxhost::Value s = qzxhost::Value::AdoptString(CFString2RBString(cf));
+    qzx_host::Value s = qzx_host::Value::AdoptString(CFString2RBString(cf));
     CFRelease(cf);
 
     if (c.nil) {
@@ -54,7 +54,7 @@ TEST_P(CFString2RBStringTest, ConvertsThroughTheBufferOfItsLength)
     } else {
         ASSERT_FALSE(s.IsNil());
         EXPECT_EQ(host().StringBytes(s), c.utf8);
-        EXPECT_EQ(host().StringEncoding(s), qzxhost::kEncodingUTF8);
+        EXPECT_EQ(host().StringEncoding(s), qzx_host::kEncodingUTF8);
     }
     const int64_t n = int64_t(c.units.size());
     if (n == 0) {

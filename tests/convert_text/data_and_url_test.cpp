@@ -5,7 +5,7 @@
 
 namespace {
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 using CFData2RBStringTest = TextTest;
 
@@ -24,7 +24,7 @@ TEST_F(CFData2RBStringTest, KeepsEveryByteUntagged)
         CFRelease(d);
         ASSERT_FALSE(s.IsNil()) << bytes.size() << " bytes";
         EXPECT_EQ(host().StringBytes(s), bytes);
-        EXPECT_EQ(host().StringEncoding(s), qzxhost::kEncodingNone);
+        EXPECT_EQ(host().StringEncoding(s), qzx_host::kEncodingNone);
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(CFURL2RBStringTest, GivesTheAbsoluteText)
         Value s = Value::AdoptString(CFURL2RBString(url));
         EXPECT_EQ(SimLiveCFObjects(), urls) << "the absolute URL is released";
         EXPECT_EQ(s.ToUTF8(), c.text);
-        EXPECT_EQ(host().StringEncoding(s), qzxhost::kEncodingUTF8);
+        EXPECT_EQ(host().StringEncoding(s), qzx_host::kEncodingUTF8);
         CFRelease(url);
         if (base)
             CFRelease(base);

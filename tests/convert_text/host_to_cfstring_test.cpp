@@ -12,12 +12,12 @@
 
 namespace {
 
-using qzxhost::kEncodingMacRoman;
-using qzxhost::kEncodingNone;
-using qzxhost::kEncodingUTF16;
-using qzxhost::kEncodingUTF16BE;
-using qzxhost::kEncodingUTF16LE;
-using qzxhost::kEncodingUTF8;
+using qzx_host::kEncodingMacRoman;
+using qzx_host::kEncodingNone;
+using qzx_host::kEncodingUTF16;
+using qzx_host::kEncodingUTF16BE;
+using qzx_host::kEncodingUTF16LE;
+using qzx_host::kEncodingUTF8;
 
 struct ToCFCase {
     const char *name;
@@ -94,7 +94,7 @@ TEST_P(RBString2CFStringTest, TakesTheRouteOfTheHostVersion)
     const ToCFCase &c = GetParam();
     const bool hostEntry = !Withheld("REALGetStringCFString");
     const bool fromHost = hostEntry && c.hostMakesIt;
-    qzxhost::Value s = qzxhost::Value::Bytes(c.bytes, c.encoding);
+    qzx_host::Value s = qzx_host::Value::Bytes(c.bytes, c.encoding);
     long refs = host().RefCount(s);
     ResetEntryCalls();
 
@@ -152,7 +152,7 @@ TEST_F(RBString2CFStringEdges, RecordBytesWithoutNulEndAtTheRecordLength)
         {"ending with its allocation", std::string("\x01", 1) + "Name"},
     };
     for (const auto &r : records) {
-        qzxhost::Value s = qzxhost::Value::Bytes("    ", kEncodingNone);
+        qzx_host::Value s = qzx_host::Value::Bytes("    ", kEncodingNone);
         REALstring rec = s.String();
         std::unique_ptr<char[]> buffer(new char[r.buffer.size()]);
         std::copy(r.buffer.begin(), r.buffer.end(), buffer.get());
@@ -175,7 +175,7 @@ TEST_F(RBString2CFStringEdges, TextWithoutAZeroByteIsCopied)
 {
     for (size_t length : {1u, 256u, 257u, 100000u}) {
         std::string bytes(length, '\x8E');
-        qzxhost::Value s = qzxhost::Value::Bytes(bytes, kEncodingNone);
+        qzx_host::Value s = qzx_host::Value::Bytes(bytes, kEncodingNone);
         ResetScratch();
         CFStringRef cf = RBString2CFString(s.String());
         ASSERT_NE(cf, nullptr) << length;
@@ -221,7 +221,7 @@ TEST_F(RBString2CFStringEdges, WideTextComesBackWholeAtEveryLength)
                     bytes.push_back(char(shift < 16 ? (unit >> shift) & 0xFF : 0));
                 }
             }
-            qzxhost::Value s = qzxhost::Value::Bytes(bytes, e.encoding);
+            qzx_host::Value s = qzx_host::Value::Bytes(bytes, e.encoding);
             CFStringRef cf = RBString2CFString(s.String());
             ASSERT_NE(cf, nullptr) << e.name << ", " << units << " units";
             EXPECT_EQ(CFStringGetLength(cf), CFIndex(units)) << e.name;
@@ -244,7 +244,7 @@ TEST_F(RBString2CFStringEdges, UTF16TextAtAnyAddress)
             text.push_back(char16_t(0x00E0 + i % 32));
         std::string bytes(reinterpret_cast<const char *>(text.data()), units * 2);
         for (int shift = 0; shift < 2; shift++) {
-            qzxhost::Value s = qzxhost::Value::Bytes(bytes, kEncodingUTF16);
+            qzx_host::Value s = qzx_host::Value::Bytes(bytes, kEncodingUTF16);
             REALstring rec = s.String();
             // The record's text at an even and at an odd address.
             std::unique_ptr<char[]> buffer(new char[bytes.size() + 4]);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 struct StringViewCase {
     const char *name;
@@ -18,11 +18,11 @@ struct StringViewCase {
 };
 
 const StringViewCase kStringViewCases[] = {
-    {"UTF-8", "h\xC3\xA9llo", qzxhost::kEncodingUTF8},
-    {"UTF-16 of odd length", std::string("A\0B\0C", 5), qzxhost::kEncodingUTF16},
-    {"NUL inside", std::string("ab\0cd", 5), qzxhost::kEncodingNone},
-    {"1000 bytes", std::string(1000, '\x7F'), qzxhost::kEncodingMacRoman},
-    {"empty", "", qzxhost::kEncodingUTF8},
+    {"UTF-8", "h\xC3\xA9llo", qzx_host::kEncodingUTF8},
+    {"UTF-16 of odd length", std::string("A\0B\0C", 5), qzx_host::kEncodingUTF16},
+    {"NUL inside", std::string("ab\0cd", 5), qzx_host::kEncodingNone},
+    {"1000 bytes", std::string(1000, '\x7F'), qzx_host::kEncodingMacRoman},
+    {"empty", "", qzx_host::kEncodingUTF8},
 };
 
 using RBDataOfString = TextTest;

@@ -17,7 +17,7 @@
 
 struct TextRun {
     std::string versionText;
-    qzxhost::Config config;
+    qzx_host::Config config;
     double version = 0.0;  // what the frame reads at start (0.0 without a version)
 };
 

@@ -9,7 +9,7 @@
 namespace hosttest {
 namespace {
 
-using qzxhost::ArrayType;
+using qzx_host::ArrayType;
 
 class ArraysTest : public HostFixture {
  protected:
@@ -78,20 +78,20 @@ class ArraysTest : public HostFixture {
 };
 
 TEST_F(ArraysTest, ScalarElementTypesByBothReadPaths) {
-  RoundTrip<int32_t>(qzxhost::kArrayInteger, -5, 1 << 30);
-  RoundTrip<float>(qzxhost::kArraySingle, 0.5f, -2.25f);
-  RoundTrip<double>(qzxhost::kArrayDouble, 1e300, -0.125);
-  RoundTrip<uint8_t>(qzxhost::kArrayBoolean, 1, 1);
-  RoundTrip<uint32_t>(qzxhost::kArrayColor, 0xFF8800u, 0x123456u);
-  RoundTrip<int64_t>(qzxhost::kArrayInt64, 1LL << 40, -7);
+  RoundTrip<int32_t>(qzx_host::kArrayInteger, -5, 1 << 30);
+  RoundTrip<float>(qzx_host::kArraySingle, 0.5f, -2.25f);
+  RoundTrip<double>(qzx_host::kArrayDouble, 1e300, -0.125);
+  RoundTrip<uint8_t>(qzx_host::kArrayBoolean, 1, 1);
+  RoundTrip<uint32_t>(qzx_host::kArrayColor, 0xFF8800u, 0x123456u);
+  RoundTrip<int64_t>(qzx_host::kArrayInt64, 1LL << 40, -7);
 }
 
 TEST_F(ArraysTest, ObjectAndStringElementsAreHeldByTheArray) {
   Value d = host_->NewDictionary();
   Value s = Value::Str("element");
-  RoundTrip<REALobject>(qzxhost::kArrayObject, d.Object(), d.Object());
-  RoundTrip<REALstring>(qzxhost::kArrayString, s.String(), s.String());
-  REALarray arr = create(qzxhost::kArrayObject, -1);
+  RoundTrip<REALobject>(qzx_host::kArrayObject, d.Object(), d.Object());
+  RoundTrip<REALstring>(qzx_host::kArrayString, s.String(), s.String());
+  REALarray arr = create(qzx_host::kArrayObject, -1);
   EXPECT_EQ(ubound(arr), -1);
   reinterpret_cast<void (*)(REALarray, int32_t, REALobject)>(insertProc(arr))(arr, 0, d.Object());
   EXPECT_EQ(host_->RefCount(d), 2);
@@ -105,7 +105,7 @@ TEST_F(ArraysTest, ObjectAndStringElementsAreHeldByTheArray) {
 }
 
 TEST_F(ArraysTest, HostApiArrays) {
-  Value a = host_->NewArray(qzxhost::kArrayString, -1);
+  Value a = host_->NewArray(qzx_host::kArrayString, -1);
   EXPECT_TRUE(host_->ArrayAppend(a, Value::Str("x")));
   EXPECT_TRUE(host_->ArrayAppend(a, Value()));
   EXPECT_FALSE(host_->ArrayAppend(a, Value::Int32(1)));  // an Integer is not a String
@@ -119,7 +119,7 @@ TEST_F(ArraysTest, HostApiArrays) {
   EXPECT_FALSE(host_->ArrayGet(a, 3, &v));
   EXPECT_FALSE(host_->ArraySet(a, -1, Value::Str("x")));
   EXPECT_TRUE(host_->ArraySet(a, 1, Value::Str("y")));
-  Value n = host_->NewArray(qzxhost::kArrayDouble, 0);
+  Value n = host_->NewArray(qzx_host::kArrayDouble, 0);
   EXPECT_TRUE(host_->ArraySet(n, 0, Value::Int32(3)));  // converted to Double
   ASSERT_TRUE(host_->ArrayGet(n, 0, &v));
   EXPECT_EQ(v.kind(), Value::Kind::Double);
@@ -128,7 +128,7 @@ TEST_F(ArraysTest, HostApiArrays) {
 
 TEST_F(ArraysTest, ArraysOfAClass) {
   Value dates = host_->NewObjectArray("date", -1);
-  EXPECT_EQ(host_->VarType(dates), qzxhost::kVarArray + qzxhost::kVarDate);
+  EXPECT_EQ(host_->VarType(dates), qzx_host::kVarArray + qzx_host::kVarDate);
   EXPECT_EQ(dates.TypeName(), "Date()");
   Value d;
   std::string error;
@@ -143,7 +143,7 @@ TEST_F(ArraysTest, ArraysOfAClass) {
 TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
   EXPECT_EQ(create(0, 1), nullptr);
   EXPECT_EQ(create(99, 1), nullptr);
-  EXPECT_EQ(create(qzxhost::kArrayInteger, -2), nullptr);
+  EXPECT_EQ(create(qzx_host::kArrayInteger, -2), nullptr);
   EXPECT_EQ(ubound(nullptr), -1);
   EXPECT_TRUE(qzxtest::TakeMisuse().empty());
   Value d = host_->NewDictionary();
@@ -153,7 +153,7 @@ TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t*)>(getProc(notArray))(notArray, 0, &place);
   EXPECT_EQ(place, 7);  // nothing written
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(nullptr))(nullptr, 0, 1);
-  REALarray ints = create(qzxhost::kArrayInteger, 0);
+  REALarray ints = create(qzx_host::kArrayInteger, 0);
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(setProc(ints))(ints, 5, 9);  // value 5 at index 9
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(ints))(ints, 3, 9);
   EXPECT_EQ(ubound(ints), 0);
@@ -174,8 +174,8 @@ TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
 // A procedure of one element type used on an array of another, and a value that is no longer
 // live stored into an array: recorded; the array keeps nil.
 TEST_F(ArraysTest, WrongElementTypesAndDeadValuesAreRecorded) {
-  REALarray ints = create(qzxhost::kArrayInteger, 0);
-  REALarray strings = create(qzxhost::kArrayString, 0);
+  REALarray ints = create(qzx_host::kArrayInteger, 0);
+  REALarray strings = create(qzx_host::kArrayString, 0);
   auto intGetter = reinterpret_cast<void (*)(REALarray, int32_t, int32_t*)>(getProc(ints));
   int32_t place = 7;
   intGetter(strings, 0, &place);

@@ -77,7 +77,7 @@ TEST_F(BuiltinsTest, DictionaryFromHostCode) {
   ASSERT_TRUE(host_->Call(d, "HasKey", {&key}, &out, &error)) << error;
   EXPECT_TRUE(out.AsBoolean());
   ASSERT_TRUE(host_->Call(d, "Value", {&key}, &out, &error));
-  EXPECT_EQ(host_->VarType(out), qzxhost::kVarInteger);
+  EXPECT_EQ(host_->VarType(out), qzx_host::kVarInteger);
   Value nested = host_->NewDictionary();
   Value inner = Value::Str("inner");
   ASSERT_TRUE(host_->CallAssigns(d, "Value", {&inner}, nested, &error)) << error;
@@ -92,10 +92,10 @@ TEST_F(BuiltinsTest, DictionaryFromHostCode) {
 
 TEST_F(BuiltinsTest, VariantsBoxWithTheHostsTypeCodes) {
   const struct { Value v; int32_t code; const char* text; } kCases[] = {
-      {Value::Int32(-3), qzxhost::kVarInteger, "-3"},      {Value::Int64(1LL << 40), qzxhost::kVarInt64, "1099511627776"},
-      {Value::Single(0.5f), qzxhost::kVarSingle, "0.5"},    {Value::Double(2.2), qzxhost::kVarDouble, "2.2"},
-      {Value::Str("text"), qzxhost::kVarString, "text"},    {Value::Boolean(true), qzxhost::kVarBoolean, "True"},
-      {Value::Color(0x102030), qzxhost::kVarColor, "1056816"},
+      {Value::Int32(-3), qzx_host::kVarInteger, "-3"},      {Value::Int64(1LL << 40), qzx_host::kVarInt64, "1099511627776"},
+      {Value::Single(0.5f), qzx_host::kVarSingle, "0.5"},    {Value::Double(2.2), qzx_host::kVarDouble, "2.2"},
+      {Value::Str("text"), qzx_host::kVarString, "text"},    {Value::Boolean(true), qzx_host::kVarBoolean, "True"},
+      {Value::Color(0x102030), qzx_host::kVarColor, "1056816"},
   };
   auto toString = Entry<REALstring (*)(REALobject)>("VariantToString");
   auto typeOf = reinterpret_cast<int32_t (*)(REALobject)>(
@@ -108,14 +108,14 @@ TEST_F(BuiltinsTest, VariantsBoxWithTheHostsTypeCodes) {
     EXPECT_EQ(Value::AdoptString(toString(box.Object())).ToUTF8(), c.text);
     EXPECT_EQ(host_->Unbox(box).ToUTF8(), c.v.ToUTF8());
   }
-  EXPECT_EQ(typeOf(nullptr), qzxhost::kVarNil);
-  EXPECT_EQ(typeOf(host_->NewDictionary().Object()), qzxhost::kVarObject);
+  EXPECT_EQ(typeOf(nullptr), qzx_host::kVarNil);
+  EXPECT_EQ(typeOf(host_->NewDictionary().Object()), qzx_host::kVarObject);
   Value date;
   New("Date").kind();
   date = New("Date");
-  EXPECT_EQ(typeOf(date.Object()), qzxhost::kVarDate);
-  EXPECT_EQ(typeOf(host_->NewArray(qzxhost::kArrayObject, -1).Object()), qzxhost::kVarArray + qzxhost::kVarObject);
-  EXPECT_EQ(typeOf(host_->NewArray(qzxhost::kArrayBoolean, 0).Object()), qzxhost::kVarArray + qzxhost::kVarBoolean);
+  EXPECT_EQ(typeOf(date.Object()), qzx_host::kVarDate);
+  EXPECT_EQ(typeOf(host_->NewArray(qzx_host::kArrayObject, -1).Object()), qzx_host::kVarArray + qzx_host::kVarObject);
+  EXPECT_EQ(typeOf(host_->NewArray(qzx_host::kArrayBoolean, 0).Object()), qzx_host::kVarArray + qzx_host::kVarBoolean);
 }
 
 TEST_F(BuiltinsTest, VariantReadersAndTheirPropertyFallbacks) {

@@ -6,11 +6,11 @@
 
 namespace {
 
-using qzxhost::ConstantDecl;
-using qzxhost::ParseConstantDeclaration;
-using qzxhost::ParseMethodDeclaration;
-using qzxhost::Signature;
-using qzxhost::TypeRef;
+using qzx_host::ConstantDecl;
+using qzx_host::ParseConstantDeclaration;
+using qzx_host::ParseMethodDeclaration;
+using qzx_host::Signature;
+using qzx_host::TypeRef;
 
 // "Name(byref Type, Assigns Type) As Type", the canonical spelling of a signature.
 std::string Canonical(const Signature& s) {

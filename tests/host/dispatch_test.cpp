@@ -11,7 +11,7 @@ namespace {
 class LevelTest : public HostFixture, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.version = VersionForLevel(GetParam());
     StartHost(config);
     LoadTestPlugin();
@@ -51,7 +51,7 @@ TEST_P(LevelTest, RegistrationIsRecordedInOrderInItsLayout) {
   EXPECT_TRUE(LogHas("refused class kitqzx: a class of this name is already registered"));
   // The instance-data offset goes into forSystemUse of the record the host was given.
   auto* def = static_cast<const REALclassDefinition*>(regs[0].definition);
-  EXPECT_EQ(def->forSystemUse, qzxhost::kObjectHeaderSize);
+  EXPECT_EQ(def->forSystemUse, qzx_host::kObjectHeaderSize);
   EXPECT_EQ(Shared("KitQZX", "Level").AsInt32(), GetParam());
   EXPECT_EQ(host_->ReportedLevel(), GetParam());  // told through "RegisterPluginVersion"
 }
@@ -114,7 +114,7 @@ TEST_P(LevelTest, OverloadsAreChosenByArgumentTypes) {
 // By declaration each overload is reached, whatever the arguments would choose; the arguments
 // still have to fit it. Shared methods, constructors and inherited members work the same way.
 TEST_P(LevelTest, MembersCalledByTheirDeclaration) {
-  using qzxhost::MemberKind;
+  using qzx_host::MemberKind;
   Value kit = New("KitQZX"), child = New("ChildKitQZX"), out;
   std::string error;
   const struct {
@@ -200,7 +200,7 @@ TEST_P(LevelTest, PropertiesThroughStandardAndFunctionAccessors) {
   EXPECT_EQ(Get(kit, "ObjectField").Object(), other.Object());
   EXPECT_EQ(host_->RefCount(other), 2);  // the field holds its own reference
   // The standard getter reads the field itself.
-  auto* data = reinterpret_cast<char*>(kit.Object()) + qzxhost::kObjectHeaderSize;
+  auto* data = reinterpret_cast<char*>(kit.Object()) + qzx_host::kObjectHeaderSize;
   int32_t i;
   std::memcpy(&i, data, 4);
   EXPECT_EQ(i, -9);
@@ -396,11 +396,11 @@ TEST_P(LevelTest, ArraysAndVariantsComeBackFromThePlugin) {
   Value v;
   ASSERT_TRUE(host_->ArrayGet(squares, 3, &v));
   EXPECT_EQ(v.AsInt32(), 9);
-  EXPECT_EQ(host_->VarType(squares), qzxhost::kVarArray + qzxhost::kVarInteger);
-  EXPECT_EQ(Call(kit, "TypeOf", {Value::Double(1)}).AsInt32(), qzxhost::kVarDouble);
-  EXPECT_EQ(Call(kit, "TypeOf", {Value::Str("s")}).AsInt32(), qzxhost::kVarString);
-  EXPECT_EQ(Call(kit, "TypeOf", {kit}).AsInt32(), qzxhost::kVarObject);
-  EXPECT_EQ(Call(kit, "TypeOf", {Value()}).AsInt32(), qzxhost::kVarNil);
+  EXPECT_EQ(host_->VarType(squares), qzx_host::kVarArray + qzx_host::kVarInteger);
+  EXPECT_EQ(Call(kit, "TypeOf", {Value::Double(1)}).AsInt32(), qzx_host::kVarDouble);
+  EXPECT_EQ(Call(kit, "TypeOf", {Value::Str("s")}).AsInt32(), qzx_host::kVarString);
+  EXPECT_EQ(Call(kit, "TypeOf", {kit}).AsInt32(), qzx_host::kVarObject);
+  EXPECT_EQ(Call(kit, "TypeOf", {Value()}).AsInt32(), qzx_host::kVarNil);
   kit = squares = Value();
   ExpectNoLeaks();
 }
@@ -415,10 +415,10 @@ TEST_P(LevelTest, NilReceiversAndUnknownMembersAreErrors) {
   EXPECT_FALSE(host_->Call(kit, "Nope", {}, &out, &error));
   EXPECT_EQ(error, "KitQZX has no method Nope");
   EXPECT_FALSE(host_->CallShared("KitQZX", "Nope", {}, &out, &error));
-  EXPECT_EQ(host_->FindMember("KitQZX", "Make"), qzxhost::MemberKind::SharedMethod);
-  EXPECT_EQ(host_->FindMember("ChildKitQZX", "IntField"), qzxhost::MemberKind::Property);
-  EXPECT_EQ(host_->FindMember("KitQZX", "Changed"), qzxhost::MemberKind::Event);
-  EXPECT_EQ(host_->FindMember("KitQZX", "kAnswer"), qzxhost::MemberKind::Constant);
+  EXPECT_EQ(host_->FindMember("KitQZX", "Make"), qzx_host::MemberKind::SharedMethod);
+  EXPECT_EQ(host_->FindMember("ChildKitQZX", "IntField"), qzx_host::MemberKind::Property);
+  EXPECT_EQ(host_->FindMember("KitQZX", "Changed"), qzx_host::MemberKind::Event);
+  EXPECT_EQ(host_->FindMember("KitQZX", "kAnswer"), qzx_host::MemberKind::Constant);
   EXPECT_FALSE(host_->FindMember("KitQZX", "Nope").has_value());
 }
 

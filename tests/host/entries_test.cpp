@@ -32,7 +32,7 @@ TEST_F(EntriesTest, EveryEntryAnswersByItsName) {
 }
 
 TEST_F(EntriesTest, ConfigurationShapesTheAnswers) {
-  qzxhost::Config config;
+  qzx_host::Config config;
   config.version = std::nullopt;
   config.withheld = {"VariantToInt64", "PluginRegisterClass", "VarType(value As Variant) As Int32"};
   config.inRuntime = false;

@@ -12,8 +12,8 @@
 
 namespace hosttest {
 
-using qzxhost::Host;
-using qzxhost::Value;
+using qzx_host::Host;
+using qzx_host::Value;
 
 // The host version that makes the test plug-in register at each level.
 inline std::optional<double> VersionForLevel(int level) {
@@ -27,7 +27,7 @@ inline std::optional<double> VersionForLevel(int level) {
 
 class HostFixture : public ::testing::Test {
  protected:
-  void StartHost(qzxhost::Config config = {}) {
+  void StartHost(qzx_host::Config config = {}) {
     host_.reset(new Host(config));
     startObjects_ = host_->LiveObjects();
     startStrings_ = host_->LiveStrings();

@@ -99,10 +99,10 @@ TEST_F(MisuseTest, ObjectsAndStringsAfterTheirLastReference) {
   unlockString(s);
   cases.push_back({"string unlocked after its last reference in REALUnlockString", s});
   s = DeadString();
-  EXPECT_EQ(encoding(s), qzxhost::kEncodingNone);
+  EXPECT_EQ(encoding(s), qzx_host::kEncodingNone);
   cases.push_back({"string used after its last reference in REALGetStringEncoding", s});
   s = DeadString();
-  EXPECT_EQ(convert(s, qzxhost::kEncodingUTF8), nullptr);
+  EXPECT_EQ(convert(s, qzx_host::kEncodingUTF8), nullptr);
   cases.push_back({"string used after its last reference in REALConvertString", s});
   o = DeadDictionary();
   EXPECT_TRUE(Value::RetainObject(o).IsNil());  // the host's own values take no dead object
@@ -146,15 +146,15 @@ TEST_F(MisuseTest, StringDataGivenBackWrongly) {
   auto dispose = Entry<void (*)(REALstringData*)>("PluginDisposeStringData");
   Value a = Value::Str("first"), b = Value::Str("second string");
   REALstringData da, db;
-  ASSERT_TRUE(getData(a.String(), qzxhost::kEncodingNone, &da));
-  ASSERT_TRUE(getData(b.String(), qzxhost::kEncodingNone, &db));
+  ASSERT_TRUE(getData(a.String(), qzx_host::kEncodingNone, &da));
+  ASSERT_TRUE(getData(b.String(), qzx_host::kEncodingNone, &db));
   REALstringData mixed = {da.data, db.length, db.encoding};  // a's buffer, b's length
   dispose(&mixed);
   EXPECT_EQ(mixed.data, da.data);  // left alone
   REALstringData copy = da;
   dispose(&da);
   dispose(&copy);  // the same buffer again
-  REALstringData foreign = {"never handed out", 16, qzxhost::kEncodingUTF8};
+  REALstringData foreign = {"never handed out", 16, qzx_host::kEncodingUTF8};
   dispose(&foreign);
   dispose(&db);
   EXPECT_EQ(host_->LiveStringData(), 0);
@@ -223,7 +223,7 @@ TEST_F(MisuseTest, LongFreedPointersAreForeign) {
 // late read of its header or instance data (as a plug-in might make) is a sanitizer report.
 TEST_F(MisuseTest, AFreedObjectStaysPoisoned) {
   REALobject o = DeadDictionary();
-  const volatile char* data = reinterpret_cast<const volatile char*>(o) + qzxhost::kObjectHeaderSize;
+  const volatile char* data = reinterpret_cast<const volatile char*>(o) + qzx_host::kObjectHeaderSize;
   EXPECT_DEATH((void)*data, "use-after-poison");
 }
 #endif

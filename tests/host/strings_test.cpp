@@ -57,20 +57,20 @@ struct EncodedText {
   std::string bytes;
 };
 const EncodedText kCafe[] = {
-    {qzxhost::kEncodingUTF8, "Caf\xC3\xA9"},
-    {qzxhost::kEncodingMacRoman, "Caf\x8E"},
-    {qzxhost::kEncodingISOLatin1, "Caf\xE9"},
-    {qzxhost::kEncodingWindowsLatin1, "Caf\xE9"},
-    {qzxhost::kEncodingUTF16BE, std::string("\0C\0a\0f\0\xE9", 8)},
-    {qzxhost::kEncodingUTF16LE, std::string("C\0a\0f\0\xE9\0", 8)},
-    {qzxhost::kEncodingUTF16, std::string("C\0a\0f\0\xE9\0", 8)},  // the machine's order
+    {qzx_host::kEncodingUTF8, "Caf\xC3\xA9"},
+    {qzx_host::kEncodingMacRoman, "Caf\x8E"},
+    {qzx_host::kEncodingISOLatin1, "Caf\xE9"},
+    {qzx_host::kEncodingWindowsLatin1, "Caf\xE9"},
+    {qzx_host::kEncodingUTF16BE, std::string("\0C\0a\0f\0\xE9", 8)},
+    {qzx_host::kEncodingUTF16LE, std::string("C\0a\0f\0\xE9\0", 8)},
+    {qzx_host::kEncodingUTF16, std::string("C\0a\0f\0\xE9\0", 8)},  // the machine's order
 };
 
 TEST_F(StringsTest, TheRecordLayout) {
   REALstring s = build("bytes\0more", 10);
   EXPECT_EQ(s->length, 10);
   EXPECT_EQ(std::memcmp(s->privateData + 1, "bytes\0more", 10), 0);
-  EXPECT_EQ(getEncoding(s), qzxhost::kEncodingNone);
+  EXPECT_EQ(getEncoding(s), qzx_host::kEncodingNone);
   EXPECT_EQ(s->refCount, 1);
   lock(s);
   EXPECT_EQ(s->refCount, 2);
@@ -83,7 +83,7 @@ TEST_F(StringsTest, TheRecordLayout) {
   unlock(empty);
   EXPECT_EQ(build(nullptr, 3), nullptr);
   EXPECT_EQ(build("x", -1), nullptr);
-  EXPECT_EQ(getEncoding(nullptr), qzxhost::kEncodingNone);
+  EXPECT_EQ(getEncoding(nullptr), qzx_host::kEncodingNone);
   setEncoding(nullptr, 0);
   lock(nullptr);
   unlock(nullptr);
@@ -100,16 +100,16 @@ TEST_F(StringsTest, ConvertBetweenEveryPairOfEncodings) {
       unlock(c);
       unlock(s);
     }
-  REALstring s = Make("Caf\xC3\xA9", qzxhost::kEncodingUTF8);
-  EXPECT_EQ(convert(s, qzxhost::kEncodingASCII), nullptr);  // é has no ASCII form
-  REALstring raw = convert(s, qzxhost::kEncodingNone);      // relabelled, bytes kept
+  REALstring s = Make("Caf\xC3\xA9", qzx_host::kEncodingUTF8);
+  EXPECT_EQ(convert(s, qzx_host::kEncodingASCII), nullptr);  // é has no ASCII form
+  REALstring raw = convert(s, qzx_host::kEncodingNone);      // relabelled, bytes kept
   EXPECT_EQ(Bytes(raw), "Caf\xC3\xA9");
   unlock(raw);
   unlock(s);
-  REALstring bad = Make("\xFF\xFE\xFD", qzxhost::kEncodingUTF8);
-  EXPECT_EQ(convert(bad, qzxhost::kEncodingMacRoman), nullptr);
+  REALstring bad = Make("\xFF\xFE\xFD", qzx_host::kEncodingUTF8);
+  EXPECT_EQ(convert(bad, qzx_host::kEncodingMacRoman), nullptr);
   unlock(bad);
-  EXPECT_EQ(convert(nullptr, qzxhost::kEncodingUTF8), nullptr);
+  EXPECT_EQ(convert(nullptr, qzx_host::kEncodingUTF8), nullptr);
 }
 
 TEST_F(StringsTest, CFStringOfEachEncoding) {
@@ -121,10 +121,10 @@ TEST_F(StringsTest, CFStringOfEachEncoding) {
     CFRelease(cf);
     unlock(s);
   }
-  REALstring none = Make("Caf\x8E", qzxhost::kEncodingNone);
+  REALstring none = Make("Caf\x8E", qzx_host::kEncodingNone);
   EXPECT_EQ(cfString(none, false), nullptr);  // bytes without an encoding are no text
   unlock(none);
-  REALstring menu = Make("&File && Edit", qzxhost::kEncodingUTF8);
+  REALstring menu = Make("&File && Edit", qzx_host::kEncodingUTF8);
   CFStringRef stripped = cfString(menu, true);
   EXPECT_EQ(UTF8Of(stripped), "File & Edit");
   CFRelease(stripped);
@@ -133,22 +133,22 @@ TEST_F(StringsTest, CFStringOfEachEncoding) {
 }
 
 TEST_F(StringsTest, StringDataInARequestedEncoding) {
-  REALstring s = Make("Caf\x8E", qzxhost::kEncodingMacRoman);
+  REALstring s = Make("Caf\x8E", qzx_host::kEncodingMacRoman);
   REALstringData data;
-  ASSERT_TRUE(getData(s, qzxhost::kEncodingNone, &data));
+  ASSERT_TRUE(getData(s, qzx_host::kEncodingNone, &data));
   EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\x8E");
   EXPECT_EQ(host_->LiveStringData(), 1);
   dispose(&data);
   EXPECT_EQ(data.data, nullptr);
   EXPECT_EQ(host_->LiveStringData(), 0);
-  ASSERT_TRUE(getData(s, qzxhost::kEncodingUTF8, &data));
+  ASSERT_TRUE(getData(s, qzx_host::kEncodingUTF8, &data));
   EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\xC3\xA9");
-  EXPECT_EQ(data.encoding, qzxhost::kEncodingUTF8);
+  EXPECT_EQ(data.encoding, qzx_host::kEncodingUTF8);
   dispose(&data);
-  EXPECT_FALSE(getData(s, qzxhost::kEncodingASCII, &data));
+  EXPECT_FALSE(getData(s, qzx_host::kEncodingASCII, &data));
   EXPECT_EQ(data.data, nullptr);
-  EXPECT_FALSE(getData(nullptr, qzxhost::kEncodingNone, &data));
-  EXPECT_FALSE(getData(s, qzxhost::kEncodingNone, nullptr));
+  EXPECT_FALSE(getData(nullptr, qzx_host::kEncodingNone, &data));
+  EXPECT_FALSE(getData(s, qzx_host::kEncodingNone, nullptr));
   REALstringData foreign = {"not the host's", 3, 0};
   dispose(&foreign);  // not a buffer of the host: recorded, left alone
   std::vector<std::string> records = qzxtest::TakeMisuse();
@@ -167,8 +167,8 @@ TEST_F(StringsTest, ValuesHoldStrings) {
     EXPECT_EQ(host_->RefCount(v), 2);
   }
   EXPECT_EQ(host_->RefCount(v), 1);
-  EXPECT_EQ(host_->StringEncoding(v), qzxhost::kEncodingUTF8);
-  Value latin = Value::Bytes("Caf\xE9", qzxhost::kEncodingISOLatin1);
+  EXPECT_EQ(host_->StringEncoding(v), qzx_host::kEncodingUTF8);
+  Value latin = Value::Bytes("Caf\xE9", qzx_host::kEncodingISOLatin1);
   EXPECT_EQ(latin.ToUTF8(), "Caf\xC3\xA9");
   EXPECT_EQ(host_->StringBytes(latin), "Caf\xE9");
 }

@@ -8,8 +8,8 @@
 namespace hosttest {
 namespace {
 
-using qzxhost::ArrayType;
-using qzxhost::ElementProc;
+using qzx_host::ArrayType;
+using qzx_host::ElementProc;
 
 class SwitchesTest : public HostFixture {
  protected:
@@ -25,7 +25,7 @@ class SwitchesTest : public HostFixture {
 // A withheld declaration hides the method from the lookup of every spelling of it, and from
 // nothing else; host code still calls it.
 TEST_F(SwitchesTest, WithheldDeclarationsMissEveryLookup) {
-  qzxhost::Config config;
+  qzx_host::Config config;
   config.withheld = {"Value(key As Variant) As Variant", "vartype( v as VARIANT ) as integer",
                      "memoryBlockGetPtr"};
   StartHost(config);
@@ -55,13 +55,13 @@ TEST_F(SwitchesTest, WithheldDeclarationsMissEveryLookup) {
   EXPECT_EQ(host_->Unbox(out).AsInt32(), 7);
   Value seven = Value::Int32(7);
   ASSERT_TRUE(host_->CallGlobal("VarType", {&seven}, &out, &error)) << error;
-  EXPECT_EQ(out.AsInt32(), qzxhost::kVarInteger);
+  EXPECT_EQ(out.AsInt32(), qzx_host::kVarInteger);
 }
 
 // A refused class stays known but no path makes one; its subclasses are not refused, and the
 // host answers the sibling plug-in's question for it.
 TEST_F(SwitchesTest, RefusedClassesAreNeverMade) {
-  qzxhost::Config config;
+  qzx_host::Config config;
   config.refusedClasses = {"dictionary", "Date", "FolderItem", "RuntimeException", "KitQZX"};
   StartHost(config);
   LoadTestPlugin();
@@ -98,9 +98,9 @@ TEST_F(SwitchesTest, TheNextArrayCreationFails) {
   StartHost();
   auto create = Entry<REALarray (*)(int32_t, int32_t)>("RuntimeArrayCreateSingleDimBoundedArray");
   host_->FailNextArrayCreation();
-  EXPECT_FALSE(host_->NewArray(qzxhost::kArrayObject, -1).IsNil());
-  EXPECT_EQ(create(qzxhost::kArrayObject, -1), nullptr);
-  REALarray second = create(qzxhost::kArrayObject, -1);
+  EXPECT_FALSE(host_->NewArray(qzx_host::kArrayObject, -1).IsNil());
+  EXPECT_EQ(create(qzx_host::kArrayObject, -1), nullptr);
+  REALarray second = create(qzx_host::kArrayObject, -1);
   EXPECT_NE(second, nullptr);
   Value::AdoptObject(reinterpret_cast<REALobject>(second));
   EXPECT_TRUE(LogHas("array creation failed on request"));
@@ -133,32 +133,32 @@ void UseProcedures(Host& host, ArrayType type, T value) {
 TEST_F(SwitchesTest, ArraysWithoutAStoreAndTheProcedureCounts) {
   for (bool withoutStore : {false, true}) {
     SCOPED_TRACE(withoutStore ? "without store" : "with store");
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.arraysWithoutStore = withoutStore;
     StartHost(config);
-    UseProcedures<int32_t>(*host_, qzxhost::kArrayInteger, -9);
-    UseProcedures<double>(*host_, qzxhost::kArrayDouble, 2.5);
-    UseProcedures<uint8_t>(*host_, qzxhost::kArrayBoolean, 1);
-    UseProcedures<int64_t>(*host_, qzxhost::kArrayInt64, 1LL << 40);
-    for (ArrayType t : {qzxhost::kArrayInteger, qzxhost::kArrayDouble, qzxhost::kArrayBoolean, qzxhost::kArrayInt64}) {
+    UseProcedures<int32_t>(*host_, qzx_host::kArrayInteger, -9);
+    UseProcedures<double>(*host_, qzx_host::kArrayDouble, 2.5);
+    UseProcedures<uint8_t>(*host_, qzx_host::kArrayBoolean, 1);
+    UseProcedures<int64_t>(*host_, qzx_host::kArrayInt64, 1LL << 40);
+    for (ArrayType t : {qzx_host::kArrayInteger, qzx_host::kArrayDouble, qzx_host::kArrayBoolean, qzx_host::kArrayInt64}) {
       EXPECT_EQ(host_->ElementProcCalls(ElementProc::Set, t), 1) << t;
       EXPECT_EQ(host_->ElementProcCalls(ElementProc::Insert, t), 1) << t;
       EXPECT_EQ(host_->ElementProcCalls(ElementProc::Get, t), 2) << t;
     }
-    EXPECT_EQ(host_->ElementProcCalls(ElementProc::Get, qzxhost::kArrayObject), 0);
+    EXPECT_EQ(host_->ElementProcCalls(ElementProc::Get, qzx_host::kArrayObject), 0);
     EXPECT_EQ(host_->ElementProcCalls(ElementProc::Get, (ArrayType)99), 0);
 
-    Value names = host_->NewArray(qzxhost::kArrayString, -1);
+    Value names = host_->NewArray(qzx_host::kArrayString, -1);
     EXPECT_TRUE(host_->ArrayAppend(names, Value::Str("a")));
     Value first;
     ASSERT_TRUE(host_->ArrayGet(names, 0, &first));
     EXPECT_EQ(first.ToUTF8(), "a");
-    EXPECT_EQ(host_->ElementProcCalls(ElementProc::Insert, qzxhost::kArrayString), 0);
+    EXPECT_EQ(host_->ElementProcCalls(ElementProc::Insert, qzx_host::kArrayString), 0);
     void* storeWord = reinterpret_cast<void**>(names.Object())[2];
     EXPECT_EQ(storeWord == nullptr, withoutStore);
 
     host_->ResetElementProcCalls();
-    EXPECT_EQ(host_->ElementProcCalls(ElementProc::Get, qzxhost::kArrayInteger), 0);
+    EXPECT_EQ(host_->ElementProcCalls(ElementProc::Get, qzx_host::kArrayInteger), 0);
     names = Value();
     first = Value();
     EXPECT_EQ(host_->LiveObjects(), startObjects_);
@@ -169,8 +169,8 @@ TEST_F(SwitchesTest, ArraysWithoutAStoreAndTheProcedureCounts) {
 // A fixed "now" is what a new Date holds, in GMT; fields out of range carry into the next
 // unit (and back into the one before).
 TEST_F(SwitchesTest, FixedNowAndCarryingDateFields) {
-  qzxhost::Config config;
-  ASSERT_TRUE(qzxhost::ParseUTCTime("2024-01-31T12:00:00Z", &config.now.emplace()));
+  qzx_host::Config config;
+  ASSERT_TRUE(qzx_host::ParseUTCTime("2024-01-31T12:00:00Z", &config.now.emplace()));
   StartHost(config);
   const struct {
     const char* field;  // set on a new Date ("" sets nothing)
@@ -226,7 +226,7 @@ TEST_F(SwitchesTest, UTCTimesAreReadStrictly) {
   };
   for (const auto& c : kCases) {
     int64_t seconds = 7;
-    EXPECT_EQ(qzxhost::ParseUTCTime(c.text, &seconds), c.ok) << c.text;
+    EXPECT_EQ(qzx_host::ParseUTCTime(c.text, &seconds), c.ok) << c.text;
     EXPECT_EQ(seconds, c.ok ? c.seconds : 7) << c.text;
   }
 }

@@ -14,19 +14,19 @@ using fixtures::Form;
 
 constexpr uint32_t kPointers = 0x1100;
 
-qzxloader::Image *LoadWithImports(Form form, std::vector<fixtures::ImportSpec> imports, const std::string &name) {
+qzx_loader::Image *LoadWithImports(Form form, std::vector<fixtures::ImportSpec> imports, const std::string &name) {
   fixtures::FixtureSpec spec;
   spec.form = form;
   spec.imports = std::move(imports);
   std::string path = fixtures::WriteFixtureFile(spec, ScratchDir(), name);
   std::string error;
-  qzxloader::Image *image = qzxloader::Load(path, &error);
+  qzx_loader::Image *image = qzx_loader::Load(path, &error);
   EXPECT_NE(image, nullptr) << error;
   return image;
 }
 
 TEST(Adapters, FoundFromTheHeadersDeclarations) {
-  std::vector<std::string> adapted = qzxloader::AdaptedFunctions();
+  std::vector<std::string> adapted = qzx_loader::AdaptedFunctions();
   auto has = [&](const char *name) { return std::find(adapted.begin(), adapted.end(), name) != adapted.end(); };
   EXPECT_TRUE(has("CGDisplayScreenSize"));
   EXPECT_TRUE(has("CGLayerGetSize"));
@@ -41,14 +41,14 @@ TEST(Adapters, ScreenSizeThroughTheBundleIsTheScreenSize) {
   for (Form form : {Form::Classic, Form::Compressed}) {
     if (form == Form::Compressed && !AtLeast("10.6")) continue;
     SCOPED_TRACE(form == Form::Classic ? "classic" : "compressed");
-    qzxloader::Image *image = LoadWithImports(form, {{"_CGDisplayScreenSize", 1}, {"_CGDisplayBounds", 1}},
+    qzx_loader::Image *image = LoadWithImports(form, {{"_CGDisplayScreenSize", 1}, {"_CGDisplayBounds", 1}},
                                               form == Form::Classic ? "screen-size.bundle" : "screen-size-c.bundle");
     ASSERT_NE(image, nullptr);
     EXPECT_NE(WordAt(image, kPointers), uint32_t(reinterpret_cast<uintptr_t>(SystemSymbol("CGDisplayScreenSize"))))
         << "bound to the adapter";
     EXPECT_EQ(WordAt(image, kPointers + 4), uint32_t(reinterpret_cast<uintptr_t>(SystemSymbol("CGDisplayBounds"))))
         << "no adapter where both return through memory";
-    auto call = reinterpret_cast<uint64_t (*)(uint32_t)>(qzxloader::FindExport(image, "_fixture_call"));
+    auto call = reinterpret_cast<uint64_t (*)(uint32_t)>(qzx_loader::FindExport(image, "_fixture_call"));
     ASSERT_NE(call, nullptr);
     uint32_t count = 0, displays[8];
     ASSERT_EQ(CGGetOnlineDisplayList(8, displays, &count), kCGErrorSuccess);

@@ -50,9 +50,9 @@ inline void *SystemSymbol(const char *name) {
 }
 
 // The word at image address `vmaddr` of a loaded fixture.
-inline uint32_t WordAt(const qzxloader::Image *image, uint32_t vmaddr) {
+inline uint32_t WordAt(const qzx_loader::Image *image, uint32_t vmaddr) {
   uint32_t word;
-  std::memcpy(&word, reinterpret_cast<const void *>(qzxloader::MappedRange(image).start + vmaddr), 4);
+  std::memcpy(&word, reinterpret_cast<const void *>(qzx_loader::MappedRange(image).start + vmaddr), 4);
   return word;
 }
 

@@ -114,9 +114,9 @@ uint32_t StandInAddress(const std::string &symbol) {
 
 // The body every loaded fixture has: slid pointers into both segments, its initialiser run
 // once, its exports.
-void ExpectBody(const qzxloader::Image *image) {
-  qzxloader::Range range = qzxloader::MappedRange(image);
-  auto *table = static_cast<uint32_t *>(qzxloader::FindExport(image, "_fixture_table"));
+void ExpectBody(const qzx_loader::Image *image) {
+  qzx_loader::Range range = qzx_loader::MappedRange(image);
+  auto *table = static_cast<uint32_t *>(qzx_loader::FindExport(image, "_fixture_table"));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(table), range.start + kTable);
   EXPECT_NE(range.start, 0u) << "the image was not slid";
@@ -125,24 +125,24 @@ void ExpectBody(const qzxloader::Image *image) {
   EXPECT_STREQ(text, "text");
   EXPECT_EQ(uintptr_t(table[1]), reinterpret_cast<uintptr_t>(&table[2])) << "pointer into __DATA";
   EXPECT_EQ(table[2], 1u) << "the initialiser runs once";
-  auto tableAddress = reinterpret_cast<uint32_t *(*)()>(qzxloader::FindExport(image, "_fixture_table_address"));
+  auto tableAddress = reinterpret_cast<uint32_t *(*)()>(qzx_loader::FindExport(image, "_fixture_table_address"));
   ASSERT_NE(tableAddress, nullptr);
   EXPECT_EQ(tableAddress(), table) << "an absolute address in the code, slid";
-  EXPECT_EQ(qzxloader::FindExport(image, "_fixture_init"), nullptr) << "not exported";
-  EXPECT_EQ(qzxloader::FindExport(image, "_fixture_"), nullptr) << "a prefix of an export is none";
+  EXPECT_EQ(qzx_loader::FindExport(image, "_fixture_init"), nullptr) << "not exported";
+  EXPECT_EQ(qzx_loader::FindExport(image, "_fixture_"), nullptr) << "a prefix of an export is none";
 }
 
 TEST(Loader, ReleaseIsTheSystemLibrarys) {
-  EXPECT_EQ(qzxloader::RunningRelease(), Release());
+  EXPECT_EQ(qzx_loader::RunningRelease(), Release());
 }
 
 // Writes the fixture `name` and loads it: the image when `expected` is "", else null after
 // checking that the load fails with `expected` (PATH stands for the file).
-qzxloader::Image *LoadAsExpected(const FixtureSpec &spec, const std::string &name, const std::string &expected,
+qzx_loader::Image *LoadAsExpected(const FixtureSpec &spec, const std::string &name, const std::string &expected,
                                  std::string *path = nullptr) {
   std::string file = fixtures::WriteFixtureFile(spec, ScratchDir(), name + ".bundle"), error;
   if (path) *path = file;
-  qzxloader::Image *image = qzxloader::Load(file, &error);
+  qzx_loader::Image *image = qzx_loader::Load(file, &error);
   if (!expected.empty()) {
     EXPECT_EQ(image, nullptr);
     EXPECT_EQ(error, Replace(expected, "PATH", file));
@@ -157,7 +157,7 @@ TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
     SCOPED_TRACE(c.name);
     std::string path, error;
     const std::string &expected = OutcomeHere(c.outcomes);
-    qzxloader::Image *image = LoadAsExpected(c.spec, c.name, expected, &path);
+    qzx_loader::Image *image = LoadAsExpected(c.spec, c.name, expected, &path);
     if (!image) continue;
     ExpectBody(image);
     for (size_t i = 0; i < c.spec.imports.size(); ++i) {
@@ -169,7 +169,7 @@ TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
     if (c.spec.externalRelocation) {
       EXPECT_EQ(WordAt(image, kTable + 12), StandInAddress(c.spec.imports[0].symbol));
     }
-    EXPECT_EQ(qzxloader::Load(path, &error), image) << "the same file gives the same image";
+    EXPECT_EQ(qzx_loader::Load(path, &error), image) << "the same file gives the same image";
     EXPECT_EQ(WordAt(image, kTable + 8), 1u) << "its initialiser does not run again";
   }
 }
@@ -177,20 +177,20 @@ TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
 TEST(Loader, SegmentsKeepTheirProtections) {
   std::string path = fixtures::WriteFixtureFile(Spec(Form::Classic, {{"_CGMainDisplayID", 1}}), ScratchDir(), "protections.bundle");
   std::string error;
-  qzxloader::Image *image = qzxloader::Load(path, &error);
+  qzx_loader::Image *image = qzx_loader::Load(path, &error);
   ASSERT_NE(image, nullptr) << error;
-  uintptr_t start = qzxloader::MappedRange(image).start;
+  uintptr_t start = qzx_loader::MappedRange(image).start;
   EXPECT_EQ(ProtectionAt(start), "r-x") << "__TEXT";
   EXPECT_EQ(ProtectionAt(start + 0x1000), "rw-") << "__DATA";
   EXPECT_EQ(ProtectionAt(start + 0x2000), "r--") << "__LINKEDIT";
-  EXPECT_EQ(qzxloader::MappedRange(image).size, 0x3000u);
+  EXPECT_EQ(qzx_loader::MappedRange(image).size, 0x3000u);
 
   // A page between two segments belongs to neither: nothing may reach it.
   FixtureSpec gap = Spec(Form::Classic, {{"_CGMainDisplayID", 1}});
   gap.linkeditAddress = 0x3000;
   image = LoadAsExpected(gap, "protections-gap", "");
   ASSERT_NE(image, nullptr);
-  start = qzxloader::MappedRange(image).start;
+  start = qzx_loader::MappedRange(image).start;
   EXPECT_EQ(ProtectionAt(start + 0x2000), "---") << "the gap";
   EXPECT_EQ(ProtectionAt(start + 0x3000), "r--") << "__LINKEDIT";
 }
@@ -260,10 +260,10 @@ TEST(Loader, FixupsWriteWhereDyldLetsThem) {
   for (const FixupCase &c : FixupCases()) {
     SCOPED_TRACE(c.name);
     bool reads = c.spec.form == Form::Classic || AtLeast("10.6");
-    qzxloader::Image *image = LoadAsExpected(c.spec, c.name, reads ? c.expected : kRefused);
+    qzx_loader::Image *image = LoadAsExpected(c.spec, c.name, reads ? c.expected : kRefused);
     if (!image) continue;
     ExpectBody(image);
-    uintptr_t start = qzxloader::MappedRange(image).start;
+    uintptr_t start = qzx_loader::MappedRange(image).start;
     EXPECT_EQ(ProtectionAt(start + 0x800), "r-x") << "__TEXT after its text relocations";
     for (const auto &[address, value] : c.slid) EXPECT_EQ(WordAt(image, address), start + value) << address;
     for (const auto &[address, value] : c.kept) EXPECT_EQ(WordAt(image, address), value) << address;
@@ -287,7 +287,7 @@ TEST(Loader, LoadCommandsTheReleaseDoesNotKnow) {
     spec.extraCommands = {c.cmd};
     std::string path = fixtures::WriteFixtureFile(spec, ScratchDir(), "command-" + std::to_string(c.cmd) + ".bundle");
     std::string error;
-    qzxloader::Image *image = qzxloader::Load(path, &error);
+    qzx_loader::Image *image = qzx_loader::Load(path, &error);
     // An empty LC_DYLD_INFO is too short to read: 10.6 on reject it as malformed.
     bool malformed = c.cmd == 0x22 && AtLeast("10.6");
     if (malformed) {
@@ -323,7 +323,7 @@ TEST(Loader, LibrariesThatDoNotExist) {
     SCOPED_TRACE(c.name);
     FixtureSpec spec = Spec(Form::Classic, {{"_AbsentFunction", 4, c.weakImport}, {"_CGMainDisplayID", 1}});
     spec.libraries.push_back({c.library, c.weakLibrary});
-    qzxloader::Image *image = LoadAsExpected(spec, c.name, Replace(c.expected, "LIBRARY", c.library));
+    qzx_loader::Image *image = LoadAsExpected(spec, c.name, Replace(c.expected, "LIBRARY", c.library));
     if (!image) continue;
     EXPECT_EQ(WordAt(image, kPointers), 0u) << "a weak import from a missing weak library";
     EXPECT_EQ(WordAt(image, kPointers + 4), StandInAddress("_CGMainDisplayID"));
@@ -343,7 +343,7 @@ TEST(Loader, DamagedFilesAreRefused) {
   for (size_t n = 0; n < good.size(); n += (n < 0x900 ? 7 : 61)) {
     std::string error;
     std::string file = write(good, n, "truncated-" + std::to_string(n) + ".bundle");
-    EXPECT_EQ(qzxloader::Load(file, &error), nullptr) << n;
+    EXPECT_EQ(qzx_loader::Load(file, &error), nullptr) << n;
     EXPECT_FALSE(error.empty()) << n;
   }
   struct {
@@ -363,11 +363,11 @@ TEST(Loader, DamagedFilesAreRefused) {
     std::memcpy(&bytes[c.offset], &c.value, 4);
     std::string file = write(bytes, bytes.size(), "damaged-" + std::to_string(c.offset) + ".bundle");
     std::string error;
-    EXPECT_EQ(qzxloader::Load(file, &error), nullptr);
+    EXPECT_EQ(qzx_loader::Load(file, &error), nullptr);
     EXPECT_EQ(error, Replace(c.expected, "PATH", file));
   }
   std::string error;
-  EXPECT_EQ(qzxloader::Load(ScratchDir() + "/none.bundle", &error), nullptr);
+  EXPECT_EQ(qzx_loader::Load(ScratchDir() + "/none.bundle", &error), nullptr);
   EXPECT_EQ(error, "image not found: " + ScratchDir() + "/none.bundle");
 }
 
@@ -404,7 +404,7 @@ TEST(Loader, DamagedCompressedInformationIsRefused) {
     std::string path = ScratchDir() + "/compressed-" + std::to_string(c.offset) + "-" + std::to_string(c.value) + ".bundle";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     std::string error;
-    EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
+    EXPECT_EQ(qzx_loader::Load(path, &error), nullptr);
     EXPECT_EQ(error, AtLeast("10.6") ? Replace(c.expected, "PATH", path) : std::string(kRefused));
   }
 }
@@ -416,9 +416,9 @@ TEST(Loader, PathsThatAreNoFilesAreRefusedWithoutOpening) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   for (const std::string &path : {fifo, folder, std::string("/dev/zero")}) {
-    EXPECT_FALSE(qzxloader::IsMachO(path)) << path;
+    EXPECT_FALSE(qzx_loader::IsMachO(path)) << path;
     std::string error;
-    EXPECT_EQ(qzxloader::Load(path, &error), nullptr) << path;
+    EXPECT_EQ(qzx_loader::Load(path, &error), nullptr) << path;
     EXPECT_EQ(error, "not a file: " + path);
   }
 }

@@ -20,13 +20,13 @@ namespace {
 std::string Fixture(const char *name) { return std::string(QZX_LOADER_FIXTURES) + "/" + name; }
 
 template <typename T>
-T Export(const qzxloader::Image *image, const char *symbol) {
-  return reinterpret_cast<T>(qzxloader::FindExport(image, symbol));
+T Export(const qzx_loader::Image *image, const char *symbol) {
+  return reinterpret_cast<T>(qzx_loader::FindExport(image, symbol));
 }
 
 // What every build of toolchain_bundle.c does once loaded.
-void ExpectToolchainBundle(const qzxloader::Image *image) {
-  qzxloader::Range range = qzxloader::MappedRange(image);
+void ExpectToolchainBundle(const qzx_loader::Image *image) {
+  qzx_loader::Range range = qzx_loader::MappedRange(image);
   auto inImage = [&](const void *p) {
     auto at = reinterpret_cast<uintptr_t>(p);
     return at >= range.start && at < range.start + range.size;
@@ -63,7 +63,7 @@ void ExpectToolchainBundle(const qzxloader::Image *image) {
 
 TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
   std::string error;
-  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.bundle"), &error);
+  qzx_loader::Image *image = qzx_loader::Load(Fixture("toolchain.bundle"), &error);
   if (!AtLeast("10.6")) {
     EXPECT_EQ(image, nullptr);
     EXPECT_EQ(error, "unknown required load command 0x80000022");
@@ -76,7 +76,7 @@ TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
 // strnlen arrives in the C library with 10.7.
 TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
   std::string path = Fixture("toolchain_missing.bundle"), error;
-  qzxloader::Image *image = qzxloader::Load(path, &error);
+  qzx_loader::Image *image = qzx_loader::Load(path, &error);
   if (AtLeast("10.7")) {
     ASSERT_NE(image, nullptr) << error;
     auto length = Export<unsigned long (*)(const char *)>(image, "_fixture_length");
@@ -100,7 +100,7 @@ TEST(Toolchain, AFrameworkTheSystemLacksFailsTheLoad) {
   for (const std::string &name : names) {
     SCOPED_TRACE(name);
     std::string path = Fixture(name.c_str()), error;
-    EXPECT_EQ(qzxloader::Load(path, &error), nullptr);
+    EXPECT_EQ(qzx_loader::Load(path, &error), nullptr);
     bool compressed = name == "toolchain_absent.bundle";
     EXPECT_EQ(error, compressed && !AtLeast("10.6")
                          ? "unknown required load command 0x80000022"
@@ -112,7 +112,7 @@ TEST(Toolchain, AFrameworkTheSystemLacksFailsTheLoad) {
 #if defined(QZX_LOADER_CLASSIC_FIXTURES)
 TEST(Toolchain, ThePostLinkedBundleRunsOnEveryRelease) {
   std::string error;
-  qzxloader::Image *image = qzxloader::Load(Fixture("toolchain.classic.bundle"), &error);
+  qzx_loader::Image *image = qzx_loader::Load(Fixture("toolchain.classic.bundle"), &error);
   ASSERT_NE(image, nullptr) << error;
   ExpectToolchainBundle(image);
 }
@@ -121,7 +121,7 @@ TEST(Toolchain, ThePostLinkedBundleRunsOnEveryRelease) {
 // imports non-weak: the load fails there with dyld's message.
 TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
   std::string path = Fixture("toolchain_missing.classic.bundle"), error;
-  qzxloader::Image *image = qzxloader::Load(path, &error);
+  qzx_loader::Image *image = qzx_loader::Load(path, &error);
   if (AtLeast("10.7")) {
     EXPECT_NE(image, nullptr) << error;
     return;
@@ -138,14 +138,14 @@ TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
 TEST(Toolchain, TheHostLoadsABundleFolderAndFreshCopiesOfIt) {
   std::string folder = Fixture("LoaderFixture.bundle"), error;
   for (int round = 0; round < 2; ++round) {
-    qzxhost::Host host;
+    qzx_host::Host host;
     ASSERT_TRUE(host.LoadPlugin(folder, &error, /*freshCopy*/ true)) << error;
-    qzxhost::Value x = qzxhost::Value::Int32(21), out;
-    std::vector<qzxhost::Value *> args = {&x};
+    qzx_host::Value x = qzx_host::Value::Int32(21), out;
+    std::vector<qzx_host::Value *> args = {&x};
     ASSERT_TRUE(host.CallShared("LoaderFixtureQZX", "Twice", args, &out, &error)) << error;
     EXPECT_EQ(out.AsInt32(), 42);
   }
-  qzxhost::Host host;
+  qzx_host::Host host;
   ASSERT_TRUE(host.LoadPlugin(folder, &error)) << error;
   EXPECT_FALSE(host.LoadPlugin(folder, &error));
   EXPECT_EQ(error, folder + " is already loaded in this process (load a fresh copy)");
@@ -160,10 +160,10 @@ TEST(Toolchain, TheHostLoadsABundleFolderAndFreshCopiesOfIt) {
 // The bundle users get maps, slides and binds on every release and gives its entry point.
 TEST(Toolchain, ThePluginsBundleLoadsOnEveryRelease) {
   std::string error;
-  qzxloader::Image *image = qzxloader::Load(QZX_PRODUCT_BUNDLE, &error);
+  qzx_loader::Image *image = qzx_loader::Load(QZX_PRODUCT_BUNDLE, &error);
   ASSERT_NE(image, nullptr) << error;
-  EXPECT_NE(qzxloader::FindExport(image, "_REALPluginMain"), nullptr);
-  EXPECT_EQ(qzxloader::FindExport(image, "_CGDisplayClass"), nullptr) << "exports only its entry";
+  EXPECT_NE(qzx_loader::FindExport(image, "_REALPluginMain"), nullptr);
+  EXPECT_EQ(qzx_loader::FindExport(image, "_CGDisplayClass"), nullptr) << "exports only its entry";
 }
 
 // Each word of the bundle's symbol pointer sections names the import bound there, in the image
@@ -171,7 +171,7 @@ TEST(Toolchain, ThePluginsBundleLoadsOnEveryRelease) {
 // names an import.
 TEST(Toolchain, ThePluginsImportSlotsNameTheirImports) {
   std::string error;
-  qzxloader::Image *image = qzxloader::Load(QZX_PRODUCT_BUNDLE, &error);
+  qzx_loader::Image *image = qzx_loader::Load(QZX_PRODUCT_BUNDLE, &error);
   ASSERT_NE(image, nullptr) << error;
   std::ifstream in(QZX_PRODUCT_BUNDLE, std::ios::binary);
   std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -198,14 +198,14 @@ TEST(Toolchain, ThePluginsImportSlotsNameTheirImports) {
     }
     offset += command.cmdsize;
   }
-  uintptr_t start = qzxloader::MappedRange(image).start;
+  uintptr_t start = qzx_loader::MappedRange(image).start;
   auto at = [&](uint32_t vmaddr) { return start + (vmaddr - lowest); };
   int named = 0, null = 0;
   for (const macho::Section &section : pointerSections)
     for (uint32_t word = 0; word < section.size / 4; ++word) {
       uintptr_t slot = at(section.addr + word * 4);
       std::string symbol, holder;
-      if (!qzxloader::ImportAt(slot, &symbol, &holder)) continue;  // a local or absolute slot
+      if (!qzx_loader::ImportAt(slot, &symbol, &holder)) continue;  // a local or absolute slot
       ++named;
       EXPECT_EQ(holder, QZX_PRODUCT_BUNDLE);
       ASSERT_GT(symbol.size(), 1u);
@@ -213,16 +213,16 @@ TEST(Toolchain, ThePluginsImportSlotsNameTheirImports) {
       uint32_t value;
       std::memcpy(&value, reinterpret_cast<const void *>(slot), 4);
       bool present = dlsym(RTLD_DEFAULT, symbol.c_str() + 1) != nullptr;
-      EXPECT_EQ(value != 0, present) << symbol << " on " << qzxloader::RunningRelease();
+      EXPECT_EQ(value != 0, present) << symbol << " on " << qzx_loader::RunningRelease();
       null += value == 0;
     }
   EXPECT_GT(named, 50);
   // The screen image and mode object functions arrive with 10.6; the pixel sizes of 10.8 are
   // looked up by name, not imported.
-  EXPECT_EQ(null > 0, qzxloader::RunningRelease() < "10.6") << "imports the release lacks";
+  EXPECT_EQ(null > 0, qzx_loader::RunningRelease() < "10.6") << "imports the release lacks";
   std::string symbol, holder;
-  EXPECT_FALSE(qzxloader::ImportAt(at(text), &symbol, &holder)) << "code is no import slot";
-  EXPECT_FALSE(qzxloader::ImportAt(0, &symbol, &holder));
+  EXPECT_FALSE(qzx_loader::ImportAt(at(text), &symbol, &holder)) << "code is no import slot";
+  EXPECT_FALSE(qzx_loader::ImportAt(0, &symbol, &holder));
 }
 #endif
 

@@ -73,7 +73,7 @@ class Interp : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SimLoadDefaultLayout(), 0);
-        host_ = std::make_unique<qzxhost::Host>();
+        host_ = std::make_unique<qzx_host::Host>();
         gResolver = host_->Resolver();
         std::string err;
         ASSERT_TRUE(host_->RegisterClass(&gEventSource, &err)) << err;
@@ -101,7 +101,7 @@ protected:
         return o;
     }
 
-    std::unique_ptr<qzxhost::Host> host_;
+    std::unique_ptr<qzx_host::Host> host_;
 };
 
 const char kSource[] =

@@ -9,9 +9,9 @@ namespace {
 class DeclarationsTest : public DisplayTest {
  protected:
   // The declarations of one kind of member of `cls`, in the order the host holds them.
-  std::vector<std::string> Declarations(const char *cls, qzxhost::MemberKind kind) {
+  std::vector<std::string> Declarations(const char *cls, qzx_host::MemberKind kind) {
     std::vector<std::string> declarations;
-    for (const qzxhost::MemberInfo &m : host_->Members(cls))
+    for (const qzx_host::MemberInfo &m : host_->Members(cls))
       if (m.kind == kind) declarations.push_back(m.declaration);
     return declarations;
   }
@@ -23,7 +23,7 @@ std::vector<std::string> Strings(const std::vector<const char *> &declarations) 
 }
 
 TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
-  using qzxhost::MemberKind;
+  using qzx_host::MemberKind;
   EXPECT_EQ(Declarations("CGDisplayQZX", MemberKind::Method), Strings(DisplayMethods()));
   EXPECT_EQ(Declarations("CGDisplayQZX", MemberKind::SharedMethod),
             Strings(DisplaySharedMethods()));
@@ -32,8 +32,8 @@ TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
   EXPECT_TRUE(Declarations("CGDisplayQZX", MemberKind::Event).empty());
 
   // Handle: a read-only Integer read by the host's standard getter.
-  std::vector<qzxhost::MemberInfo> properties;
-  for (const qzxhost::MemberInfo &m : host_->Members("CGDisplayQZX"))
+  std::vector<qzx_host::MemberInfo> properties;
+  for (const qzx_host::MemberInfo &m : host_->Members("CGDisplayQZX"))
     if (m.kind == MemberKind::Property) properties.push_back(m);
   ASSERT_EQ(properties.size(), 1u);
   EXPECT_EQ(properties[0].name, "Handle");

@@ -25,7 +25,7 @@
 
 namespace display_test {
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 // IDs of the default layout.
 constexpr uint32_t kColorLCD = 69733382;     // main, built-in, active
@@ -112,12 +112,12 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     } else {
       ASSERT_EQ(SimLoadDefaultLayout(), 0);
     }
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.version = GetParam().version;
     config.withheld = setup.withheld;
     config.inRuntime = setup.inRuntime;
     config.refusedClasses = setup.refusedClasses;
-    host_ = std::make_unique<qzxhost::Host>(config);
+    host_ = std::make_unique<qzx_host::Host>(config);
     std::string error;
     if (setup.siblings) {
       ASSERT_TRUE(host_->LoadPlugin(PluginsDir() + "/SiblingsQZX.so", &error, true)) << error;
@@ -201,7 +201,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     SetValue(mode, Value::Color(0xFF0000FF), Value::Str("blue"));  // the top byte is ignored
     SetValue(nested, Value::Str("c"), Value::Color(0x00336699));
     SetValue(mode, Value::Str("nested"), nested);
-    Value list = host_->NewArray(qzxhost::kArrayObject, 0);
+    Value list = host_->NewArray(qzx_host::kArrayObject, 0);
     EXPECT_TRUE(host_->ArraySet(list, 0, host_->Box(Value::Color(0x00FFFFFF))));
     SetValue(mode, Value::Str("list"), list);
     return mode;
@@ -218,7 +218,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   Value Display(uint32_t id) {
     Value display = New("CGDisplayQZX");
     if (!display.IsNil()) {
-      std::memcpy(reinterpret_cast<char *>(display.Object()) + qzxhost::kObjectHeaderSize, &id,
+      std::memcpy(reinterpret_cast<char *>(display.Object()) + qzx_host::kObjectHeaderSize, &id,
                   sizeof id);
     }
     return display;
@@ -268,7 +268,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     return numbers;
   }
 
-  std::unique_ptr<qzxhost::Host> host_;
+  std::unique_ptr<qzx_host::Host> host_;
   long liveObjects_ = 0, liveStrings_ = 0, liveCF_ = 0;
 };
 

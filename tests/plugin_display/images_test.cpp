@@ -13,7 +13,7 @@ class ImagesTest : public DisplayTest {
   // The Quartz reference a sibling wrapper keeps as its first field.
   static CFTypeRef WrappedRef(const Value &wrapper) {
     CFTypeRef ref = nullptr;
-    std::memcpy(&ref, reinterpret_cast<char *>(wrapper.Object()) + qzxhost::kObjectHeaderSize,
+    std::memcpy(&ref, reinterpret_cast<char *>(wrapper.Object()) + qzx_host::kObjectHeaderSize,
                 sizeof ref);
     return ref;
   }

@@ -259,7 +259,7 @@ TEST_P(QueriesTest, Registrations) {
       {"CGDisplayModeQZX", 16, 1, 10, 0, 0},
       {"CGDisplayReconfigurationEventQZX", 0, 0, 0, 11, 0},
   };
-  std::vector<const qzxhost::Host::Registration *> ours;
+  std::vector<const qzx_host::Host::Registration *> ours;
   for (const auto &r : host_->Registrations())
     if (r.name.rfind("CGDisplay", 0) == 0) ours.push_back(&r);
   ASSERT_EQ(ours.size(), 5u);

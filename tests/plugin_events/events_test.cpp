@@ -92,14 +92,14 @@ class EventsTest : public DisplayTest {
 // flag constants, nothing else; one registration pair a live instance.
 TEST_P(EventsTest, ClassMembers) {
   std::vector<std::string> events, constants;
-  for (const qzxhost::MemberInfo &m : host_->Members(kEventClass)) {
-    if (m.kind == qzxhost::MemberKind::Event) {
+  for (const qzx_host::MemberInfo &m : host_->Members(kEventClass)) {
+    if (m.kind == qzx_host::MemberKind::Event) {
       events.push_back(m.declaration);
       ASSERT_EQ(m.params.size(), 2u);
       EXPECT_EQ(m.params[0].type, "Int32");
       EXPECT_EQ(m.params[1].type, "Int32");
     } else {
-      EXPECT_EQ(m.kind, qzxhost::MemberKind::Constant) << m.declaration;
+      EXPECT_EQ(m.kind, qzx_host::MemberKind::Constant) << m.declaration;
       constants.push_back(m.declaration);
     }
   }
@@ -267,7 +267,7 @@ TEST_P(EventsTest, RefusedRegistration) {
 // delivering; every `handlerEvery`-th instance gets a handler (0: none does). Each destruction
 // waits for a delivery to the same instance, so no callback reaches a freed object (the
 // sanitizer build, which poisons freed objects, catches any that would).
-void Cycles(qzxhost::Host &host, int cycles, int handlerEvery) {
+void Cycles(qzx_host::Host &host, int cycles, int handlerEvery) {
   const uint32_t flags = kCGDisplaySetModeFlag | (1u << 13);
   std::atomic<bool> done{false};
   std::atomic<long> delivered{0};

@@ -110,12 +110,12 @@ class LinkedEvents : public qzxtest::HostCase {
     ClearAsked();
   }
 
-  qzxhost::Value NewWatcher(int *calls) {
-    qzxhost::Value watcher;
+  qzx_host::Value NewWatcher(int *calls) {
+    qzx_host::Value watcher;
     std::string error;
     EXPECT_TRUE(host().New(kEventClass, {}, &watcher, &error)) << error;
     EXPECT_GT(host().AddHandler(watcher, "DisplayReconfiguration",
-                                [calls](std::vector<qzxhost::Value> &) { ++*calls; }),
+                                [calls](std::vector<qzx_host::Value> &) { ++*calls; }),
               0);
     return watcher;
   }
@@ -127,13 +127,13 @@ class LinkedEvents : public qzxtest::HostCase {
 TEST_F(LinkedEvents, AFailedRemovalLeavesNoWayToTheDestroyedInstance) {
   const int pairsBefore = SimCallbackCount();
   int goneCalls = 0, liveCalls = 0;
-  qzxhost::Value gone = NewWatcher(&goneCalls);
-  qzxhost::Value live = NewWatcher(&liveCalls);
+  qzx_host::Value gone = NewWatcher(&goneCalls);
+  qzx_host::Value live = NewWatcher(&liveCalls);
   REALobject goneAddress = gone.Object();
   ASSERT_EQ(SimCallbackCount(), pairsBefore + 2);
 
   SimFailNext("CGDisplayRemoveReconfigurationCallback", kCGErrorFailure);
-  gone = qzxhost::Value();
+  gone = qzx_host::Value();
   ASSERT_EQ(SimCallbackCount(), pairsBefore + 2) << "the system kept the pair";
 
   ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
@@ -145,7 +145,7 @@ TEST_F(LinkedEvents, AFailedRemovalLeavesNoWayToTheDestroyedInstance) {
   EXPECT_GT(liveCalls, 2);
 
   // The stale pair is the system's; the test takes it back so the next case starts clean.
-  live = qzxhost::Value();
+  live = qzx_host::Value();
   CGDisplayRemoveReconfigurationCallback(MyCGDisplayReconfigurationCallBack, goneAddress);
   EXPECT_EQ(SimCallbackCount(), pairsBefore);
 }
@@ -154,15 +154,15 @@ TEST_F(LinkedEvents, AFailedRemovalLeavesNoWayToTheDestroyedInstance) {
 // happens inside the callback, and the deliveries after it reach nothing.
 TEST_F(LinkedEvents, DestroyedFromItsOwnHandler) {
   const int pairsBefore = SimCallbackCount();
-  qzxhost::Value watcher;
+  qzx_host::Value watcher;
   std::string error;
   ASSERT_TRUE(host().New(kEventClass, {}, &watcher, &error)) << error;
   REALobject address = watcher.Object();
   int calls = 0;
   ASSERT_GT(host().AddHandler(watcher, "DisplayReconfiguration",
-                              [&](std::vector<qzxhost::Value> &) {
+                              [&](std::vector<qzx_host::Value> &) {
                                 ++calls;
-                                watcher = qzxhost::Value();
+                                watcher = qzx_host::Value();
                               }),
             0);
   ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
@@ -181,14 +181,14 @@ TEST_F(LinkedEvents, DestroyedFromItsOwnHandler) {
 TEST_F(LinkedEvents, AFailedRemovalWaitsForADeliveryUnderWay) {
   const int pairsBefore = SimCallbackCount();
   int calls = 0;
-  qzxhost::Value watcher = NewWatcher(&calls);
+  qzx_host::Value watcher = NewWatcher(&calls);
   REALobject address = watcher.Object();
   HoldNextLookup();
   std::thread notification([] { SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag); });
   WaitUntilLookupHeld();
   SimFailNext("CGDisplayRemoveReconfigurationCallback", kCGErrorFailure);
   DestroyingStarts();
-  watcher = qzxhost::Value();
+  watcher = qzx_host::Value();
   notification.join();
   EXPECT_EQ(calls, 1);
   ASSERT_EQ(SimCallbackCount(), pairsBefore + 1) << "the system kept the pair";
@@ -207,13 +207,13 @@ TEST_F(LinkedEvents, AnInstanceThatCannotBeListedIsNotRegistered) {
   SimResetCallLog();
   int calls = 0;
   gFailNextAllocation = true;
-  qzxhost::Value watcher = NewWatcher(&calls);
+  qzx_host::Value watcher = NewWatcher(&calls);
   EXPECT_FALSE(gFailNextAllocation) << "the constructor asked for memory";
   EXPECT_EQ(SimCallCount("CGDisplayRegisterReconfigurationCallback"), 0);
   EXPECT_EQ(SimCallbackCount(), pairsBefore);
   ASSERT_EQ(SimDeliverNotificationFromThread(kColorLCD, kCGDisplayMovedFlag), 0);
   EXPECT_EQ(calls, 0);
-  watcher = qzxhost::Value();
+  watcher = qzx_host::Value();
   EXPECT_EQ(SimCallbackCount(), pairsBefore);
 }
 
@@ -228,7 +228,7 @@ extern "C" void *__wrap__Z19AllocateClearMemoryx(int64_t size) {
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
-  qzxhost::Config config;
+  qzx_host::Config config;
   qzxtest::ReadHostOptions(argc, argv, &config);
   qzxtest::RunStart start;
   start.siblings = qzxtest::FlagOption(argc, argv, "siblings", true);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 class Bare : public FrameTest {
  protected:

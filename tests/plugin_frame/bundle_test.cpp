@@ -60,10 +60,10 @@ struct Counts {
 };
 
 // Loads a fresh copy of the bundle into a host of `config`; the bundle's registrations.
-std::vector<qzxhost::Host::Registration> RegisterWith(const qzxhost::Config &config,
+std::vector<qzx_host::Host::Registration> RegisterWith(const qzx_host::Config &config,
                                                       std::vector<std::string> *log)
 {
-    qzxhost::Host host(config);
+    qzx_host::Host host(config);
     std::string error;
     EXPECT_TRUE(host.LoadPlugin(PluginPath(), &error, /*freshCopy*/ true)) << error;
     *log = host.Log();
@@ -82,7 +82,7 @@ TEST(Bundle, RegistersFiveClassesAtEachHostLevel)
     std::optional<long> keptPerLoad;
     for (const HostCase &c : kHostCases) {
         SCOPED_TRACE(c.version ? std::to_string(*c.version) : std::string("no version"));
-        qzxhost::Config config;
+        qzx_host::Config config;
         config.version = c.version;
         std::vector<std::string> log;
         long cfBefore = SimLiveCFObjects(), bundlesBefore = LiveBundles();
@@ -127,7 +127,7 @@ TEST(Bundle, RegistersFiveClassesAtEachHostLevel)
 TEST(Bundle, RegistersInTheDevelopmentEnvironmentToo)
 {
     for (bool inRuntime : {false, true}) {
-        qzxhost::Config config;
+        qzx_host::Config config;
         config.inRuntime = inRuntime;
         std::vector<std::string> log;
         long bundlesBefore = LiveBundles(), cfBefore = SimLiveCFObjects();
@@ -142,7 +142,7 @@ TEST(Bundle, RegistersInTheDevelopmentEnvironmentToo)
 
 TEST(Bundle, HostWithoutVersionEntriesStillRegisters)
 {
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.withheld = {"RegisterPluginVersion", "REALGetRBVersion", "REALinRuntime"};
     std::vector<std::string> log;
     auto registrations = RegisterWith(config, &log);

@@ -19,7 +19,7 @@
 
 struct FrameRun {
     std::string versionText;  // as given on the command line
-    qzxhost::Config config;
+    qzx_host::Config config;
     bool siblings = true;
     bool bare = false;  // every entry withheld
     int32_t expectedLevel = 12;

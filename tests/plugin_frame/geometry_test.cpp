@@ -10,7 +10,7 @@
 
 namespace {
 
-using qzxhost::Value;
+using qzx_host::Value;
 using Geometry = FrameTest;
 
 // A new sibling object made with the constructor taking the numbers.

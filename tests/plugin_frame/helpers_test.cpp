@@ -9,7 +9,7 @@
 
 namespace {
 
-using qzxhost::Value;
+using qzx_host::Value;
 using Helpers = FrameTest;
 
 bool CanMakeSiblings() { return TheRun().siblings && !Withheld("PluginNewInstance"); }

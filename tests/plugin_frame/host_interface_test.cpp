@@ -10,7 +10,7 @@
 
 namespace {
 
-using qzxhost::Value;
+using qzx_host::Value;
 using HostInterface = FrameTest;
 
 TEST_F(HostInterface, EntriesAreLookedUpOnce)
@@ -110,11 +110,11 @@ TEST_F(HostInterface, VariantsOfEachKind)
     };
     REALstring text = REALBuildString("x", 1);
     const Case cases[] = {
-        {REALNewVariantString(text), qzxhost::kVarString},
-        {REALNewVariantInteger(-7), qzxhost::kVarInteger},
-        {REALNewVariantInt64(int64_t(1) << 40), qzxhost::kVarInt64},
-        {REALNewVariantDouble(2.5), qzxhost::kVarDouble},
-        {REALNewVariantBoolean(true), qzxhost::kVarBoolean},
+        {REALNewVariantString(text), qzx_host::kVarString},
+        {REALNewVariantInteger(-7), qzx_host::kVarInteger},
+        {REALNewVariantInt64(int64_t(1) << 40), qzx_host::kVarInt64},
+        {REALNewVariantDouble(2.5), qzx_host::kVarDouble},
+        {REALNewVariantBoolean(true), qzx_host::kVarBoolean},
     };
     for (const Case &c : cases) {
         ASSERT_NE(c.variant, nullptr);
@@ -152,19 +152,19 @@ TEST_F(HostInterface, ObjectArrays)
     ASSERT_NE(dictionaries, nullptr);
     EXPECT_EQ(REALGetArrayUBound(dictionaries), 2);
     EXPECT_EQ(host().ArrayElementType(Value::RetainObject(reinterpret_cast<REALobject>(dictionaries))),
-              qzxhost::kArrayObject);
+              qzx_host::kArrayObject);
     REALUnlockObject(reinterpret_cast<REALobject>(dictionaries));
     EXPECT_EQ(REALGetArrayUBound(nullptr), -1);
 }
 
 TEST_F(HostInterface, NumberArrays)
 {
-    Value ints = host().NewArray(qzxhost::kArrayInteger, 1);
+    Value ints = host().NewArray(qzx_host::kArrayInteger, 1);
     host().ArraySet(ints, 1, Value::Int32(-5));
     int32_t value = 99;
     REALGetArrayValueInt32(reinterpret_cast<REALarray>(ints.Object()), 1, &value);
     EXPECT_EQ(value, -5);
-    Value doubles = host().NewArray(qzxhost::kArrayDouble, 0);
+    Value doubles = host().NewArray(qzx_host::kArrayDouble, 0);
     host().ArraySet(doubles, 0, Value::Double(0.25));
     double d = 0;
     REALGetArrayValueDouble(reinterpret_cast<REALarray>(doubles.Object()), 0, &d);

@@ -54,7 +54,7 @@ TEST_F(Start, SecondCallChangesNothing)
 }
 
 // The host's record of a registration by class name, or null.
-const qzxhost::Host::Registration *FindRegistration(const std::string &name)
+const qzx_host::Host::Registration *FindRegistration(const std::string &name)
 {
     for (const auto &r : TheHost().Registrations())
         if (r.name == name)
@@ -113,12 +113,12 @@ TEST_F(Registration, HostCallsTheRegisteredMembers)
     if (Withheld("PluginRegisterClass") || Withheld("PluginNewInstance"))
         GTEST_SKIP() << "no registration or instances";
     std::string err;
-    qzxhost::Value object;
+    qzx_host::Value object;
     ASSERT_TRUE(host().New("FixtureDisplayQZX", {}, &object, &err)) << err;
-    qzxhost::Value arg = qzxhost::Value::Int32(21), out;
+    qzx_host::Value arg = qzx_host::Value::Int32(21), out;
     ASSERT_TRUE(host().Call(object, "Twice", {&arg}, &out, &err)) << err;
     EXPECT_EQ(out.AsInt32(), 42);
-    qzxhost::Value half = qzxhost::Value::Double(5.0);
+    qzx_host::Value half = qzx_host::Value::Double(5.0);
     ASSERT_TRUE(host().Call(object, "Half", {&half}, &out, &err)) << err;
     EXPECT_EQ(out.AsDouble(), 2.5);
     ASSERT_TRUE(host().GetProperty(object, "Handle", &out, &err)) << err;

@@ -66,8 +66,8 @@ class GammaTest : public DisplayTest {
 // field offset comes from the class record, which level 9 rewrote into the legacy layout).
 TEST_P(GammaTest, FormulaClassHasNineIndependentDoubles) {
   std::vector<std::string> names;
-  for (const qzxhost::MemberInfo &m : host_->Members("CGDisplayTransferFormulaQZX")) {
-    EXPECT_EQ(m.kind, qzxhost::MemberKind::Property) << m.declaration;
+  for (const qzx_host::MemberInfo &m : host_->Members("CGDisplayTransferFormulaQZX")) {
+    EXPECT_EQ(m.kind, qzx_host::MemberKind::Property) << m.declaration;
     EXPECT_EQ(m.returnType, "Double") << m.name;
     EXPECT_TRUE(m.readable && m.writable) << m.name;
     names.push_back(m.name);

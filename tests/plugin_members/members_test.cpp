@@ -23,9 +23,9 @@
 namespace members_test {
 namespace {
 
-using qzxhost::MemberInfo;
-using qzxhost::MemberKind;
-using qzxhost::Value;
+using qzx_host::MemberInfo;
+using qzx_host::MemberKind;
+using qzx_host::Value;
 
 enum class Arguments { Plain, NilObjects, EveryValue };
 
@@ -74,7 +74,7 @@ bool TakesDictionary(const std::string &type) { return type == "Dictionary" || t
 // each class that has one.
 class Bed {
  public:
-  explicit Bed(qzxhost::Host *host) : host_(host) {}
+  explicit Bed(qzx_host::Host *host) : host_(host) {}
 
   void FindSources(const std::vector<std::string> &classes) {
     auto returnsClass = [&](const MemberInfo &m) {
@@ -167,7 +167,7 @@ class Bed {
     Value inner = host_->NewDictionary();
     Set(inner, Value::Str("colour"), Value::Color(0x00336699));
     Set(inner, Value::Str("date"), NewDate());
-    Value list = host_->NewArray(qzxhost::kArrayObject, -1);
+    Value list = host_->NewArray(qzx_host::kArrayObject, -1);
     for (Value v : {host_->Box(Value::Color(0x00FFFFFF)), NewDate(), host_->NewMemoryBlock(4), Value(), inner,
                     Array("Int32", Arguments::Plain), host_->Box(Value::Str("boxed"))})
       host_->ArrayAppend(list, v);
@@ -198,10 +198,10 @@ class Bed {
 
   // An array of one plain element (object arrays of a declared class hold one such object).
   Value Array(const std::string &element, Arguments a) {
-    static const std::map<std::string, qzxhost::ArrayType> kTypes = {
-        {"Int32", qzxhost::kArrayInteger}, {"String", qzxhost::kArrayString}, {"Single", qzxhost::kArraySingle},
-        {"Double", qzxhost::kArrayDouble}, {"Boolean", qzxhost::kArrayBoolean}, {"Color", qzxhost::kArrayColor},
-        {"Int64", qzxhost::kArrayInt64}};
+    static const std::map<std::string, qzx_host::ArrayType> kTypes = {
+        {"Int32", qzx_host::kArrayInteger}, {"String", qzx_host::kArrayString}, {"Single", qzx_host::kArraySingle},
+        {"Double", qzx_host::kArrayDouble}, {"Boolean", qzx_host::kArrayBoolean}, {"Color", qzx_host::kArrayColor},
+        {"Int64", qzx_host::kArrayInt64}};
     auto found = kTypes.find(element);
     Value array = found != kTypes.end() ? host_->NewArray(found->second, -1) : host_->NewObjectArray(element, -1);
     host_->ArrayAppend(array, Plain(element, a));
@@ -232,7 +232,7 @@ class Bed {
     return out;
   }
 
-  qzxhost::Host *host_;
+  qzx_host::Host *host_;
   std::string problems_;
   std::map<std::string, Source> sources_;
 };
@@ -251,7 +251,7 @@ class MembersTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ASSERT_EQ(SimLoadDefaultLayout(), 0);
-    host_ = std::make_unique<qzxhost::Host>();
+    host_ = std::make_unique<qzx_host::Host>();
     std::string error;
     if (GetParam()) {
       ASSERT_TRUE(host_->LoadPlugin(display_test::PluginsDir() + "/SiblingsQZX.so", &error, true)) << error;
@@ -361,7 +361,7 @@ class MembersTest : public ::testing::TestWithParam<bool> {
     return problem;
   }
 
-  std::unique_ptr<qzxhost::Host> host_;
+  std::unique_ptr<qzx_host::Host> host_;
   std::vector<std::string> classes_;
 };
 
@@ -423,7 +423,7 @@ TEST_P(MembersTest, EveryMemberOfEveryClassOnThisRelease) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     if (WIFSIGNALED(status)) {
       ADD_FAILURE() << Describe(c) << ": killed by " << strsignal(WTERMSIG(status)) << " in " << report.lastStep;
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == qzxhost::kNullCallStatus) {
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == qzx_host::kNullCallStatus) {
       ADD_FAILURE() << Describe(c) << ": called a function this release lacks (the host's message is above) in "
                     << report.lastStep;
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !report.finished) {

@@ -345,7 +345,7 @@ TEST_P(ModesTest, ObjectMadeWithNewHasNoMode) {
 // The class as the host received it: Handle read-only, the nine accessors with flags 4 and
 // the constructor with 132, in this order, at both layouts.
 TEST_P(ModesTest, ClassAsRegistered) {
-  const qzxhost::Host::Registration *mode = nullptr;
+  const qzx_host::Host::Registration *mode = nullptr;
   for (const auto &r : host_->Registrations())
     if (r.name == "CGDisplayModeQZX") mode = &r;
   ASSERT_NE(mode, nullptr);
@@ -370,9 +370,9 @@ TEST_P(ModesTest, ClassAsRegistered) {
     EXPECT_STREQ(reinterpret_cast<const char *>(record[2]), want[i].first.c_str());
     EXPECT_EQ(record[3], want[i].second) << want[i].first;
   }
-  std::vector<qzxhost::MemberInfo> properties;
+  std::vector<qzx_host::MemberInfo> properties;
   for (const auto &m : host_->Members("CGDisplayModeQZX"))
-    if (m.kind == qzxhost::MemberKind::Property) properties.push_back(m);
+    if (m.kind == qzx_host::MemberKind::Property) properties.push_back(m);
   ASSERT_EQ(properties.size(), 1u);
   EXPECT_EQ(properties[0].declaration, "Handle As Integer");
   EXPECT_FALSE(properties[0].writable);

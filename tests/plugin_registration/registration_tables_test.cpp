@@ -140,15 +140,15 @@ std::string Text(uint32_t address) {
 
 class RegistrationTablesTest : public DisplayTest {
  protected:
-  const qzxhost::Host::Registration *Find(const std::string &name) {
+  const qzx_host::Host::Registration *Find(const std::string &name) {
     for (const auto &r : host_->Registrations())
       if (r.name == name) return &r;
     return nullptr;
   }
 
-  std::vector<std::string> HostDeclarations(const char *cls, qzxhost::MemberKind kind) {
+  std::vector<std::string> HostDeclarations(const char *cls, qzx_host::MemberKind kind) {
     std::vector<std::string> declarations;
-    for (const qzxhost::MemberInfo &m : host_->Members(cls))
+    for (const qzx_host::MemberInfo &m : host_->Members(cls))
       if (m.kind == kind) declarations.push_back(m.declaration);
     return declarations;
   }
@@ -231,7 +231,7 @@ TEST_P(RegistrationTablesTest, RecordsMatchTheTables) {
 
 // The host parsed every declaration and holds the members in the same order.
 TEST_P(RegistrationTablesTest, HostHoldsEveryMember) {
-  using qzxhost::MemberKind;
+  using qzx_host::MemberKind;
   for (const ClassTable &t : Tables()) {
     SCOPED_TRACE(t.name);
     std::vector<std::string> methods, properties;
@@ -246,7 +246,7 @@ TEST_P(RegistrationTablesTest, HostHoldsEveryMember) {
     EXPECT_EQ(HostDeclarations(t.name, MemberKind::Event),
               std::vector<std::string>(t.events.begin(), t.events.end()));
     EXPECT_TRUE(HostDeclarations(t.name, MemberKind::SharedProperty).empty());
-    for (const qzxhost::MemberInfo &m : host_->Members(t.name))
+    for (const qzx_host::MemberInfo &m : host_->Members(t.name))
       if (m.kind == MemberKind::Property) {
         EXPECT_EQ(m.writable, t.name == std::string("CGDisplayTransferFormulaQZX")) << m.name;
       }

@@ -43,7 +43,7 @@ std::vector<FamilyCase> FamilyCases() {
 TEST_F(SiblingsTest, EveryFamilyMemberCarriesTheTagAndIsACFObject) {
   for (const FamilyCase &c : FamilyCases()) {
     SCOPED_TRACE(c.cls);
-    qzxhost::Value object = New(c.cls);
+    qzx_host::Value object = New(c.cls);
     EXPECT_EQ(Word(object, 2), kKindTag);
     EXPECT_EQ(Word(object, 0), 0u);
     EXPECT_TRUE(host_->IsA(object, "CFObjectQZX"));
@@ -61,7 +61,7 @@ TEST_F(SiblingsTest, FamilyMembersReleaseTheirValueOnce) {
     ASSERT_NE(value, nullptr);
     CFIndex before = CFGetRetainCount(value);
     {
-      qzxhost::Value object = New(c.cls);
+      qzx_host::Value object = New(c.cls);
       SetWord(object, 0, CFRetain(value));
       EXPECT_EQ(Call(object, "TypeID").AsInt32(), static_cast<int32_t>(c.typeID()));
       EXPECT_FALSE(Call(object, "Description").IsNil());
@@ -74,10 +74,10 @@ TEST_F(SiblingsTest, FamilyMembersReleaseTheirValueOnce) {
 // A host object of another class does not answer as a family member even if its third word
 // happens to be set: the family is recognised by the tag its own constructor writes.
 TEST_F(SiblingsTest, OtherClassesHaveNoTag) {
-  qzxhost::Value rect = New("CGRectQZX");
+  qzx_host::Value rect = New("CGRectQZX");
   EXPECT_NE(Word(rect, 2), kKindTag);
   EXPECT_FALSE(host_->IsA(rect, "CFObjectQZX"));
-  qzxhost::Value keychain = New("KeychainQZX");
+  qzx_host::Value keychain = New("KeychainQZX");
   EXPECT_FALSE(host_->IsA(keychain, "CFObjectQZX"));
 }
 

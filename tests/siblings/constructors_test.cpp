@@ -8,7 +8,7 @@ namespace siblings_test {
 namespace {
 
 // The CF type name of the reference in an object's first word, "" when it holds none.
-std::string WrappedTypeName(const qzxhost::Value &object) {
+std::string WrappedTypeName(const qzx_host::Value &object) {
   CFTypeRef ref = reinterpret_cast<CFTypeRef>(static_cast<uintptr_t>(Word(object, 0)));
   if (!ref) return "";
   CFStringRef name = CFCopyTypeIDDescription(CFGetTypeID(ref));
@@ -19,7 +19,7 @@ std::string WrappedTypeName(const qzxhost::Value &object) {
 }
 
 TEST_F(SiblingsTest, ConstructorsWrapARealReference) {
-  using qzxhost::Value;
+  using qzx_host::Value;
   const struct {
     const char *cls;
     std::vector<Value> args;

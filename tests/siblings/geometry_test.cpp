@@ -17,7 +17,7 @@ const GeometryCase kGeometry[] = {
     {"CGRectQZX", {"X", "Y", "Width", "Height"}, {10.5, 20.25, 300.0, 0.1}},
 };
 
-double Field(const qzxhost::Value &v, size_t index) {
+double Field(const qzx_host::Value &v, size_t index) {
   double d;
   std::memcpy(&d, Data(v) + index * sizeof d, sizeof d);
   return d;
@@ -27,9 +27,9 @@ class GeometryTest : public SiblingsTest, public ::testing::WithParamInterface<G
 
 TEST_P(GeometryTest, ConstructorStoresDoublesInOrder) {
   const GeometryCase &c = GetParam();
-  std::vector<qzxhost::Value> args;
-  for (double d : c.values) args.push_back(qzxhost::Value::Double(d));
-  qzxhost::Value v = New(c.cls, args);
+  std::vector<qzx_host::Value> args;
+  for (double d : c.values) args.push_back(qzx_host::Value::Double(d));
+  qzx_host::Value v = New(c.cls, args);
   for (size_t i = 0; i < c.values.size(); ++i) {
     SCOPED_TRACE(c.properties[i]);
     EXPECT_EQ(Field(v, i), c.values[i]);  // exact: kept as doubles, not narrowed
@@ -39,7 +39,7 @@ TEST_P(GeometryTest, ConstructorStoresDoublesInOrder) {
 
 TEST_P(GeometryTest, EmptyConstructorGivesZeros) {
   const GeometryCase &c = GetParam();
-  qzxhost::Value v = New(c.cls);
+  qzx_host::Value v = New(c.cls);
   for (size_t i = 0; i < c.properties.size(); ++i) {
     EXPECT_EQ(Field(v, i), 0.0);
     EXPECT_EQ(Property(v, c.properties[i]).AsDouble(), 0.0);
@@ -49,10 +49,10 @@ TEST_P(GeometryTest, EmptyConstructorGivesZeros) {
 // Each setter writes its own field and no other.
 TEST_P(GeometryTest, SetterWritesItsField) {
   const GeometryCase &c = GetParam();
-  qzxhost::Value v = New(c.cls);
+  qzx_host::Value v = New(c.cls);
   for (size_t i = 0; i < c.properties.size(); ++i) {
     std::string error;
-    ASSERT_TRUE(host_->SetProperty(v, c.properties[i], qzxhost::Value::Double(i + 1.5), &error)) << error;
+    ASSERT_TRUE(host_->SetProperty(v, c.properties[i], qzx_host::Value::Double(i + 1.5), &error)) << error;
     for (size_t j = 0; j < c.properties.size(); ++j)
       EXPECT_EQ(Field(v, j), j <= i ? j + 1.5 : 0.0) << c.properties[i] << " then field " << j;
   }
@@ -60,8 +60,8 @@ TEST_P(GeometryTest, SetterWritesItsField) {
 
 // An Integer argument converts to the declared Double, as the host converts numbers.
 TEST_F(SiblingsTest, RectFromIntegers) {
-  qzxhost::Value rect = New("CGRectQZX", {qzxhost::Value::Int32(1), qzxhost::Value::Int32(2),
-                                          qzxhost::Value::Int32(3), qzxhost::Value::Int32(4)});
+  qzx_host::Value rect = New("CGRectQZX", {qzx_host::Value::Int32(1), qzx_host::Value::Int32(2),
+                                          qzx_host::Value::Int32(3), qzx_host::Value::Int32(4)});
   EXPECT_EQ(Field(rect, 0), 1.0);
   EXPECT_EQ(Field(rect, 3), 4.0);
 }

@@ -34,10 +34,10 @@ class GraphicsTest : public SiblingsTest {
 
   // An object of `cls` holding a retained reference to `ref` in its first word, made by name
   // as the display plug-in makes it (no host-language constructor runs).
-  qzxhost::Value Wrap(const char *cls, CFTypeRef ref) {
+  qzx_host::Value Wrap(const char *cls, CFTypeRef ref) {
     using NewInstanceProc = REALobject (*)(const char *);
     auto newInstance = reinterpret_cast<NewInstanceProc>(host_->Resolver()("PluginNewInstance"));
-    qzxhost::Value v = qzxhost::Value::AdoptObject(newInstance ? newInstance(cls) : nullptr);
+    qzx_host::Value v = qzx_host::Value::AdoptObject(newInstance ? newInstance(cls) : nullptr);
     EXPECT_FALSE(v.IsNil()) << cls;
     if (!v.IsNil()) SetWord(v, 0, ref ? CFRetain(ref) : nullptr);
     return v;
@@ -73,13 +73,13 @@ TEST_F(GraphicsTest, ImageReadersAndPNGMatchTheFramebuffer) {
   if (!image) GTEST_SKIP() << "no display images on this release";
   std::string path = dir_ + "/corner.png";
   {
-    qzxhost::Value wrapper = Wrap("CGImageQZX", image);
+    qzx_host::Value wrapper = Wrap("CGImageQZX", image);
     CGImageRelease(image);
     EXPECT_EQ(Call(wrapper, "Width").AsInt32(), 8);
     EXPECT_EQ(Call(wrapper, "Height").AsInt32(), 4);
     EXPECT_EQ(Call(wrapper, "BitsPerPixel").AsInt32(), 32);
     EXPECT_GE(Call(wrapper, "BytesPerRow").AsInt32(), 32);
-    EXPECT_TRUE(Call(wrapper, "WritePNG", {qzxhost::Value::Str(path)}).AsBoolean());
+    EXPECT_TRUE(Call(wrapper, "WritePNG", {qzx_host::Value::Str(path)}).AsBoolean());
   }
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> rgb = ReadPNG(path, &width, &height);
@@ -98,18 +98,18 @@ TEST_F(GraphicsTest, ImageReadersAndPNGMatchTheFramebuffer) {
 TEST_F(GraphicsTest, WritePNGFailures) {
   CGImageRef image = SmallImage(2, 2);
   if (!image) GTEST_SKIP() << "no display images on this release";
-  qzxhost::Value wrapper = Wrap("CGImageQZX", image);
+  qzx_host::Value wrapper = Wrap("CGImageQZX", image);
   CGImageRelease(image);
   struct {
     const char *what;
-    qzxhost::Value path;
+    qzx_host::Value path;
     std::string file;  // must not exist afterwards
   } cases[] = {
-      {"missing folder", qzxhost::Value::Str(dir_ + "/no/such/folder.png"), dir_ + "/no/such/folder.png"},
-      {"a folder", qzxhost::Value::Str(dir_), ""},
-      {"empty path", qzxhost::Value::Str(""), ""},
-      {"nil path", qzxhost::Value(), ""},
-      {"NUL inside", qzxhost::Value::Bytes(dir_ + "/a.png" + std::string(1, '\0') + "b", qzxhost::kEncodingUTF8),
+      {"missing folder", qzx_host::Value::Str(dir_ + "/no/such/folder.png"), dir_ + "/no/such/folder.png"},
+      {"a folder", qzx_host::Value::Str(dir_), ""},
+      {"empty path", qzx_host::Value::Str(""), ""},
+      {"nil path", qzx_host::Value(), ""},
+      {"NUL inside", qzx_host::Value::Bytes(dir_ + "/a.png" + std::string(1, '\0') + "b", qzx_host::kEncodingUTF8),
        dir_ + "/a.png"},
   };
   for (auto &c : cases) {
@@ -123,17 +123,17 @@ TEST_F(GraphicsTest, WritePNGFailures) {
 
 // A wrapper that holds nothing reads as zeros and writes nothing.
 TEST_F(GraphicsTest, EmptyImageWrapper) {
-  qzxhost::Value wrapper = New("CGImageQZX");
+  qzx_host::Value wrapper = New("CGImageQZX");
   for (const char *reader : {"Width", "Height", "BitsPerPixel", "BytesPerRow"})
     EXPECT_EQ(Call(wrapper, reader).AsInt32(), 0) << reader;
   std::string path = dir_ + "/empty.png";
-  EXPECT_FALSE(Call(wrapper, "WritePNG", {qzxhost::Value::Str(path)}).AsBoolean());
+  EXPECT_FALSE(Call(wrapper, "WritePNG", {qzx_host::Value::Str(path)}).AsBoolean());
   EXPECT_FALSE(FileExists(path));
 }
 
 TEST_F(GraphicsTest, ColorComponents) {
-  qzxhost::Value color = New("CGColorQZX", {qzxhost::Value::Double(1.0), qzxhost::Value::Double(128 / 255.0),
-                                            qzxhost::Value::Double(0.0), qzxhost::Value::Double(0.5)});
+  qzx_host::Value color = New("CGColorQZX", {qzx_host::Value::Double(1.0), qzx_host::Value::Double(128 / 255.0),
+                                            qzx_host::Value::Double(0.0), qzx_host::Value::Double(0.5)});
   ASSERT_EQ(Call(color, "NumberOfComponents").AsInt32(), 4);
   const struct {
     int32_t index;
@@ -142,8 +142,8 @@ TEST_F(GraphicsTest, ColorComponents) {
       {0, 1.0}, {1, static_cast<float>(128 / 255.0)}, {2, 0.0}, {3, 0.5}, {-1, 0.0}, {4, 0.0}, {0x7FFFFFFF, 0.0},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(Call(color, "Component", {qzxhost::Value::Int32(c.index)}).AsDouble(), c.want) << c.index;
-  qzxhost::Value empty = New("CGColorSpaceQZX");
+    EXPECT_EQ(Call(color, "Component", {qzx_host::Value::Int32(c.index)}).AsDouble(), c.want) << c.index;
+  qzx_host::Value empty = New("CGColorSpaceQZX");
   EXPECT_EQ(Call(empty, "NumberOfComponents").AsInt32(), 0);
 }
 
@@ -151,17 +151,17 @@ TEST_F(GraphicsTest, ColorSpaceName) {
   if (!CGDisplayCopyColorSpace || !CGColorSpaceCopyName) GTEST_SKIP();
   CGColorSpaceRef space = CGDisplayCopyColorSpace(kColorLCD);
   ASSERT_NE(space, nullptr);
-  qzxhost::Value wrapper = Wrap("CGColorSpaceQZX", space);
+  qzx_host::Value wrapper = Wrap("CGColorSpaceQZX", space);
   CGColorSpaceRelease(space);
   EXPECT_EQ(Call(wrapper, "Name").ToUTF8(), "Color LCD");
   EXPECT_EQ(Call(wrapper, "NumberOfComponents").AsInt32(), 3);
-  qzxhost::Value empty = New("CGColorSpaceQZX");
+  qzx_host::Value empty = New("CGColorSpaceQZX");
   EXPECT_TRUE(Call(empty, "Name").IsNil());
 }
 
 TEST_F(GraphicsTest, DataProviderFromBytes) {
   const std::string bytes("\x00\x01\xFFxyz", 6);
-  qzxhost::Value provider = New("CGDataProviderQZX", {qzxhost::Value::Bytes(bytes, qzxhost::kEncodingNone)});
+  qzx_host::Value provider = New("CGDataProviderQZX", {qzx_host::Value::Bytes(bytes, qzx_host::kEncodingNone)});
   auto ref = reinterpret_cast<CGDataProviderRef>(static_cast<uintptr_t>(Word(provider, 0)));
   ASSERT_NE(ref, nullptr);
   CFDataRef data = CGDataProviderCopyData(ref);
@@ -198,7 +198,7 @@ TEST_F(GraphicsTest, DestructorsReleaseTheirReference) {
     if (!ref) continue;  // no images on this release
     CFIndex before = CFGetRetainCount(ref);
     {
-      qzxhost::Value wrapper = Wrap(c.cls, ref);
+      qzx_host::Value wrapper = Wrap(c.cls, ref);
       EXPECT_EQ(CFGetRetainCount(ref), before + 1);
     }
     EXPECT_EQ(CFGetRetainCount(ref), before);
@@ -214,10 +214,10 @@ TEST_F(GraphicsTest, ContextAndLayerWrappers) {
   ASSERT_NE(context, nullptr);
   CFIndex before = CFGetRetainCount(context);
   {
-    qzxhost::Value wrapper = Wrap("CGContextQZX", context);
+    qzx_host::Value wrapper = Wrap("CGContextQZX", context);
     CGLayerRef layer = CGLayerCreateWithContext(context, CGSizeMake(64, 32), nullptr);
     if (layer) {
-      qzxhost::Value layerWrapper = Wrap("CGLayerQZX", layer);
+      qzx_host::Value layerWrapper = Wrap("CGLayerQZX", layer);
       CGLayerRelease(layer);
       EXPECT_EQ(Call(layerWrapper, "Width").AsDouble(), 64.0);
       EXPECT_EQ(Call(layerWrapper, "Height").AsDouble(), 32.0);

@@ -58,7 +58,7 @@ const LevelCase kLevels[] = {
 class RegistrationTest : public SiblingsTest, public ::testing::WithParamInterface<LevelCase> {
  protected:
   void SetUp() override {
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.version = GetParam().version;
     Start(config);
   }
@@ -84,13 +84,13 @@ TEST_P(RegistrationTest, EveryClassAtTheNegotiatedLevel) {
 // The short records of the legacy layout must still carry every accessor and function.
 TEST_P(RegistrationTest, MembersWorkAtThisLevel) {
   {
-    qzxhost::Value rect = New("CGRectQZX", {qzxhost::Value::Double(1.5), qzxhost::Value::Double(-2),
-                                            qzxhost::Value::Double(300), qzxhost::Value::Double(0.25)});
+    qzx_host::Value rect = New("CGRectQZX", {qzx_host::Value::Double(1.5), qzx_host::Value::Double(-2),
+                                            qzx_host::Value::Double(300), qzx_host::Value::Double(0.25)});
     EXPECT_EQ(Property(rect, "Height").AsDouble(), 0.25);
-    qzxhost::Value color = New("CGColorQZX", {qzxhost::Value::Double(1), qzxhost::Value::Double(0.5),
-                                              qzxhost::Value::Double(0), qzxhost::Value::Double(1)});
-    EXPECT_EQ(Call(color, "Component", {qzxhost::Value::Int32(1)}).AsDouble(), 0.5);
-    qzxhost::Value object = New("CFUUIDQZX");
+    qzx_host::Value color = New("CGColorQZX", {qzx_host::Value::Double(1), qzx_host::Value::Double(0.5),
+                                              qzx_host::Value::Double(0), qzx_host::Value::Double(1)});
+    EXPECT_EQ(Call(color, "Component", {qzx_host::Value::Int32(1)}).AsDouble(), 0.5);
+    qzx_host::Value object = New("CFUUIDQZX");
     EXPECT_EQ(Word(object, 2), 0x52424346u);
   }
 }
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, RegistrationTest, ::testing::ValuesIn(kLevels))
 // A class the host refuses to make is left unregistered, whatever its family; the others
 // arrive in their order, and a subclass of a refused class still comes (without its superclass).
 TEST_F(SiblingsTest, ClassesTheHostRefusesAreLeftOut) {
-  qzxhost::Config config;
+  qzx_host::Config config;
   config.refusedClasses = {"cgrectqzx", "CFObjectQZX", "KeychainItemQZX"};
   Start(config);
   std::vector<std::string> expected;

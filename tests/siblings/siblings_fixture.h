@@ -24,17 +24,17 @@ inline std::string SiblingsPath() {
 }
 
 // The instance data of a host object.
-inline unsigned char *Data(const qzxhost::Value &v) {
-  return reinterpret_cast<unsigned char *>(v.Object()) + qzxhost::kObjectHeaderSize;
+inline unsigned char *Data(const qzx_host::Value &v) {
+  return reinterpret_cast<unsigned char *>(v.Object()) + qzx_host::kObjectHeaderSize;
 }
 
-inline uint32_t Word(const qzxhost::Value &v, unsigned index) {
+inline uint32_t Word(const qzx_host::Value &v, unsigned index) {
   uint32_t w;
   std::memcpy(&w, Data(v) + index * 4, 4);
   return w;
 }
 
-inline void SetWord(const qzxhost::Value &v, unsigned index, const void *p) {
+inline void SetWord(const qzx_host::Value &v, unsigned index, const void *p) {
   uint32_t w = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
   std::memcpy(Data(v) + index * 4, &w, 4);
 }
@@ -43,11 +43,11 @@ inline void SetWord(const qzxhost::Value &v, unsigned index, const void *p) {
 // see them come back to where they started.
 class SiblingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { Start(qzxhost::Config{}); }
+  void SetUp() override { Start(qzx_host::Config{}); }
 
-  void Start(const qzxhost::Config &config) {
+  void Start(const qzx_host::Config &config) {
     host_.reset();
-    host_ = std::make_unique<qzxhost::Host>(config);
+    host_ = std::make_unique<qzx_host::Host>(config);
     std::string error;
     ASSERT_TRUE(host_->LoadPlugin(SiblingsPath(), &error, true)) << error;
     liveObjects_ = host_->LiveObjects();
@@ -64,34 +64,34 @@ class SiblingsTest : public ::testing::Test {
   }
 
   // A new object of `cls` made with the given constructor arguments; fails the test if not.
-  qzxhost::Value New(const std::string &cls, std::vector<qzxhost::Value> args = {}) {
-    std::vector<qzxhost::Value *> ptrs;
+  qzx_host::Value New(const std::string &cls, std::vector<qzx_host::Value> args = {}) {
+    std::vector<qzx_host::Value *> ptrs;
     for (auto &a : args) ptrs.push_back(&a);
-    qzxhost::Value out;
+    qzx_host::Value out;
     std::string error;
     EXPECT_TRUE(host_->New(cls, ptrs, &out, &error)) << cls << ": " << error;
     EXPECT_FALSE(out.IsNil()) << cls;
     return out;
   }
 
-  qzxhost::Value Call(const qzxhost::Value &self, const std::string &member,
-                      std::vector<qzxhost::Value> args = {}) {
-    std::vector<qzxhost::Value *> ptrs;
+  qzx_host::Value Call(const qzx_host::Value &self, const std::string &member,
+                      std::vector<qzx_host::Value> args = {}) {
+    std::vector<qzx_host::Value *> ptrs;
     for (auto &a : args) ptrs.push_back(&a);
-    qzxhost::Value out;
+    qzx_host::Value out;
     std::string error;
     EXPECT_TRUE(host_->Call(self, member, ptrs, &out, &error)) << member << ": " << error;
     return out;
   }
 
-  qzxhost::Value Property(const qzxhost::Value &self, const std::string &name) {
-    qzxhost::Value out;
+  qzx_host::Value Property(const qzx_host::Value &self, const std::string &name) {
+    qzx_host::Value out;
     std::string error;
     EXPECT_TRUE(host_->GetProperty(self, name, &out, &error)) << name << ": " << error;
     return out;
   }
 
-  std::unique_ptr<qzxhost::Host> host_;
+  std::unique_ptr<qzx_host::Host> host_;
   long liveObjects_ = 0;
   CFIndex liveCF_ = 0;
 };

@@ -29,7 +29,7 @@ class HostCase : public testing::Test {
 
  public:
     // Public so that case tables can reach the host through the fixture.
-    qzxhost::Host &host() { return TheHost(); }
+    qzx_host::Host &host() { return TheHost(); }
 
  private:
     long startObjects_ = 0, startStrings_ = 0, startCF_ = 0;

@@ -6,7 +6,7 @@
 
 #include "host_run.h"
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -67,7 +67,7 @@ std::string RenderDate(const Value &date)
 
 std::string Render(const Value &value)
 {
-    qzxhost::Host &host = TheHost();
+    qzx_host::Host &host = TheHost();
     if (value.IsNil())
         return "nil";
     if (host.IsArray(value))

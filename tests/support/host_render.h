@@ -9,8 +9,8 @@
 
 #include "host.h"
 
-std::string Render(const qzxhost::Value &value);
+std::string Render(const qzx_host::Value &value);
 // Counts the arrays or Dictionaries nested through element 0 / key `key`, from `value` on.
-int NestingDepth(const qzxhost::Value &value, const qzxhost::Value &key);
+int NestingDepth(const qzx_host::Value &value, const qzx_host::Value &key);
 
 #endif

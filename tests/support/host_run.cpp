@@ -15,10 +15,10 @@
 
 namespace {
 
-qzxhost::Host *gHost = nullptr;
+qzx_host::Host *gHost = nullptr;
 
 // Loads the sibling plug-in into `host`; false after saying why.
-bool LoadSiblings(qzxhost::Host &host)
+bool LoadSiblings(qzx_host::Host &host)
 {
     const char *dir = std::getenv("QZX_PLUGINS_DIR");
     std::string error;
@@ -31,18 +31,18 @@ bool LoadSiblings(qzxhost::Host &host)
 
 }  // namespace
 
-qzxhost::Host &TheHost() { return *gHost; }
+qzx_host::Host &TheHost() { return *gHost; }
 
 namespace qzxtest {
 
 // Makes the host, starts the plug-in in it and runs the tests; 2 when the start fails, 1 when
 // the misuse log gained records after the tests (while the host ended).
-int RunTests(const qzxhost::Config &config, const RunStart &start)
+int RunTests(const qzx_host::Config &config, const RunStart &start)
 {
     InstallMisuseGuard();
     int result = 2;
     {
-        qzxhost::Host host(config);
+        qzx_host::Host host(config);
         gHost = &host;
         if (!start.siblings || LoadSiblings(host)) {
             if (start.buildDisplays && CGMainDisplayID)

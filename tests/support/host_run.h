@@ -20,11 +20,11 @@ struct RunStart {
 
 // Makes the host of `config`, starts the plug-in as `start` says and runs the tests; returns
 // main's exit status (2 when the run could not start).
-int RunTests(const qzxhost::Config &config, const RunStart &start);
+int RunTests(const qzx_host::Config &config, const RunStart &start);
 
 }  // namespace qzxtest
 
 // The host of the running tests.
-qzxhost::Host &TheHost();
+qzx_host::Host &TheHost();
 
 #endif

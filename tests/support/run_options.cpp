@@ -33,7 +33,7 @@ void AddNames(int argc, char **argv, const std::string &key, std::set<std::strin
 }
 
 // Reads --version and --withhold into `config`; returns the version as given.
-std::string ReadHostOptions(int argc, char **argv, qzxhost::Config *config)
+std::string ReadHostOptions(int argc, char **argv, qzx_host::Config *config)
 {
     std::string version = Option(argc, argv, "version", "2013.03");
     if (version == "none")

@@ -25,7 +25,7 @@ bool FlagOption(int argc, char **argv, const std::string &key, bool fallback);
 void AddNames(int argc, char **argv, const std::string &key, std::set<std::string> *names);
 
 // Reads --version and --withhold into `config`; returns the version as given.
-std::string ReadHostOptions(int argc, char **argv, qzxhost::Config *config);
+std::string ReadHostOptions(int argc, char **argv, qzx_host::Config *config);
 
 }  // namespace qzxtest
 

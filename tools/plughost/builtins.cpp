@@ -11,8 +11,8 @@
 
 namespace plughost {
 
-using qzxhost::Value;
-using Kind = qzxhost::Value::Kind;
+using qzx_host::Value;
+using Kind = qzx_host::Value::Kind;
 
 namespace {
 
@@ -166,7 +166,7 @@ Value Length(BuiltinCall &c, bool bytes) {
     Value v = c.Arg(0);
     if (v.kind() == Kind::Nil) v = Value::Str("");
     if (v.kind() != Kind::String) c.in.Throw("TypeMismatchException", c.shown + " needs a String, not " + c.in.Describe(v));
-    bytes = bytes || c.in.host().StringEncoding(v) == qzxhost::kEncodingNone;
+    bytes = bytes || c.in.host().StringEncoding(v) == qzx_host::kEncodingNone;
     size_t n = bytes ? c.in.host().StringBytes(v).size() : CharStarts(v.ToUTF8()).size() - 1;
     return Value::Int32((int32_t)n);
 }

@@ -17,8 +17,8 @@
 namespace plughost {
 namespace {
 
-using qzxhost::MemberInfo;
-using qzxhost::MemberKind;
+using qzx_host::MemberInfo;
+using qzx_host::MemberKind;
 
 // A value's type as far as the compiler can tell. Unknown: a Variant, or a value whose type
 // only the running line knows; its members are looked up then.
@@ -99,7 +99,7 @@ bool EndsWithParens(const std::string &t) { return t.size() > 2 && t.compare(t.s
 
 class Checker {
 public:
-    Checker(const qzxhost::Host &host, const Program &program)
+    Checker(const qzx_host::Host &host, const Program &program)
         : host_(host), program_(program), simulator_(SimulatorTable()) {
         for (const Routine &r : program.routines) routines_[FoldName(r.name)] = &r;
     }
@@ -123,7 +123,7 @@ private:
     };
     using Scope = std::vector<std::pair<std::string, Var>>;
 
-    const qzxhost::Host &host_;
+    const qzx_host::Host &host_;
     const Program &program_;
     std::vector<SimSignature> simulator_;
     std::unordered_map<std::string, const Routine *> routines_;
@@ -930,7 +930,7 @@ private:
 
 }  // namespace
 
-std::vector<CompileError> CheckProgram(const qzxhost::Host &host, const Program &program) {
+std::vector<CompileError> CheckProgram(const qzx_host::Host &host, const Program &program) {
     return Checker(host, program).Run();
 }
 

@@ -20,6 +20,6 @@ struct CompileError {
 };
 
 // The faults of the script, in the order of their lines; empty when it compiles.
-std::vector<CompileError> CheckProgram(const qzxhost::Host &host, const Program &program);
+std::vector<CompileError> CheckProgram(const qzx_host::Host &host, const Program &program);
 
 }  // namespace plughost

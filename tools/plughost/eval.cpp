@@ -7,8 +7,8 @@
 
 namespace plughost {
 
-using qzxhost::Value;
-using Kind = qzxhost::Value::Kind;
+using qzx_host::Value;
+using Kind = qzx_host::Value::Kind;
 
 namespace {
 
@@ -124,9 +124,9 @@ bool Interpreter::IndexesResult(const std::string &cls, const std::string &name)
     if (cached != indexesResult_.end()) return cached->second;
     bool found = false, all = true;
     for (std::string c = cls; !c.empty() && all; c = host_.SuperclassName(c)) {
-        for (const qzxhost::MemberInfo &m : host_.Members(c)) {
+        for (const qzx_host::MemberInfo &m : host_.Members(c)) {
             if (!SameName(m.name, name)) continue;
-            if (m.kind != qzxhost::MemberKind::Method && m.kind != qzxhost::MemberKind::SharedMethod) continue;
+            if (m.kind != qzx_host::MemberKind::Method && m.kind != qzx_host::MemberKind::SharedMethod) continue;
             found = true;
             bool array = m.returnType.size() > 2 && m.returnType.compare(m.returnType.size() - 2, 2, "()") == 0;
             if (!m.params.empty() || !array) all = false;
@@ -142,16 +142,16 @@ const std::vector<Interpreter::ByRefParam> &Interpreter::ByRefParams(const std::
     std::string key = FoldName(cls) + "." + FoldName(name) + "/" + std::to_string(count);
     auto cached = byRefParams_.find(key);
     if (cached != byRefParams_.end()) return cached->second;
-    std::vector<qzxhost::MemberInfo> fits;
+    std::vector<qzx_host::MemberInfo> fits;
     for (std::string c = cls; !c.empty(); c = host_.SuperclassName(c))
-        for (qzxhost::MemberInfo &m : host_.Members(c))
-            if ((m.kind == qzxhost::MemberKind::Method || m.kind == qzxhost::MemberKind::SharedMethod) &&
+        for (qzx_host::MemberInfo &m : host_.Members(c))
+            if ((m.kind == qzx_host::MemberKind::Method || m.kind == qzx_host::MemberKind::SharedMethod) &&
                 SameName(m.name, name) && m.params.size() == count)
                 fits.push_back(std::move(m));
     std::vector<ByRefParam> params;
     for (size_t i = 0; i < count && !fits.empty(); ++i) {
         bool all = true;
-        for (const qzxhost::MemberInfo &m : fits) all = all && m.params[i].byRef;
+        for (const qzx_host::MemberInfo &m : fits) all = all && m.params[i].byRef;
         if (all) params.push_back({i, fits[0].params[i].name, fits[0].params[i].type, fits.size() == 1});
     }
     return byRefParams_[key] = std::move(params);
@@ -207,8 +207,8 @@ Value Interpreter::StringResult(const std::string &cls, const std::string &name,
     auto cached = givesString_.find(key);
     if (cached == givesString_.end()) {
         bool text = false;
-        for (const qzxhost::MemberInfo &m : MembersWithInherited(host_, cls))
-            if (SameName(m.name, name) && m.kind != qzxhost::MemberKind::Event) text = text || SameName(m.returnType, "String");
+        for (const qzx_host::MemberInfo &m : MembersWithInherited(host_, cls))
+            if (SameName(m.name, name) && m.kind != qzx_host::MemberKind::Event) text = text || SameName(m.returnType, "String");
         cached = givesString_.emplace(key, text).first;
     }
     return cached->second ? Value::Str("") : out;
@@ -222,15 +222,15 @@ Value Interpreter::SharedMember(const std::string &cls, const std::string &name,
     Value out;
     std::string err;
     switch (*kind) {
-    case qzxhost::MemberKind::Constant:
+    case qzx_host::MemberKind::Constant:
         if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a constant");
         if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
         return StringResult(cls, name, std::move(out));
-    case qzxhost::MemberKind::SharedProperty:
+    case qzx_host::MemberKind::SharedProperty:
         if (args && !args->ptrs.empty()) Fail(cls + "." + name + " is a property");
         CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
         return StringResult(cls, name, std::move(out));
-    case qzxhost::MemberKind::SharedMethod: {
+    case qzx_host::MemberKind::SharedMethod: {
         ArgList none;
         ArgList &a = args ? *args : none;
         CheckByRefArgs(cls, name, a);
@@ -265,24 +265,24 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
     Value out;
     std::string err;
     switch (*kind) {
-    case qzxhost::MemberKind::Property:
+    case qzx_host::MemberKind::Property:
         if (!args.ptrs.empty()) Fail(cls + "." + name + " is a property and takes no arguments");
         CheckHost(host_.GetProperty(self, name, &out, &err), err);
         return StringResult(cls, name, std::move(out));
-    case qzxhost::MemberKind::Constant:
+    case qzx_host::MemberKind::Constant:
         if (!host_.Constant(cls, name, &out)) Fail("unknown constant " + cls + "." + name);
         return StringResult(cls, name, std::move(out));
-    case qzxhost::MemberKind::Event:
+    case qzx_host::MemberKind::Event:
         Fail(cls + "." + name + " is an event; attach a handler with AddHandler");
-    case qzxhost::MemberKind::SharedMethod:
+    case qzx_host::MemberKind::SharedMethod:
         CheckByRefArgs(cls, name, args);
         CheckCall(host_.CallShared(cls, name, args.ptrs, &out, &err), cls, name, err);
         FinishArgs(args);
         return StringResult(cls, name, std::move(out));
-    case qzxhost::MemberKind::SharedProperty:
+    case qzx_host::MemberKind::SharedProperty:
         CheckHost(host_.GetSharedProperty(cls, name, &out, &err), err);
         return StringResult(cls, name, std::move(out));
-    case qzxhost::MemberKind::Method:
+    case qzx_host::MemberKind::Method:
         break;
     }
     CheckByRefArgs(cls, name, args);
@@ -294,7 +294,7 @@ Value Interpreter::CallMethod(const Value &self, const std::string &name, ArgLis
 // A value as an element of `array`: an array of objects (of a class, or Variant()) holds a
 // plain value boxed, as assigning it to a Variant does.
 Value Interpreter::AsElement(const Value &array, const Value &v) {
-    if (host_.ArrayElementType(array) != qzxhost::kArrayObject || v.kind() == Kind::Object || v.IsNil()) return v;
+    if (host_.ArrayElementType(array) != qzx_host::kArrayObject || v.kind() == Kind::Object || v.IsNil()) return v;
     return host_.Box(v);
 }
 
@@ -348,7 +348,7 @@ Value Interpreter::IndexArray(const Value &array, ArgList &args) {
 
 // An element as scripts see it: a nil element of a String array is "".
 Value Interpreter::ElementValue(const Value &array, Value element) {
-    if (element.IsNil() && host_.ArrayElementType(array) == qzxhost::kArrayString) return Value::Str("");
+    if (element.IsNil() && host_.ArrayElementType(array) == qzx_host::kArrayString) return Value::Str("");
     return element;
 }
 
@@ -493,7 +493,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         if (IsClassName(*target.left)) {
             const std::string &cls = target.left->text;
             auto kind = host_.FindMember(cls, target.text);
-            if (!kind || *kind != qzxhost::MemberKind::SharedProperty) Fail("cannot assign to " + cls + "." + target.text);
+            if (!kind || *kind != qzx_host::MemberKind::SharedProperty) Fail("cannot assign to " + cls + "." + target.text);
             CheckHost(host_.SetSharedProperty(cls, target.text, v, &err), err);
             return;
         }
@@ -503,7 +503,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
         std::string cls = host_.ClassName(self);
         auto kind = host_.FindMember(cls, target.text);
         if (!kind) Throw("RuntimeException", "unknown member " + cls + "." + target.text + MemberHint(cls, target.text));
-        if (*kind == qzxhost::MemberKind::Property) {
+        if (*kind == qzx_host::MemberKind::Property) {
             bool ok = host_.SetProperty(self, target.text, v, &err);
             if (!ok) {
                 std::string declared;
@@ -512,7 +512,7 @@ void Interpreter::AssignTo(const Expr &target, Value v) {
             }
             CheckHost(ok, err);
         }
-        else if (*kind == qzxhost::MemberKind::Method) CheckCall(host_.CallAssigns(self, target.text, {}, v, &err), cls, target.text, err);
+        else if (*kind == qzx_host::MemberKind::Method) CheckCall(host_.CallAssigns(self, target.text, {}, v, &err), cls, target.text, err);
         else Fail("cannot assign to " + cls + "." + target.text);
         return;
     }

@@ -13,7 +13,7 @@
 
 namespace plughost {
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 constexpr int kMaxDepth = 1000;  // nested calls before the script is stopped
@@ -66,7 +66,7 @@ std::string CalledFrom(const std::vector<int> &callers) {
 }
 }  // namespace
 
-Interpreter::Interpreter(qzxhost::Host &host, const Program &program, bool quiet)
+Interpreter::Interpreter(qzx_host::Host &host, const Program &program, bool quiet)
     : host_(host), program_(program), quiet_(quiet) {
     for (const Routine &r : program_.routines) routines_[FoldName(r.name)] = &r;
 }
@@ -422,11 +422,11 @@ void Interpreter::ExecHandler(const Stmt &s) {
     std::string event = Key(member);
     if (s.kind == StmtKind::AddHandler) {
         std::string cls = host_.ClassName(obj);
-        const qzxhost::MemberInfo *found = nullptr;
-        std::vector<qzxhost::MemberInfo> members = MembersWithInherited(host_, cls);
+        const qzx_host::MemberInfo *found = nullptr;
+        std::vector<qzx_host::MemberInfo> members = MembersWithInherited(host_, cls);
         std::vector<std::string> events;
-        for (const qzxhost::MemberInfo &m : members) {
-            if (m.kind != qzxhost::MemberKind::Event) continue;
+        for (const qzx_host::MemberInfo &m : members) {
+            if (m.kind != qzx_host::MemberKind::Event) continue;
             events.push_back(m.name);
             if (!found && SameName(m.name, member.text)) found = &m;
         }

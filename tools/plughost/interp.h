@@ -29,7 +29,7 @@ struct ResolvedType {
 struct Slot {
     std::string name;  // as declared, for messages
     ResolvedType type;
-    qzxhost::Value value;
+    qzx_host::Value value;
 };
 
 // A fatal script error (not catchable by Try): unknown names, bad calls, failed Asserts.
@@ -41,7 +41,7 @@ struct ScriptError {
 
 // A host exception travelling up to the nearest matching Catch.
 struct ScriptException {
-    qzxhost::Value exception;
+    qzx_host::Value exception;
     int line;
     std::vector<int> callers = {};
 };
@@ -93,7 +93,7 @@ std::string RoutineDeclaration(const Routine &r);
 
 class Interpreter {
 public:
-    Interpreter(qzxhost::Host &host, const Program &program, bool quiet);
+    Interpreter(qzx_host::Host &host, const Program &program, bool quiet);
     ~Interpreter();
 
     // Runs the script; gives the process exit status (0 ends normally, 1 failure) and writes
@@ -107,7 +107,7 @@ private:
         std::vector<Scope> scopes;
         std::vector<std::pair<std::string, Slot *>> byRef;  // parameters bound to the caller's slots
         const Routine *routine = nullptr;
-        qzxhost::Value result;
+        qzx_host::Value result;
     };
     struct Handler {
         REALobject object;    // identity only: a handler does not keep its object alive
@@ -118,14 +118,14 @@ private:
     // An argument list ready for the host: pointers into variables (so byref writes land in
     // them) or into temporaries; array elements are written back after the call.
     struct ArgList {
-        std::vector<qzxhost::Value> temps;
-        std::vector<qzxhost::Value *> ptrs;
+        std::vector<qzx_host::Value> temps;
+        std::vector<qzx_host::Value *> ptrs;
         std::vector<Slot *> slots;  // the variable behind each argument, or null
-        struct WriteBack { qzxhost::Value array; int32_t index; size_t arg; const Slot *owner; };
+        struct WriteBack { qzx_host::Value array; int32_t index; size_t arg; const Slot *owner; };
         std::vector<WriteBack> elements;
     };
 
-    qzxhost::Host &host_;
+    qzx_host::Host &host_;
     const Program &program_;
     bool quiet_;
     std::unordered_map<std::string, const Routine *> routines_;
@@ -162,8 +162,8 @@ private:
     Flow ExecWhile(const Stmt &s);
     Flow ExecTry(const Stmt &s);
     void ExecHandler(const Stmt &s);
-    qzxhost::Value CallRoutine(const Routine &r, ArgList &args);
-    void OnEvent(const std::string &sub, std::vector<qzxhost::Value> &args);
+    qzx_host::Value CallRoutine(const Routine &r, ArgList &args);
+    void OnEvent(const std::string &sub, std::vector<qzx_host::Value> &args);
 
     // variables
     Slot *FindSlot(const std::string &key);
@@ -171,21 +171,21 @@ private:
     const Routine *FindRoutine(const std::string &key) const;
 
     // expressions (eval.cpp)
-    qzxhost::Value Eval(const Expr &e);
-    qzxhost::Value EvalName(const Expr &e);
-    qzxhost::Value EvalMember(const Expr &e);
-    qzxhost::Value EvalCall(const Expr &e);
-    qzxhost::Value EvalUnary(const Expr &e);
-    qzxhost::Value EvalBinary(const Expr &e);
-    qzxhost::Value ApplyBinary(const Expr &e, qzxhost::Value left);
-    qzxhost::Value ApplyLogical(const Expr &e, const qzxhost::Value &left);
-    qzxhost::Value EvalNew(const std::string &cls, const std::vector<ExprPtr> &args);
-    qzxhost::Value CallMethod(const qzxhost::Value &self, const std::string &name, ArgList &args);
-    qzxhost::Value CallArrayMember(const qzxhost::Value &array, const std::string &name, ArgList &args);
-    qzxhost::Value IndexArray(const qzxhost::Value &array, ArgList &args);
-    qzxhost::Value StringResult(const std::string &cls, const std::string &name, qzxhost::Value out);
-    qzxhost::Value ElementValue(const qzxhost::Value &array, qzxhost::Value element);
-    qzxhost::Value AsElement(const qzxhost::Value &array, const qzxhost::Value &v);
+    qzx_host::Value Eval(const Expr &e);
+    qzx_host::Value EvalName(const Expr &e);
+    qzx_host::Value EvalMember(const Expr &e);
+    qzx_host::Value EvalCall(const Expr &e);
+    qzx_host::Value EvalUnary(const Expr &e);
+    qzx_host::Value EvalBinary(const Expr &e);
+    qzx_host::Value ApplyBinary(const Expr &e, qzx_host::Value left);
+    qzx_host::Value ApplyLogical(const Expr &e, const qzx_host::Value &left);
+    qzx_host::Value EvalNew(const std::string &cls, const std::vector<ExprPtr> &args);
+    qzx_host::Value CallMethod(const qzx_host::Value &self, const std::string &name, ArgList &args);
+    qzx_host::Value CallArrayMember(const qzx_host::Value &array, const std::string &name, ArgList &args);
+    qzx_host::Value IndexArray(const qzx_host::Value &array, ArgList &args);
+    qzx_host::Value StringResult(const std::string &cls, const std::string &name, qzx_host::Value out);
+    qzx_host::Value ElementValue(const qzx_host::Value &array, qzx_host::Value element);
+    qzx_host::Value AsElement(const qzx_host::Value &array, const qzx_host::Value &v);
     void BuildArgs(const std::vector<ExprPtr> &exprs, ArgList &out);
     void FinishArgs(ArgList &args);
     bool IsClassName(const Expr &e) const;
@@ -198,22 +198,22 @@ private:
     std::unordered_map<std::string, std::vector<ByRefParam>> byRefParams_;  // class.member/count
     const std::vector<ByRefParam> &ByRefParams(const std::string &cls, const std::string &name, size_t count);
     void CheckByRefArgs(const std::string &cls, const std::string &name, const ArgList &args);
-    qzxhost::Value SharedMember(const std::string &cls, const std::string &name, ArgList *args);
-    void AssignTo(const Expr &target, qzxhost::Value v);
+    qzx_host::Value SharedMember(const std::string &cls, const std::string &name, ArgList *args);
+    void AssignTo(const Expr &target, qzx_host::Value v);
     const std::string &Key(const Expr &e) const;
 
     // values (values.cpp)
 public:
     ResolvedType ResolveType(const TypeRef &t) const;
-    qzxhost::Value DefaultValue(const ResolvedType &t);
-    qzxhost::Value Coerce(const qzxhost::Value &v, const ResolvedType &t, const Target &target = {});
-    std::string Format(const qzxhost::Value &v);
-    std::string FormatArray(const qzxhost::Value &array);
-    std::string HandleText(const qzxhost::Value &object);
-    std::string GeometryText(const qzxhost::Value &object);
-    std::string Describe(const qzxhost::Value &v);
-    qzxhost::Value Unboxed(const qzxhost::Value &v);
-    bool Truth(const qzxhost::Value &v);
+    qzx_host::Value DefaultValue(const ResolvedType &t);
+    qzx_host::Value Coerce(const qzx_host::Value &v, const ResolvedType &t, const Target &target = {});
+    std::string Format(const qzx_host::Value &v);
+    std::string FormatArray(const qzx_host::Value &array);
+    std::string HandleText(const qzx_host::Value &object);
+    std::string GeometryText(const qzx_host::Value &object);
+    std::string Describe(const qzx_host::Value &v);
+    qzx_host::Value Unboxed(const qzx_host::Value &v);
+    bool Truth(const qzx_host::Value &v);
     [[noreturn]] void Fail(const std::string &message) const;
     [[noreturn]] void Throw(const std::string &cls, const std::string &message);
     void CheckHost(bool ok, const std::string &err);
@@ -222,13 +222,13 @@ public:
     std::string NameHint(const std::string &name);
     void CheckCall(bool ok, const std::string &cls, const std::string &member, const std::string &err);
     void CheckPending();
-    qzxhost::Host &host() { return host_; }
+    qzx_host::Host &host() { return host_; }
     int line() const { return line_; }
 
 private:
     // built-ins (builtins.cpp, simulator_members.cpp)
-    bool CallBuiltin(const std::string &key, ArgList &args, qzxhost::Value *out);
-    qzxhost::Value SimulatorMember(const std::string &name, ArgList *args);
+    bool CallBuiltin(const std::string &key, ArgList &args, qzx_host::Value *out);
+    qzx_host::Value SimulatorMember(const std::string &name, ArgList *args);
 };
 
 }  // namespace plughost

@@ -103,7 +103,7 @@ std::string PluginPath(const Options &opts, const std::string &dir) {
 }
 
 // Loads the sibling plug-in (unless left out) and the plug-in under test.
-bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
+bool LoadPlugins(qzx_host::Host &host, const Options &opts) {
     std::string dir = LocateDir("QZX_PLUGINS_DIR", "../../plugins");
     std::string paths[2] = {opts.siblings ? dir + "/SiblingsQZX.so" : "", PluginPath(opts, dir)};
     for (const std::string &path : paths) {
@@ -123,7 +123,7 @@ bool LoadPlugins(qzxhost::Host &host, const Options &opts) {
 }
 
 // Prints what --members asks for: the classes, or one class's declarations.
-int ListMembers(qzxhost::Host &host, const std::string &cls) {
+int ListMembers(qzx_host::Host &host, const std::string &cls) {
     if (cls.empty()) {
         std::fputs(ClassListing(host).c_str(), stdout);
         return 0;
@@ -143,7 +143,7 @@ int ListMembers(qzxhost::Host &host, const std::string &cls) {
 
 // Compiles the script against the classes the host now has; prints each fault and gives false
 // when there is one.
-bool Compiles(qzxhost::Host &host, const Program &program, const std::string &name) {
+bool Compiles(qzx_host::Host &host, const Program &program, const std::string &name) {
     std::vector<CompileError> errors = CheckProgram(host, program);
     for (const CompileError &e : errors)
         std::fprintf(stderr, "%s:%d:%d: %s\n", name.c_str(), e.line, e.column, e.message.c_str());
@@ -188,14 +188,14 @@ int main(int argc, char **argv) {
         return kExitUsage;
     }
 
-    qzxhost::Config config;
+    qzx_host::Config config;
     config.version = opts.hostVersion;
     config.inRuntime = !opts.development;
     config.refusedClasses = opts.withoutClasses;
     config.now = opts.now;
     int status;
     {
-        qzxhost::Host host(config);
+        qzx_host::Host host(config);
         if (!LoadPlugins(host, opts)) return kExitUsage;
         if (opts.members) return ListMembers(host, opts.membersOf);
         if (!Compiles(host, program, name)) return kExitUsage;

@@ -11,17 +11,17 @@
 
 namespace plughost {
 
-using qzxhost::MemberInfo;
-using qzxhost::MemberKind;
+using qzx_host::MemberInfo;
+using qzx_host::MemberKind;
 
-std::vector<MemberInfo> MembersWithInherited(const qzxhost::Host &host, const std::string &cls) {
+std::vector<MemberInfo> MembersWithInherited(const qzx_host::Host &host, const std::string &cls) {
     std::vector<MemberInfo> all;
     for (std::string c = cls; !c.empty(); c = host.SuperclassName(c))
         for (MemberInfo &m : host.Members(c)) all.push_back(std::move(m));
     return all;
 }
 
-std::vector<std::string> Declarations(const qzxhost::Host &host, const std::string &cls, const std::string &name) {
+std::vector<std::string> Declarations(const qzx_host::Host &host, const std::string &cls, const std::string &name) {
     std::vector<std::string> out;
     for (const MemberInfo &m : MembersWithInherited(host, cls))
         if (SameName(m.name, name) && m.kind != MemberKind::Constant) out.push_back(m.declaration);
@@ -84,7 +84,7 @@ std::string TypeKey(std::string type) {
     return array ? type + "()" : type;
 }
 
-bool IsSubclass(const qzxhost::Host &host, std::string cls, const std::string &of) {
+bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &of) {
     for (; !cls.empty(); cls = host.SuperclassName(cls))
         if (SameName(cls, of)) return true;
     return false;
@@ -92,7 +92,7 @@ bool IsSubclass(const qzxhost::Host &host, std::string cls, const std::string &o
 
 // Whether a handler parameter written `param` takes what the event hands over as `given`: the
 // same type, a class above the given one, Object for any object, or Variant for anything.
-bool Takes(const qzxhost::Host &host, const TypeRef &param, const std::string &given) {
+bool Takes(const qzx_host::Host &host, const TypeRef &param, const std::string &given) {
     if (param.name.empty() || SameName(param.name, "variant")) return !param.array;
     std::string want = TypeKey(param.name + (param.array ? "()" : "")), have = TypeKey(given);
     if (want == have || have.empty()) return true;  // an event parameter without a type: any
@@ -103,7 +103,7 @@ bool Takes(const qzxhost::Host &host, const TypeRef &param, const std::string &g
 
 }  // namespace
 
-std::string HandlerMismatch(const qzxhost::Host &host, const std::string &cls, const MemberInfo &event, const Routine &r) {
+std::string HandlerMismatch(const qzx_host::Host &host, const std::string &cls, const MemberInfo &event, const Routine &r) {
     std::string what = r.name + " cannot handle " + cls + "." + event.name + ": ";
     if (event.params.size() + 1 != r.params.size())
         return what + "a handler takes " + std::to_string(event.params.size() + 1) + " parameter(s), the sender first; " +
@@ -113,7 +113,7 @@ std::string HandlerMismatch(const qzxhost::Host &host, const std::string &cls, c
         return what + "the sender is " + cls + ", which " + sender.name + " As " + TypeText(sender.type) + " does not take";
     for (size_t i = 0; i < event.params.size(); ++i) {
         const Param &p = r.params[i + 1];
-        const qzxhost::ParamInfo &given = event.params[i];
+        const qzx_host::ParamInfo &given = event.params[i];
         if (!Takes(host, p.type, given.type))
             return what + "the event hands over " + given.name + " As " + given.type + ", which " + p.name + " As " +
                    TypeText(p.type) + " does not take";
@@ -121,16 +121,16 @@ std::string HandlerMismatch(const qzxhost::Host &host, const std::string &cls, c
     return "";
 }
 
-std::string MemberSuggestion(const qzxhost::Host &host, const std::string &cls, const std::string &wrong) {
+std::string MemberSuggestion(const qzx_host::Host &host, const std::string &cls, const std::string &wrong) {
     std::vector<std::string> names;
     for (const MemberInfo &m : MembersWithInherited(host, cls))
         if (!SameName(m.name, "Constructor")) names.push_back(m.name);
     return Suggestion(names, wrong);
 }
 
-std::string ClassListing(const qzxhost::Host &host) {
+std::string ClassListing(const qzx_host::Host &host) {
     std::vector<std::string> plugin;
-    for (const qzxhost::Host::Registration &r : host.Registrations())
+    for (const qzx_host::Host::Registration &r : host.Registrations())
         if (!r.refused && host.HasClass(r.name)) plugin.push_back(r.name);
     std::string text = "plug-in classes, in registration order:\n";
     for (const std::string &c : plugin) text += "  " + c + "\n";
@@ -152,13 +152,13 @@ std::string SetterShown(const MemberInfo &m) {
     if (!setter || FoldName(m.declaration).find("assigns") != std::string::npos) return m.declaration;
     size_t close = m.declaration.find(')');
     std::string head = close == std::string::npos ? m.declaration + "(" : m.declaration.substr(0, close);
-    const qzxhost::ParamInfo &value = m.params.back();
+    const qzx_host::ParamInfo &value = m.params.back();
     return head + (m.params.size() > 1 ? ", " : "") + "Assigns " + value.name + " As " + value.type + ")";
 }
 
 }  // namespace
 
-bool MemberListing(const qzxhost::Host &host, const std::string &cls, std::string *out) {
+bool MemberListing(const qzx_host::Host &host, const std::string &cls, std::string *out) {
     struct Group {
         const char *title;
         MemberKind kind;

@@ -12,28 +12,28 @@ namespace plughost {
 struct Routine;
 
 // A class's members and those of its superclasses, nearest class first.
-std::vector<qzxhost::MemberInfo> MembersWithInherited(const qzxhost::Host &host, const std::string &cls);
+std::vector<qzx_host::MemberInfo> MembersWithInherited(const qzx_host::Host &host, const std::string &cls);
 
 // The registered declarations of every overload named `name` of cls (superclasses included).
-std::vector<std::string> Declarations(const qzxhost::Host &host, const std::string &cls, const std::string &name);
+std::vector<std::string> Declarations(const qzx_host::Host &host, const std::string &cls, const std::string &name);
 
 // "did you mean Width?" when one to three of `names` are close to `wrong`; "" otherwise.
 std::string Suggestion(const std::vector<std::string> &names, const std::string &wrong);
 
 // The same over the member names of cls.
-std::string MemberSuggestion(const qzxhost::Host &host, const std::string &cls, const std::string &wrong);
+std::string MemberSuggestion(const qzx_host::Host &host, const std::string &cls, const std::string &wrong);
 
 // Why Sub r cannot handle the event of cls (its parameters do not fit: the sender first, of
 // cls or a class above it, then one of each event parameter's own type, or Variant); "" when
 // it can.
-std::string HandlerMismatch(const qzxhost::Host &host, const std::string &cls, const qzxhost::MemberInfo &event,
+std::string HandlerMismatch(const qzx_host::Host &host, const std::string &cls, const qzx_host::MemberInfo &event,
                             const Routine &r);
 
 // The classes the host has: the plug-ins' in registration order, the host's own, Simulator.
-std::string ClassListing(const qzxhost::Host &host);
+std::string ClassListing(const qzx_host::Host &host);
 
 // One class's declarations as the host received them (a constant's holds its value), grouped
 // by kind; false when the host has no such class.
-bool MemberListing(const qzxhost::Host &host, const std::string &cls, std::string *out);
+bool MemberListing(const qzx_host::Host &host, const std::string &cls, std::string *out);
 
 }  // namespace plughost

@@ -91,7 +91,7 @@ bool TakeWithoutClass(const std::string &v, Options *out, std::string *error) {
 
 bool TakeNow(const std::string &v, Options *out, std::string *error) {
     int64_t seconds;
-    if (!qzxhost::ParseUTCTime(v, &seconds)) {
+    if (!qzx_host::ParseUTCTime(v, &seconds)) {
         *error = "--now takes a UTC time YYYY-MM-DDTHH:MM:SSZ (such as 2024-01-31T12:00:00Z), not '" + v + "'";
         return false;
     }

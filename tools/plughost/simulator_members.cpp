@@ -13,7 +13,7 @@
 
 namespace plughost {
 
-using qzxhost::Value;
+using qzx_host::Value;
 
 namespace {
 
@@ -161,7 +161,7 @@ Value MoveMouse(SimCall &c) {
 Value LiveCFObjects(SimCall &) { return Value::Int32((int32_t)SimLiveCFObjects()); }
 
 Value LiveHostObjects(SimCall &c) {
-    qzxhost::Host &host = c.interp.host();
+    qzx_host::Host &host = c.interp.host();
     return Value::Int32((int32_t)(host.LiveObjects() + host.LiveStrings()));
 }
 

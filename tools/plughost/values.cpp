@@ -9,8 +9,8 @@
 
 namespace plughost {
 
-using qzxhost::Value;
-using Kind = qzxhost::Value::Kind;
+using qzx_host::Value;
+using Kind = qzx_host::Value::Kind;
 
 namespace {
 
@@ -81,16 +81,16 @@ ResolvedType Interpreter::ResolveType(const TypeRef &t) const {
 namespace {
 
 // The host's array element type for a declared element type.
-qzxhost::ArrayType ElementType(BaseType base) {
+qzx_host::ArrayType ElementType(BaseType base) {
     switch (base) {
-    case BaseType::Integer: case BaseType::UInt32: case BaseType::Ptr: return qzxhost::kArrayInteger;
-    case BaseType::Int64: return qzxhost::kArrayInt64;
-    case BaseType::Single: return qzxhost::kArraySingle;
-    case BaseType::Double: return qzxhost::kArrayDouble;
-    case BaseType::Boolean: return qzxhost::kArrayBoolean;
-    case BaseType::String: return qzxhost::kArrayString;
-    case BaseType::Color: return qzxhost::kArrayColor;
-    default: return qzxhost::kArrayObject;
+    case BaseType::Integer: case BaseType::UInt32: case BaseType::Ptr: return qzx_host::kArrayInteger;
+    case BaseType::Int64: return qzx_host::kArrayInt64;
+    case BaseType::Single: return qzx_host::kArraySingle;
+    case BaseType::Double: return qzx_host::kArrayDouble;
+    case BaseType::Boolean: return qzx_host::kArrayBoolean;
+    case BaseType::String: return qzx_host::kArrayString;
+    case BaseType::Color: return qzx_host::kArrayColor;
+    default: return qzx_host::kArrayObject;
     }
 }
 
@@ -245,7 +245,7 @@ std::string Interpreter::GeometryText(const Value &object) {
 std::string Interpreter::HandleText(const Value &object) {
     std::string cls = host_.ClassName(object);
     auto kind = host_.FindMember(cls, "Handle");
-    if (!kind || (*kind != qzxhost::MemberKind::Property && *kind != qzxhost::MemberKind::Method)) return "";
+    if (!kind || (*kind != qzx_host::MemberKind::Property && *kind != qzx_host::MemberKind::Method)) return "";
     Value handle;
     std::string err;
     bool ok = host_.GetProperty(object, "Handle", &handle, &err);

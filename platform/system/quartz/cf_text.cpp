@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzx {
+namespace qzx_quartz {
 namespace {
 
 // Nesting deeper than this, and values past this many, are written as "..." (a collection may
@@ -162,4 +162,4 @@ std::string CFText(CFTypeRef value) {
   return Text(value, 0, budget);
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz

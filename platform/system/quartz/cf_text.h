@@ -6,11 +6,11 @@
 
 #include <string>
 
-namespace qzx {
+namespace qzx_quartz {
 
 // The text of a CF value: typed, keys sorted, nested values in full; "0x0" for null.
 std::string CFText(CFTypeRef value);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #endif

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-namespace qzx {
+namespace qzx_quartz {
 namespace {
 
 template <class T> void Delete(void *p) { delete static_cast<T *>(p); }
@@ -144,9 +144,9 @@ CGImageRef NewImage(size_t width, size_t height, std::vector<uint32_t> &&pixels)
   return (CGImageRef)Create(kImage, r);
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 const CFStringRef kCGColorSpaceGenericRGB = CFSTR("kCGColorSpaceGenericRGB");
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace qzx {
+namespace qzx_quartz {
 
 struct ImageRec {
   size_t width = 0, height = 0, bitsPerComponent = 8, bitsPerPixel = 32, bytesPerRow = 0;
@@ -53,6 +53,6 @@ CGDisplayModeRef NewModeObject(uint32_t display, const Mode &mode);
 // An image of 32-bit xRGB pixels; takes the bytes.
 CGImageRef NewImage(size_t width, size_t height, std::vector<uint32_t> &&pixels);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #endif

@@ -14,7 +14,7 @@
 #include "cf/internal.h"
 #include "simulator.h"
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a projector in a hardware mirror of the panel, and an asleep spare display to the left.
 #include "sim_model.h"
 
-namespace qzx {
+namespace qzx_quartz {
 
 const char *DefaultLayoutJSON() {
   return R"JSON({
@@ -48,4 +48,4 @@ const char *DefaultLayoutJSON() {
 })JSON";
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace qzx {
+namespace qzx_quartz {
 namespace {
 
 struct Pair {
@@ -146,9 +146,9 @@ CGError Reconfigure(const std::function<CGError(bool apply)> &check) {
   return kCGErrorSuccess;
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace qzx {
+namespace qzx_quartz {
 
 // Calls every registered pair with the display and flags, on the calling thread.
 void Deliver(uint32_t display, uint32_t flags);
@@ -18,6 +18,6 @@ int CallbackPairs();
 // lock, and each display that changed gets its flags, all before this returns.
 CGError Reconfigure(const std::function<CGError(bool apply)> &check);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #endif

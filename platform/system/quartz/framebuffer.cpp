@@ -7,7 +7,7 @@
 #include <cmath>
 #include <new>
 
-namespace qzx {
+namespace qzx_quartz {
 
 uint32_t FramebufferWidth(const Display &d) {
   bool swap = d.rotation == 90 || d.rotation == 270;
@@ -29,9 +29,9 @@ uint32_t FramebufferPixel(const Display &d, uint32_t x, uint32_t y) {
   return (r << 16) | (g << 8) | b;
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 

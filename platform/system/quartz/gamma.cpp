@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 
@@ -48,7 +48,7 @@ void StoreTables(Display &d, const float *const tables[3], uint32_t n) {
 
 }  // namespace
 
-namespace qzx {
+namespace qzx_quartz {
 
 bool FormulaInRange(float mn, float mx, float gamma) {
   return gamma > 0 && mn >= 0 && mn < 1 && mx > 0 && mx <= 1 && mx > mn;
@@ -71,7 +71,7 @@ void ResetGamma(Display &d) {
   for (auto &t : d.table) t.clear();
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 
 #include "sim_model.h"
 
-namespace qzx {
+namespace qzx_quartz {
 
 // Whether one channel's min, max and gamma are in the range the formula setter takes.
 bool FormulaInRange(float mn, float mx, float gamma);
@@ -13,6 +13,6 @@ bool FormulaInRange(float mn, float mx, float gamma);
 std::vector<float> EffectiveTable(const Display &d, int channel);
 void ResetGamma(Display &d);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #endif

@@ -7,7 +7,7 @@
 
 #include <IOKit/graphics/IOGraphicsLib.h>
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 

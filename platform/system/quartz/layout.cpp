@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace qzx {
+namespace qzx_quartz {
 namespace {
 
 using nlohmann::json;
@@ -380,4 +380,4 @@ int LoadLayoutText(const std::string &text, std::string &error) {
   return 0;
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz

@@ -14,7 +14,7 @@
 #include "sim_log.h"
 #include "sim_model.h"
 
-namespace qzx {
+namespace qzx_quartz {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -117,14 +117,14 @@ std::string LayoutText() {
 }
 
 }  // namespace
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 extern "C" int SimSaveLayoutFile(const char *path) {
   if (!path || !*path) {
     errno = EINVAL;
     return -1;
   }
-  std::string text = qzx::LayoutText();
+  std::string text = qzx_quartz::LayoutText();
   FILE *f = std::fopen(path, "wb");
   if (!f) return -1;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 
@@ -132,7 +132,7 @@ CGError SwitchMode(CGDirectDisplayID display, const std::function<long(const Dis
 
 }  // namespace
 
-namespace qzx {
+namespace qzx_quartz {
 
 void BuildModeObjects(Display &d) {
   CFMutableArrayRef list = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
@@ -192,7 +192,7 @@ const char *PixelEncoding(uint32_t bpp) {
   }
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 extern "C" {
 

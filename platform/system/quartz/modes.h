@@ -4,7 +4,7 @@
 
 #include "sim_model.h"
 
-namespace qzx {
+namespace qzx_quartz {
 
 // The index of the mode a legacy dictionary describes on the display, or -1.
 long ModeIndexOfDict(const Display &d, CFDictionaryRef dict);
@@ -12,6 +12,6 @@ long ModeIndexOfDict(const Display &d, CFDictionaryRef dict);
 long ModeIndexOfObject(const Display &d, CGDisplayModeRef mode);
 const char *PixelEncoding(uint32_t bitsPerPixel);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #endif

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace qzx {
+namespace qzx_quartz {
 namespace {
 
 struct Box {
@@ -168,4 +168,4 @@ void ApplyChanges(Level level, const std::vector<Change> &changes) {
   }
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz

@@ -6,12 +6,12 @@
 
 #include "cg_types.h"
 
-namespace qzx {
+namespace qzx_quartz {
 
 enum Level { kLevelNow, kLevelSession, kLevelPermanent };
 
 void ApplyChanges(Level level, const std::vector<Change> &changes);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #endif

@@ -13,7 +13,7 @@
 
 extern "C" const char qzx_system_release[];
 
-using namespace qzx;
+using namespace qzx_quartz;
 
 namespace {
 

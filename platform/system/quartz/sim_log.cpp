@@ -17,7 +17,7 @@
 #include <map>
 #include <mutex>
 
-namespace qzx {
+namespace qzx_quartz {
 namespace {
 
 struct Entry {
@@ -106,39 +106,39 @@ bool TakeFault(const char *function, int32_t *code) { return qzx_cf::TakeFault(f
 
 bool TakeEmpty(const char *function) { return qzx_cf::TakeEmpty(function); }
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 extern "C" {
 
 int SimCallCount(const char *function) {
   if (!function) return 0;
   int cf = qzx_cf::CallCount(function);
-  std::lock_guard<std::mutex> hold(qzx::LogLock());
-  auto it = qzx::Calls().find(function);
-  return it == qzx::Calls().end() ? cf : it->second.count;
+  std::lock_guard<std::mutex> hold(qzx_quartz::LogLock());
+  auto it = qzx_quartz::Calls().find(function);
+  return it == qzx_quartz::Calls().end() ? cf : it->second.count;
 }
 
 int SimCountsCalls(const char *function) {
   if (!function) return 0;
   if (SimCanFail(function)) return 1;
   bool quartz = std::strncmp(function, "CG", 2) == 0 || std::strncmp(function, "IO", 2) == 0;
-  return quartz && qzx::Exports(function) ? 1 : 0;
+  return quartz && qzx_quartz::Exports(function) ? 1 : 0;
 }
 
 const char *SimLastArgs(const char *function) {
   static thread_local std::string copy;
   if (!function) return nullptr;
-  std::lock_guard<std::mutex> hold(qzx::LogLock());
-  auto it = qzx::Calls().find(function);
-  if (it == qzx::Calls().end()) return nullptr;
+  std::lock_guard<std::mutex> hold(qzx_quartz::LogLock());
+  auto it = qzx_quartz::Calls().find(function);
+  if (it == qzx_quartz::Calls().end()) return nullptr;
   copy = it->second.args;
   return copy.c_str();
 }
 
 void SimResetCallLog(void) {
   qzx_cf::ResetCallCounts();
-  std::lock_guard<std::mutex> hold(qzx::LogLock());
-  qzx::Calls().clear();
+  std::lock_guard<std::mutex> hold(qzx_quartz::LogLock());
+  qzx_quartz::Calls().clear();
 }
 
 }  // extern "C"

@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace qzx {
+namespace qzx_quartz {
 
 // A CF value argument, written as typed text (cf_text.h) rather than as a pointer.
 struct CFArg {
@@ -47,7 +47,7 @@ bool TakeFault(const char *function, int32_t *code);
 bool TakeEmpty(const char *function);
 std::string ShortestFloat(double v, bool single);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #ifdef QZX_BENCH_STANDINS
 // The benchmark build keeps no call log: the arguments are neither written out nor kept.
@@ -55,8 +55,8 @@ std::string ShortestFloat(double v, bool single);
 #else
 #define QZX_CALL(...)             \
   ::qzx_cf::SystemEntry qzx_entry_; \
-  ::qzx::LogCall(__func__, {__VA_ARGS__})
+  ::qzx_quartz::LogCall(__func__, {__VA_ARGS__})
 #endif
-#define QZX_FAULT(codeVar) ::qzx::TakeFault(__func__, &(codeVar))
+#define QZX_FAULT(codeVar) ::qzx_quartz::TakeFault(__func__, &(codeVar))
 
 #endif

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace qzx {
+namespace qzx_quartz {
 
 std::recursive_mutex &Lock() {
   static std::recursive_mutex *lock = new std::recursive_mutex;
@@ -66,4 +66,4 @@ std::vector<const Display *> OnlineOrdered() {
   return out;
 }
 
-}  // namespace qzx
+}  // namespace qzx_quartz

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace qzx {
+namespace qzx_quartz {
 
 // One display mode; sizes in points and in pixels.
 struct Mode {
@@ -102,6 +102,6 @@ const char *DefaultLayoutJSON();
 void BuildModeObjects(Display &d);
 void FreeModeObjects(Display &d);
 
-}  // namespace qzx
+}  // namespace qzx_quartz
 
 #endif
