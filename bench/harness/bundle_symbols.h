@@ -12,8 +12,7 @@
 // Every function symbol of the bundle executable at `path`, at the address it has in the image mapped at `base`; empty when the file cannot be read.
 // *textEnd is where the functions' section (__text) ends in the mapped image: the import
 // stubs lie beyond it, without symbols.
-std::map<std::string, uintptr_t> BundleFunctions(const std::string &path, uintptr_t base,
-                                                 uintptr_t *textEnd);
+std::map<std::string, uintptr_t> BundleFunctions(const std::string &path, uintptr_t base, uintptr_t *textEnd);
 
 // Every function symbol of the ELF library at `path`, loaded in this process, at its address;
 // empty when the library is not loaded or its file cannot be read.

@@ -19,8 +19,7 @@ CFDictionaryRef MakeNestedCFDictionary(int depth, int fanout, int scalars, long 
 
 // The same two shapes as host Dictionaries (memory blocks stand for data).
 qzx_host::Value MakeFlatHostDictionary(qzx_host::Host &host, int entries);
-qzx_host::Value MakeNestedHostDictionary(qzx_host::Host &host, int depth, int fanout, int scalars,
-                                        long *entries);
+qzx_host::Value MakeNestedHostDictionary(qzx_host::Host &host, int depth, int fanout, int scalars, long *entries);
 
 // The value of entry `index` of the dictionaries above, alone: its kind is index % 5 (a string,
 // a number, a boolean, a date, data), numbers taking their three types in turn.

@@ -9,12 +9,10 @@
 
 #include <valgrind/callgrind.h>
 
-void Measure(const std::string &name, long operations, long items,
-             const std::function<void()> &operation)
-{
-    CALLGRIND_DUMP_STATS_AT("setup");
-    operation();
-    CALLGRIND_DUMP_STATS_AT(name.c_str());
-    std::printf("figure\t%s\t%ld\t%ld\n", name.c_str(), operations, items);
-    std::fflush(stdout);
+void Measure(const std::string &name, long operations, long items, const std::function<void()> &operation) {
+  CALLGRIND_DUMP_STATS_AT("setup");
+  operation();
+  CALLGRIND_DUMP_STATS_AT(name.c_str());
+  std::printf("figure\t%s\t%ld\t%ld\n", name.c_str(), operations, items);
+  std::fflush(stdout);
 }

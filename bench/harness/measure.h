@@ -9,7 +9,6 @@
 
 // Runs `operation` once inside the bracket. `operations` is how many calls it makes, `items`
 // how many entries or units they handle together (the per-entry and per-unit divisor).
-void Measure(const std::string &name, long operations, long items,
-             const std::function<void()> &operation);
+void Measure(const std::string &name, long operations, long items, const std::function<void()> &operation);
 
 #endif

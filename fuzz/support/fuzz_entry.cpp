@@ -11,30 +11,24 @@
 
 namespace fuzz {
 
-bool ReportMisuse(const char *when)
-{
-    int count = SimMisuseCount();
-    if (count == 0)
-        return false;
-    const char *first = SimMisuseRecord(0);
-    std::fprintf(stderr, "fuzz: misuse after %s: %d %s, the first: %s\n", when, count,
-                 count == 1 ? "record" : "records", first ? first : "?");
-    for (int i = 1; i < count && i < 8; i++)
-        std::fprintf(stderr, "fuzz:   then: %s\n", SimMisuseRecord(i));
-    return true;
+bool ReportMisuse(const char *when) {
+  int count = SimMisuseCount();
+  if (count == 0) return false;
+  const char *first = SimMisuseRecord(0);
+  std::fprintf(stderr, "fuzz: misuse after %s: %d %s, the first: %s\n", when, count, count == 1 ? "record" : "records",
+               first ? first : "?");
+  for (int i = 1; i < count && i < 8; i++) std::fprintf(stderr, "fuzz:   then: %s\n", SimMisuseRecord(i));
+  return true;
 }
 
-void CheckNoMisuse(const char *when)
-{
-    if (ReportMisuse(when))
-        std::abort();
+void CheckNoMisuse(const char *when) {
+  if (ReportMisuse(when)) std::abort();
 }
 
 }  // namespace fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    int result = fuzz::TestOneInput(data, size);
-    fuzz::CheckNoMisuse("the input");
-    return result;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  int result = fuzz::TestOneInput(data, size);
+  fuzz::CheckNoMisuse("the input");
+  return result;
 }

@@ -22,7 +22,7 @@ double HostVersion();
 
 // Live host objects, host strings and CF objects.
 struct LiveCounts {
-    long objects = 0, strings = 0, cf = 0;
+  long objects = 0, strings = 0, cf = 0;
 };
 LiveCounts Count();
 // Reports and aborts when anything made since `start` is still alive.
@@ -34,20 +34,20 @@ void CheckNothingLeaked(const LiveCounts &start, const char *what);
 // Reads the fuzzer's bytes front to back; past the end every read gives 0.
 class Input {
  public:
-    Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return pos_ >= size_; }
-    uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    uint32_t U32();
-    uint64_t U64();
-    double Double();  // any bit pattern
-    float Single();   // any bit pattern
-    // Up to `max` bytes, the count taken from the input first.
-    std::string Bytes(size_t max);
+  Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
+  bool Empty() const { return pos_ >= size_; }
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  uint32_t U32();
+  uint64_t U64();
+  double Double();  // any bit pattern
+  float Single();   // any bit pattern
+  // Up to `max` bytes, the count taken from the input first.
+  std::string Bytes(size_t max);
 
  private:
-    const uint8_t *data_;
-    size_t size_;
-    size_t pos_ = 0;
+  const uint8_t *data_;
+  size_t size_;
+  size_t pos_ = 0;
 };
 
 }  // namespace fuzz

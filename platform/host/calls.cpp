@@ -17,11 +17,11 @@ union Slot {
   int64_t i64;
   float f;
   double d;
-  void* p;
+  void *p;
 };
 
 // The libffi type a declared type is passed as.
-ffi_type* FfiType(const TypeRef& t) {
+ffi_type *FfiType(const TypeRef &t) {
   if (t.IsReference()) return &ffi_type_pointer;
   switch (t.base) {
     case TypeRef::None: return &ffi_type_void;
@@ -37,8 +37,8 @@ ffi_type* FfiType(const TypeRef& t) {
 }
 
 // Bytes a value of the declared type takes in C storage.
-size_t StorageSize(const TypeRef& t) {
-  if (t.IsReference()) return sizeof(void*);
+size_t StorageSize(const TypeRef &t) {
+  if (t.IsReference()) return sizeof(void *);
   switch (t.base) {
     case TypeRef::Boolean: return 1;
     case TypeRef::Int64:
@@ -48,12 +48,10 @@ size_t StorageSize(const TypeRef& t) {
 }
 
 // Is the value a boxed Variant (not an object standing as its own Variant).
-bool IsBoxed(const Value& v) {
-  return v.kind() == Value::Kind::Object && ClassOfObject(v.Object()) == VariantClass();
-}
+bool IsBoxed(const Value &v) { return v.kind() == Value::Kind::Object && ClassOfObject(v.Object()) == VariantClass(); }
 
 // The element type of an array declared "T()".
-ArrayType ArrayTypeFor(const TypeRef& t) {
+ArrayType ArrayTypeFor(const TypeRef &t) {
   switch (t.base) {
     case TypeRef::Int32: return kArrayInteger;
     case TypeRef::String: return kArrayString;
@@ -75,25 +73,32 @@ TypeRef UInt32Type() {
 // How well a number of one kind fits a numeric type: 0 the same, 1 widening, 2 narrowing.
 int NumberFit(Value::Kind k, TypeRef::Base t) {
   using K = Value::Kind;
-  static const struct { K kind; TypeRef::Base base; } kSame[] = {
-      {K::Integer, TypeRef::Int32}, {K::UInt32, TypeRef::UInt32}, {K::Int64, TypeRef::Int64},
-      {K::Single, TypeRef::Single}, {K::Double, TypeRef::Double}, {K::Color, TypeRef::Color}};
-  static const struct { K kind; TypeRef::Base base; } kWidening[] = {
-      {K::Integer, TypeRef::Int64}, {K::Integer, TypeRef::Double}, {K::UInt32, TypeRef::Int64},
-      {K::UInt32, TypeRef::Double}, {K::Single, TypeRef::Double}, {K::Color, TypeRef::UInt32},
-      {K::UInt32, TypeRef::Color}};
+  static const struct {
+    K kind;
+    TypeRef::Base base;
+  } kSame[] = {{K::Integer, TypeRef::Int32}, {K::UInt32, TypeRef::UInt32}, {K::Int64, TypeRef::Int64},
+               {K::Single, TypeRef::Single}, {K::Double, TypeRef::Double}, {K::Color, TypeRef::Color}};
+  static const struct {
+    K kind;
+    TypeRef::Base base;
+  } kWidening[] = {{K::Integer, TypeRef::Int64}, {K::Integer, TypeRef::Double}, {K::UInt32, TypeRef::Int64},
+                   {K::UInt32, TypeRef::Double}, {K::Single, TypeRef::Double},  {K::Color, TypeRef::UInt32},
+                   {K::UInt32, TypeRef::Color}};
   if (k == K::Nil || k == K::String || k == K::Object || k == K::Boolean || k == K::Ptr) return -1;
-  for (const auto& e : kSame)
+  for (const auto &e : kSame)
     if (e.kind == k && e.base == t) return 0;
-  for (const auto& e : kWidening)
+  for (const auto &e : kWidening)
     if (e.kind == k && e.base == t) return 1;
   return 2;
 }
 
 // Writes a value already of the declared type into C storage (no reference taken).
-void ToSlot(const Value& v, const TypeRef& t, Slot* s) {
+void ToSlot(const Value &v, const TypeRef &t, Slot *s) {
   std::memset(s, 0, sizeof(*s));
-  if (t.isArray || t.base == TypeRef::Object || t.base == TypeRef::Variant) { s->p = v.Object(); return; }
+  if (t.isArray || t.base == TypeRef::Object || t.base == TypeRef::Variant) {
+    s->p = v.Object();
+    return;
+  }
   switch (t.base) {
     case TypeRef::Int32: s->i32 = v.AsInt32(); break;
     case TypeRef::UInt32: s->u32 = v.AsUInt32(); break;
@@ -109,28 +114,28 @@ void ToSlot(const Value& v, const TypeRef& t, Slot* s) {
 }
 
 // Can the object be passed where the declared class or array type is expected.
-bool ObjectFits(REALobject o, const TypeRef& t) {
+bool ObjectFits(REALobject o, const TypeRef &t) {
   if (!o) return true;
   if (t.isArray) {
-    ArrayInfo* a = ArrayOf(o);
+    ArrayInfo *a = ArrayOf(o);
     return a && a->type == ArrayTypeFor(t);
   }
   if (ArrayOf(o)) return false;
-  ClassInfo* declared = FindClass(t.className);
+  ClassInfo *declared = FindClass(t.className);
   return !declared || ObjectIsA(o, declared);
 }
 
-bool IsStringType(const TypeRef& t) { return t.base == TypeRef::String && !t.isArray; }
+bool IsStringType(const TypeRef &t) { return t.base == TypeRef::String && !t.isArray; }
 
 // Puts what the function left in a byref slot into the caller's variable. The slot held the
 // argument's reference: a function that stores another string or object (or nil) there has
 // given that reference up (REALUnlock...) and hands its own new one to the variable.
-void WriteBack(const TypeRef& t, const Slot& slot, const Value& argument, Value* variable) {
+void WriteBack(const TypeRef &t, const Slot &slot, const Value &argument, Value *variable) {
   if (!t.IsReference()) {
     *variable = FromStorage(&slot, t, false);
     return;
   }
-  void* old = IsStringType(t) ? static_cast<void*>(argument.String()) : static_cast<void*>(argument.Object());
+  void *old = IsStringType(t) ? static_cast<void *>(argument.String()) : static_cast<void *>(argument.Object());
   if (slot.p == old) {
     *variable = argument;
     return;
@@ -143,7 +148,7 @@ void WriteBack(const TypeRef& t, const Slot& slot, const Value& argument, Value*
 
 }  // namespace
 
-int FitScore(const Value& in, const TypeRef& t, bool byRef) {
+int FitScore(const Value &in, const TypeRef &t, bool byRef) {
   (void)byRef;
   if (t.base == TypeRef::Variant && !t.isArray) return in.kind() == Value::Kind::Object || in.IsNil() ? 0 : 2;
   Value v = in;
@@ -156,7 +161,7 @@ int FitScore(const Value& in, const TypeRef& t, bool byRef) {
   if (t.isArray || t.base == TypeRef::Object) {
     if (k == Value::Kind::Nil) return extra;
     if (k != Value::Kind::Object || !ObjectFits(v.Object(), t)) return -1;
-    ClassInfo* declared = t.isArray ? nullptr : FindClass(t.className);
+    ClassInfo *declared = t.isArray ? nullptr : FindClass(t.className);
     return extra + (declared || t.isArray ? 0 : 1);
   }
   switch (t.base) {
@@ -170,8 +175,7 @@ int FitScore(const Value& in, const TypeRef& t, bool byRef) {
       return n < 0 ? -1 : extra + n;
     }
     case TypeRef::Boolean: return k == Value::Kind::Boolean ? extra : -1;
-    case TypeRef::String:
-      return k == Value::Kind::String ? extra : k == Value::Kind::Nil ? extra + 1 : -1;
+    case TypeRef::String: return k == Value::Kind::String ? extra : k == Value::Kind::Nil ? extra + 1 : -1;
     case TypeRef::Ptr:
       if (k == Value::Kind::Ptr || k == Value::Kind::Nil) return extra;
       if (k == Value::Kind::Integer || k == Value::Kind::UInt32) return extra + 1;
@@ -181,7 +185,7 @@ int FitScore(const Value& in, const TypeRef& t, bool byRef) {
   }
 }
 
-bool Coerce(const Value& in, const TypeRef& t, Value* out, std::string* error) {
+bool Coerce(const Value &in, const TypeRef &t, Value *out, std::string *error) {
   if (FitScore(in, t, false) < 0) {
     *error = "a " + in.TypeName() + " does not fit " + t.Text();
     return false;
@@ -191,7 +195,10 @@ bool Coerce(const Value& in, const TypeRef& t, Value* out, std::string* error) {
     return true;
   }
   Value v = IsBoxed(in) && (t.base != TypeRef::Object || t.isArray) ? VariantContents(in.Object()) : in;
-  if (t.isArray || t.base == TypeRef::Object) { *out = v.IsNil() ? Value() : v; return true; }
+  if (t.isArray || t.base == TypeRef::Object) {
+    *out = v.IsNil() ? Value() : v;
+    return true;
+  }
   switch (t.base) {
     case TypeRef::Int32: *out = Value::Int32(v.AsInt32()); break;
     case TypeRef::UInt32: *out = Value::UInt32(v.AsUInt32()); break;
@@ -203,10 +210,10 @@ bool Coerce(const Value& in, const TypeRef& t, Value* out, std::string* error) {
     case TypeRef::String: *out = v.IsNil() ? Value() : v; break;
     case TypeRef::Ptr:
       if (v.kind() == Value::Kind::Object) {
-        void** fields = static_cast<void**>(InstanceData(v.Object()));
+        void **fields = static_cast<void **>(InstanceData(v.Object()));
         *out = Value::Ptr(fields[0]);  // a MemoryBlock's data pointer
       } else if (v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::UInt32) {
-        *out = Value::Ptr(reinterpret_cast<void*>((uintptr_t)v.AsUInt32()));
+        *out = Value::Ptr(reinterpret_cast<void *>((uintptr_t)v.AsUInt32()));
       } else {
         *out = Value::Ptr(v.AsPtr());
       }
@@ -216,14 +223,14 @@ bool Coerce(const Value& in, const TypeRef& t, Value* out, std::string* error) {
   return true;
 }
 
-void StoreValue(const Value& v, const TypeRef& t, void* storage) {
+void StoreValue(const Value &v, const TypeRef &t, void *storage) {
   Slot s;
   ToSlot(v, t, &s);
   std::memcpy(storage, &s, StorageSize(t));
 }
 
 // A Value of the declared type read from C storage.
-Value FromStorage(const void* storage, const TypeRef& t, bool adopt) {
+Value FromStorage(const void *storage, const TypeRef &t, bool adopt) {
   Slot s;
   std::memset(&s, 0, sizeof(s));
   std::memcpy(&s, storage, StorageSize(t));
@@ -248,24 +255,33 @@ Value FromStorage(const void* storage, const TypeRef& t, bool adopt) {
   }
 }
 
-bool Invoke(REALproc fn, REALobject self, bool hasSelf, const std::vector<Param>& params,
-            const std::vector<Value*>& args, const TypeRef& result, Value* out, std::string* error) {
-  if (!fn) { *error = "the member has no function"; return false; }
-  if (args.size() != params.size()) { *error = "wrong number of arguments"; return false; }
+bool Invoke(REALproc fn, REALobject self, bool hasSelf, const std::vector<Param> &params,
+            const std::vector<Value *> &args, const TypeRef &result, Value *out, std::string *error) {
+  if (!fn) {
+    *error = "the member has no function";
+    return false;
+  }
+  if (args.size() != params.size()) {
+    *error = "wrong number of arguments";
+    return false;
+  }
   size_t n = params.size();
   std::vector<Slot> slots(n + 1);
-  std::vector<void*> refs(n);
+  std::vector<void *> refs(n);
   std::vector<Value> held(n);
-  std::vector<ffi_type*> types;
-  std::vector<void*> values;
+  std::vector<ffi_type *> types;
+  std::vector<void *> values;
   if (hasSelf) {
     slots[n].p = self;
     types.push_back(&ffi_type_pointer);
     values.push_back(&slots[n]);
   }
   for (size_t i = 0; i < n; ++i) {
-    const Param& p = params[i];
-    if (!args[i]) { *error = "missing argument " + std::to_string(i + 1); return false; }
+    const Param &p = params[i];
+    if (!args[i]) {
+      *error = "missing argument " + std::to_string(i + 1);
+      return false;
+    }
     if (!Coerce(*args[i], p.type, &held[i], error)) {
       *error = "argument " + std::to_string(i + 1) + " (" + p.name + "): " + *error;
       return false;
@@ -285,7 +301,13 @@ bool Invoke(REALproc fn, REALobject self, bool hasSelf, const std::vector<Param>
     *error = "cannot prepare the call";
     return false;
   }
-  union { ffi_arg a; int64_t i64; double d; float f; void* p; } ret;
+  union {
+    ffi_arg a;
+    int64_t i64;
+    double d;
+    float f;
+    void *p;
+  } ret;
   std::memset(&ret, 0, sizeof(ret));
   ffi_call(&cif, FFI_FN(fn), &ret, values.data());
   for (size_t i = 0; i < n; ++i)
@@ -310,31 +332,37 @@ bool Invoke(REALproc fn, REALobject self, bool hasSelf, const std::vector<Param>
   return true;
 }
 
-const PropertyInfo* FindProperty(const ClassInfo* cls, const std::string& name, bool shared) {
-  for (const ClassInfo* c = cls; c; c = c->super)
-    for (const PropertyInfo& p : shared ? c->sharedProperties : c->properties)
+const PropertyInfo *FindProperty(const ClassInfo *cls, const std::string &name, bool shared) {
+  for (const ClassInfo *c = cls; c; c = c->super)
+    for (const PropertyInfo &p : shared ? c->sharedProperties : c->properties)
       if (SameName(p.name, name)) return &p;
   return nullptr;
 }
 
 // Where a standard accessor reads and writes, or null when the field lies outside the data.
-static unsigned char* FieldOf(REALobject self, ClassInfo* cls, const PropertyInfo& p) {
+static unsigned char *FieldOf(REALobject self, ClassInfo *cls, const PropertyInfo &p) {
   size_t size = StorageSize(p.type);
   if (p.shared) {
     if (p.param + size > cls->sharedStorage.size()) cls->sharedStorage.resize(p.param + size);
     return cls->sharedStorage.data() + p.param;
   }
-  ClassInfo* actual = ClassOfObject(self);
+  ClassInfo *actual = ClassOfObject(self);
   if (!actual || p.param + size > InstanceSize(actual)) return nullptr;
-  return static_cast<unsigned char*>(InstanceData(self)) + p.param;
+  return static_cast<unsigned char *>(InstanceData(self)) + p.param;
 }
 
 // Reads a property through its getter function or the standard getter.
-bool ReadProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, Value* out, std::string* error) {
-  if (!p.getter) { *error = "property " + p.name + " cannot be read"; return false; }
+bool ReadProperty(REALobject self, ClassInfo *cls, const PropertyInfo &p, Value *out, std::string *error) {
+  if (!p.getter) {
+    *error = "property " + p.name + " cannot be read";
+    return false;
+  }
   if (p.getter == REALstandardGetter) {
-    unsigned char* field = FieldOf(self, cls, p);
-    if (!field) { *error = "property " + p.name + " lies outside the instance data"; return false; }
+    unsigned char *field = FieldOf(self, cls, p);
+    if (!field) {
+      *error = "property " + p.name + " lies outside the instance data";
+      return false;
+    }
     *out = FromStorage(field, p.type, false);
     return true;
   }
@@ -345,17 +373,23 @@ bool ReadProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, Value*
 }
 
 // Writes a property through its setter function or the standard setter, which holds references.
-bool WriteProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, const Value& v, std::string* error) {
-  if (!p.setter) { *error = "property " + p.name + " is read-only"; return false; }
+bool WriteProperty(REALobject self, ClassInfo *cls, const PropertyInfo &p, const Value &v, std::string *error) {
+  if (!p.setter) {
+    *error = "property " + p.name + " is read-only";
+    return false;
+  }
   if (p.setter == REALstandardSetter) {
     Value coerced;
     if (!Coerce(v, p.type, &coerced, error)) return false;
-    unsigned char* field = FieldOf(self, cls, p);
-    if (!field) { *error = "property " + p.name + " lies outside the instance data"; return false; }
+    unsigned char *field = FieldOf(self, cls, p);
+    if (!field) {
+      *error = "property " + p.name + " lies outside the instance data";
+      return false;
+    }
     Slot s;
     ToSlot(coerced, p.type, &s);
     if (p.type.IsReference()) {
-      void* old = nullptr;
+      void *old = nullptr;
       std::memcpy(&old, field, sizeof(old));
       if (p.type.base == TypeRef::String && !p.type.isArray) {
         LockString(static_cast<REALstring>(s.p));
@@ -368,8 +402,7 @@ bool WriteProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, const
     std::memcpy(field, &s, StorageSize(p.type));
     return true;
   }
-  std::vector<Param> params = {Param{"param", UInt32Type(), false, false},
-                               Param{"value", p.type, false, false}};
+  std::vector<Param> params = {Param{"param", UInt32Type(), false, false}, Param{"value", p.type, false, false}};
   Value param = Value::UInt32(p.param);
   Value value = v;
   MemberScope scope(cls->name.c_str(), p.name.c_str());
@@ -379,7 +412,7 @@ bool WriteProperty(REALobject self, ClassInfo* cls, const PropertyInfo& p, const
 namespace {
 
 // The result a handler gave, converted to the event's result type, into libffi's return slot.
-void StoreHandlerResult(const Value& result, const TypeRef& type, void* ret) {
+void StoreHandlerResult(const Value &result, const TypeRef &type, void *ret) {
   Value coerced;
   std::string error;
   if (!Coerce(result, type, &coerced, &error)) coerced = Value();
@@ -390,9 +423,9 @@ void StoreHandlerResult(const Value& result, const TypeRef& type, void* ret) {
     else LockObject(static_cast<REALobject>(s.p));
   }
   switch (FfiType(type)->type) {
-    case FFI_TYPE_SINT8: *static_cast<ffi_arg*>(ret) = (ffi_arg)(ffi_sarg)s.i8; break;
-    case FFI_TYPE_SINT32: *static_cast<ffi_arg*>(ret) = (ffi_arg)(ffi_sarg)s.i32; break;
-    case FFI_TYPE_UINT32: *static_cast<ffi_arg*>(ret) = (ffi_arg)s.u32; break;
+    case FFI_TYPE_SINT8: *static_cast<ffi_arg *>(ret) = (ffi_arg)(ffi_sarg)s.i8; break;
+    case FFI_TYPE_SINT32: *static_cast<ffi_arg *>(ret) = (ffi_arg)(ffi_sarg)s.i32; break;
+    case FFI_TYPE_UINT32: *static_cast<ffi_arg *>(ret) = (ffi_arg)s.u32; break;
     default: std::memcpy(ret, &s, StorageSize(type)); break;
   }
 }
@@ -401,22 +434,22 @@ void StoreHandlerResult(const Value& result, const TypeRef& type, void* ret) {
 // without the bookkeeping lock. The handler stays while the call runs, even if it is detached
 // meanwhile (it may remove itself, or drop the last reference to its own object). Byref
 // parameters reach the handler as values; what it does with them is not written back.
-void Trampoline(ffi_cif*, void* ret, void** args, void* userData) {
-  auto* h = static_cast<Handler*>(userData);
-  const Signature& sig = h->event->sig;  // the class's, outlives the handler
+void Trampoline(ffi_cif *, void *ret, void **args, void *userData) {
+  auto *h = static_cast<Handler *>(userData);
+  const Signature &sig = h->event->sig;  // the class's, outlives the handler
   if (!EnterHandler(h)) {
-    RecordMisuse(h->instanceGone ? "event delivered for a destroyed instance"
-                                 : "event delivered through a detached handler",
-                 "an event instance of GetEventInstance", h->object);
+    RecordMisuse(
+        h->instanceGone ? "event delivered for a destroyed instance" : "event delivered through a detached handler",
+        "an event instance of GetEventInstance", h->object);
     if (sig.result.base != TypeRef::None) std::memset(ret, 0, std::max(sizeof(ffi_arg), StorageSize(sig.result)));
     return;
   }
   CheckNotLocked("an event handler");
   {
     std::vector<Value> values;
-    values.push_back(Value::RetainObject(*static_cast<REALobject*>(args[0])));
+    values.push_back(Value::RetainObject(*static_cast<REALobject *>(args[0])));
     for (size_t i = 0; i < sig.params.size(); ++i) {
-      const void* storage = sig.params[i].byRef ? *static_cast<void**>(args[i + 1]) : args[i + 1];
+      const void *storage = sig.params[i].byRef ? *static_cast<void **>(args[i + 1]) : args[i + 1];
       values.push_back(storage ? FromStorage(storage, sig.params[i].type, false) : Value());
     }
     Value result = h->function(values);
@@ -427,25 +460,25 @@ void Trampoline(ffi_cif*, void* ret, void** args, void* userData) {
 
 struct ClosureCif {
   ffi_cif cif;
-  std::vector<ffi_type*> types;
+  std::vector<ffi_type *> types;
 };
 
 }  // namespace
 
 // Prepares the call interface of the event and a closure that runs the handler.
-bool MakeEventClosure(Handler* h, std::string* error) {
-  auto* cc = new ClosureCif;
-  const Signature& sig = h->event->sig;
+bool MakeEventClosure(Handler *h, std::string *error) {
+  auto *cc = new ClosureCif;
+  const Signature &sig = h->event->sig;
   cc->types.push_back(&ffi_type_pointer);
-  for (const Param& p : sig.params) cc->types.push_back(p.byRef ? &ffi_type_pointer : FfiType(p.type));
-  if (ffi_prep_cif(&cc->cif, FFI_DEFAULT_ABI, (unsigned)cc->types.size(), FfiType(sig.result),
-                   cc->types.data()) != FFI_OK) {
+  for (const Param &p : sig.params) cc->types.push_back(p.byRef ? &ffi_type_pointer : FfiType(p.type));
+  if (ffi_prep_cif(&cc->cif, FFI_DEFAULT_ABI, (unsigned)cc->types.size(), FfiType(sig.result), cc->types.data()) !=
+      FFI_OK) {
     delete cc;
     *error = "cannot prepare the event's call";
     return false;
   }
-  void* code = nullptr;
-  auto* closure = static_cast<ffi_closure*>(ffi_closure_alloc(sizeof(ffi_closure), &code));
+  void *code = nullptr;
+  auto *closure = static_cast<ffi_closure *>(ffi_closure_alloc(sizeof(ffi_closure), &code));
   if (!closure || ffi_prep_closure_loc(closure, &cc->cif, Trampoline, h, code) != FFI_OK) {
     if (closure) ffi_closure_free(closure);
     delete cc;
@@ -459,9 +492,9 @@ bool MakeEventClosure(Handler* h, std::string* error) {
 }
 
 // Frees what MakeEventClosure made.
-void FreeEventClosure(Handler* h) {
+void FreeEventClosure(Handler *h) {
   if (h->closure) ffi_closure_free(h->closure);
-  delete static_cast<ClosureCif*>(h->cif);
+  delete static_cast<ClosureCif *>(h->cif);
   h->closure = h->code = h->cif = nullptr;
 }
 

@@ -34,7 +34,7 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468 + (d - 1);
 }
 
-void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
+void CivilFromDays(int64_t z, int64_t *y, int64_t *m, int64_t *d) {
   z += 719468;
   int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   int64_t doe = z - era * 146097;
@@ -46,7 +46,7 @@ void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
   *y = yoe + era * 400 + (*m <= 2);
 }
 
-double* Total(REALobject o) { return static_cast<double*>(InstanceData(o)); }
+double *Total(REALobject o) { return static_cast<double *>(InstanceData(o)); }
 
 // The whole seconds that the fields are read from (see the top of the file).
 int64_t ClampedSeconds(double total) {
@@ -69,14 +69,14 @@ Fields FieldsOf(REALobject o) {
   return f;
 }
 
-void Store(REALobject o, const Fields& f) {
+void Store(REALobject o, const Fields &f) {
   int64_t days = DaysFromCivil(f.year, f.month, f.day) - kDaysFrom1970To1904;
   *Total(o) = (double)(days * 86400 + f.hour * 3600 + f.minute * 60 + f.second);
 }
 
 // A new Date holds the host clock's "now": the fixed one in GMT, else the real one in local time.
 void DateConstructor(REALobject o) {
-  Host::Impl* live = Live();
+  Host::Impl *live = Live();
   if (live && live->config.now) {
     *Total(o) = (double)(*live->config.now - kDaysFrom1970To1904 * 86400);
     return;
@@ -96,7 +96,7 @@ int32_t GetField(REALobject o, uint32_t which) {
 
 void SetField(REALobject o, uint32_t which, int32_t value) {
   Fields f = FieldsOf(o);
-  int64_t* fields[] = {&f.year, &f.month, &f.day, &f.hour, &f.minute, &f.second};
+  int64_t *fields[] = {&f.year, &f.month, &f.day, &f.hour, &f.minute, &f.second};
   if (which >= 6) return;
   *fields[which] = value;
   Store(o, f);
@@ -122,15 +122,15 @@ int64_t DaysInMonth(int64_t y, int64_t m) {
 
 }  // namespace
 
-bool ParseUTCTime(const std::string& text, int64_t* seconds) {
+bool ParseUTCTime(const std::string &text, int64_t *seconds) {
   static const char kShape[] = "dddd-dd-ddTdd:dd:ddZ";
   if (text.size() != sizeof kShape - 1) return false;
   for (size_t i = 0; i < text.size(); ++i)
     if (kShape[i] == 'd' ? !std::isdigit((unsigned char)text[i]) : text[i] != kShape[i]) return false;
   auto number = [&](size_t at, size_t n) { return (int64_t)std::stoi(text.substr(at, n)); };
   Fields f{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
-  if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) ||
-      f.hour > 23 || f.minute > 59 || f.second > 59)
+  if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) || f.hour > 23 ||
+      f.minute > 59 || f.second > 59)
     return false;
   *seconds = DaysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
   return true;

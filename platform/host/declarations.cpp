@@ -14,11 +14,14 @@ struct Token {
 };
 
 // Splits a declaration into names, numbers, quoted texts and punctuation.
-bool Tokenize(const std::string& s, std::vector<Token>* out, std::string* error) {
+bool Tokenize(const std::string &s, std::vector<Token> *out, std::string *error) {
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = s[i];
-    if (std::isspace(c)) { ++i; continue; }
+    if (std::isspace(c)) {
+      ++i;
+      continue;
+    }
     Token t;
     if (std::isalpha(c) || c == '_') {
       size_t j = i;
@@ -26,7 +29,7 @@ bool Tokenize(const std::string& s, std::vector<Token>* out, std::string* error)
       t = {Token::Name, s.substr(i, j - i)};
       i = j;
     } else if (std::isdigit(c) || ((c == '-' || c == '+' || c == '.') && i + 1 < s.size() &&
-                                    (std::isdigit((unsigned char)s[i + 1]) || s[i + 1] == '.'))) {
+                                   (std::isdigit((unsigned char)s[i + 1]) || s[i + 1] == '.'))) {
       size_t j = i + 1;
       while (j < s.size() && (std::isalnum((unsigned char)s[j]) || s[j] == '.' ||
                               ((s[j] == '-' || s[j] == '+') && (s[j - 1] == 'e' || s[j - 1] == 'E'))))
@@ -42,9 +45,16 @@ bool Tokenize(const std::string& s, std::vector<Token>* out, std::string* error)
       std::string text;
       size_t j = i + 1;
       for (;;) {
-        if (j >= s.size()) { *error = "unterminated text"; return false; }
+        if (j >= s.size()) {
+          *error = "unterminated text";
+          return false;
+        }
         if (s[j] == '"') {
-          if (j + 1 < s.size() && s[j + 1] == '"') { text += '"'; j += 2; continue; }
+          if (j + 1 < s.size() && s[j + 1] == '"') {
+            text += '"';
+            j += 2;
+            continue;
+          }
           break;
         }
         text += s[j++];
@@ -68,34 +78,37 @@ bool Tokenize(const std::string& s, std::vector<Token>* out, std::string* error)
 struct Cursor {
   std::vector<Token> tokens;
   size_t pos = 0;
-  const Token& Peek() const { return tokens[pos]; }
-  bool AtKeyword(const char* k) const { return Peek().kind == Token::Name && SameName(Peek().text, k); }
+  const Token &Peek() const { return tokens[pos]; }
+  bool AtKeyword(const char *k) const { return Peek().kind == Token::Name && SameName(Peek().text, k); }
   bool AtPunct(char p) const { return Peek().kind == Token::Punct && Peek().text[0] == p; }
-  const Token& Next() { return tokens[pos < tokens.size() - 1 ? pos++ : pos]; }
+  const Token &Next() { return tokens[pos < tokens.size() - 1 ? pos++ : pos]; }
 };
 
-bool IsKeyword(const std::string& s) {
-  static const char* const kWords[] = {"as", "byref", "byval", "assigns", "optional", "paramarray", "extends"};
-  for (const char* w : kWords)
+bool IsKeyword(const std::string &s) {
+  static const char *const kWords[] = {"as", "byref", "byval", "assigns", "optional", "paramarray", "extends"};
+  for (const char *w : kWords)
     if (SameName(s, w)) return true;
   return false;
 }
 
 // The base type named by a type name, else Object.
-TypeRef::Base BaseFor(const std::string& n) {
-  static const struct { const char* name; TypeRef::Base base; } kTypes[] = {
-      {"integer", TypeRef::Int32}, {"int32", TypeRef::Int32},   {"uint32", TypeRef::UInt32},
-      {"int64", TypeRef::Int64},   {"single", TypeRef::Single}, {"double", TypeRef::Double},
-      {"boolean", TypeRef::Boolean}, {"string", TypeRef::String}, {"ptr", TypeRef::Ptr},
-      {"color", TypeRef::Color},   {"variant", TypeRef::Variant},
+TypeRef::Base BaseFor(const std::string &n) {
+  static const struct {
+    const char *name;
+    TypeRef::Base base;
+  } kTypes[] = {
+      {"integer", TypeRef::Int32},   {"int32", TypeRef::Int32},     {"uint32", TypeRef::UInt32},
+      {"int64", TypeRef::Int64},     {"single", TypeRef::Single},   {"double", TypeRef::Double},
+      {"boolean", TypeRef::Boolean}, {"string", TypeRef::String},   {"ptr", TypeRef::Ptr},
+      {"color", TypeRef::Color},     {"variant", TypeRef::Variant},
   };
-  for (const auto& t : kTypes)
+  for (const auto &t : kTypes)
     if (SameName(n, t.name)) return t.base;
   return TypeRef::Object;
 }
 
 // type := Name ["(" ")"]
-bool ParseType(Cursor& c, TypeRef* out, std::string* error) {
+bool ParseType(Cursor &c, TypeRef *out, std::string *error) {
   if (c.Peek().kind != Token::Name || IsKeyword(c.Peek().text)) {
     *error = "type name expected";
     return false;
@@ -106,7 +119,10 @@ bool ParseType(Cursor& c, TypeRef* out, std::string* error) {
   out->isArray = false;
   if (c.AtPunct('(')) {
     c.Next();
-    if (!c.AtPunct(')')) { *error = "')' expected after '(' in type"; return false; }
+    if (!c.AtPunct(')')) {
+      *error = "')' expected after '(' in type";
+      return false;
+    }
     c.Next();
     out->isArray = true;
   }
@@ -114,36 +130,59 @@ bool ParseType(Cursor& c, TypeRef* out, std::string* error) {
 }
 
 // param := [ByRef|ByVal] [Assigns] name ["()"] As type
-bool ParseParam(Cursor& c, Param* p, std::string* error) {
+bool ParseParam(Cursor &c, Param *p, std::string *error) {
   for (;;) {
-    if (c.AtKeyword("byref")) { c.Next(); p->byRef = true; continue; }
-    if (c.AtKeyword("byval")) { c.Next(); continue; }
-    if (c.AtKeyword("assigns")) { c.Next(); p->assigns = true; continue; }
+    if (c.AtKeyword("byref")) {
+      c.Next();
+      p->byRef = true;
+      continue;
+    }
+    if (c.AtKeyword("byval")) {
+      c.Next();
+      continue;
+    }
+    if (c.AtKeyword("assigns")) {
+      c.Next();
+      p->assigns = true;
+      continue;
+    }
     break;
   }
   if (c.AtKeyword("optional") || c.AtKeyword("paramarray") || c.AtKeyword("extends")) {
     *error = "'" + c.Peek().text + "' parameters are not supported";
     return false;
   }
-  if (c.Peek().kind != Token::Name || IsKeyword(c.Peek().text)) { *error = "parameter name expected"; return false; }
+  if (c.Peek().kind != Token::Name || IsKeyword(c.Peek().text)) {
+    *error = "parameter name expected";
+    return false;
+  }
   p->name = c.Next().text;
   bool arrayName = false;
   if (c.AtPunct('(')) {
     c.Next();
-    if (!c.AtPunct(')')) { *error = "')' expected in parameter '" + p->name + "'"; return false; }
+    if (!c.AtPunct(')')) {
+      *error = "')' expected in parameter '" + p->name + "'";
+      return false;
+    }
     c.Next();
     arrayName = true;
   }
-  if (!c.AtKeyword("as")) { *error = "'As' expected after parameter '" + p->name + "'"; return false; }
+  if (!c.AtKeyword("as")) {
+    *error = "'As' expected after parameter '" + p->name + "'";
+    return false;
+  }
   c.Next();
   if (!ParseType(c, &p->type, error)) return false;
   if (arrayName) p->type.isArray = true;
-  if (c.AtPunct('=')) { *error = "default values are not supported"; return false; }
+  if (c.AtPunct('=')) {
+    *error = "default values are not supported";
+    return false;
+  }
   return true;
 }
 
-bool ParseNumber(const std::string& t, ConstantDecl* out) {
-  char* end = nullptr;
+bool ParseNumber(const std::string &t, ConstantDecl *out) {
+  char *end = nullptr;
   errno = 0;
   if (t.size() > 2 && t[0] == '&') {
     out->integer = std::strtoll(t.c_str() + 2, &end, 16);
@@ -163,29 +202,27 @@ bool ParseNumber(const std::string& t, ConstantDecl* out) {
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameName(const std::string &a, const std::string &b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (LowerASCII(a[i]) != LowerASCII(b[i])) return false;
   return true;
 }
 
-bool TypeRef::operator==(const TypeRef& o) const {
+bool TypeRef::operator==(const TypeRef &o) const {
   return base == o.base && isArray == o.isArray && (base != Object || SameName(className, o.className));
 }
 
-bool TypeRef::IsReference() const {
-  return isArray || base == String || base == Object || base == Variant;
-}
+bool TypeRef::IsReference() const { return isArray || base == String || base == Object || base == Variant; }
 
 std::string TypeRef::Text() const {
-  static const char* const kNames[] = {"",     "Int32", "UInt32", "Int64", "Single",  "Double",
-                                       "Boolean", "String", "Ptr", "Color", "Variant", ""};
+  static const char *const kNames[] = {"",        "Int32",  "UInt32", "Int64", "Single",  "Double",
+                                       "Boolean", "String", "Ptr",    "Color", "Variant", ""};
   std::string s = base == Object ? className : kNames[base];
   return isArray ? s + "()" : s;
 }
 
-bool Signature::SameAs(const Signature& o) const {
+bool Signature::SameAs(const Signature &o) const {
   if (!SameName(name, o.name) || params.size() != o.params.size() || !(result == o.result)) return false;
   for (size_t i = 0; i < params.size(); ++i) {
     const Param &a = params[i], &b = o.params[i];
@@ -194,19 +231,25 @@ bool Signature::SameAs(const Signature& o) const {
   return true;
 }
 
-bool ParseTypeName(const std::string& text, TypeRef* out, std::string* error) {
+bool ParseTypeName(const std::string &text, TypeRef *out, std::string *error) {
   Cursor c;
   if (!Tokenize(text, &c.tokens, error)) return false;
   if (!ParseType(c, out, error)) return false;
-  if (c.Peek().kind != Token::End) { *error = "unexpected '" + c.Peek().text + "' after type"; return false; }
+  if (c.Peek().kind != Token::End) {
+    *error = "unexpected '" + c.Peek().text + "' after type";
+    return false;
+  }
   return true;
 }
 
-bool ParseMethodDeclaration(const std::string& text, Signature* out, std::string* error) {
+bool ParseMethodDeclaration(const std::string &text, Signature *out, std::string *error) {
   *out = Signature{};
   Cursor c;
   if (!Tokenize(text, &c.tokens, error)) return false;
-  if (c.Peek().kind != Token::Name || IsKeyword(c.Peek().text)) { *error = "member name expected"; return false; }
+  if (c.Peek().kind != Token::Name || IsKeyword(c.Peek().text)) {
+    *error = "member name expected";
+    return false;
+  }
   out->name = c.Next().text;
   if (c.AtPunct('(')) {
     c.Next();
@@ -214,8 +257,14 @@ bool ParseMethodDeclaration(const std::string& text, Signature* out, std::string
       Param p;
       if (!ParseParam(c, &p, error)) return false;
       out->params.push_back(p);
-      if (c.AtPunct(',')) { c.Next(); continue; }
-      if (!c.AtPunct(')')) { *error = "',' or ')' expected in parameter list"; return false; }
+      if (c.AtPunct(',')) {
+        c.Next();
+        continue;
+      }
+      if (!c.AtPunct(')')) {
+        *error = "',' or ')' expected in parameter list";
+        return false;
+      }
     }
     c.Next();
   }
@@ -223,7 +272,10 @@ bool ParseMethodDeclaration(const std::string& text, Signature* out, std::string
     c.Next();
     if (!ParseType(c, &out->result, error)) return false;
   }
-  if (c.Peek().kind != Token::End) { *error = "unexpected '" + c.Peek().text + "'"; return false; }
+  if (c.Peek().kind != Token::End) {
+    *error = "unexpected '" + c.Peek().text + "'";
+    return false;
+  }
   for (size_t i = 0; i < out->params.size(); ++i)
     if (out->params[i].assigns && i + 1 != out->params.size()) {
       *error = "only the last parameter may be Assigns";
@@ -232,25 +284,34 @@ bool ParseMethodDeclaration(const std::string& text, Signature* out, std::string
   return true;
 }
 
-bool ParseConstantDeclaration(const std::string& text, ConstantDecl* out, std::string* error) {
+bool ParseConstantDeclaration(const std::string &text, ConstantDecl *out, std::string *error) {
   *out = ConstantDecl{};
   Cursor c;
   if (!Tokenize(text, &c.tokens, error)) return false;
-  if (c.Peek().kind != Token::Name || IsKeyword(c.Peek().text)) { *error = "constant name expected"; return false; }
+  if (c.Peek().kind != Token::Name || IsKeyword(c.Peek().text)) {
+    *error = "constant name expected";
+    return false;
+  }
   out->name = c.Next().text;
   TypeRef declared;
   if (c.AtKeyword("as")) {
     c.Next();
     if (!ParseType(c, &declared, error)) return false;
   }
-  if (!c.AtPunct('=')) { *error = "'=' expected in constant"; return false; }
+  if (!c.AtPunct('=')) {
+    *error = "'=' expected in constant";
+    return false;
+  }
   c.Next();
   const Token v = c.Next();
   if (v.kind == Token::Text) {
     out->type.base = TypeRef::String;
     out->text = v.text;
   } else if (v.kind == Token::Number) {
-    if (!ParseNumber(v.text, out)) { *error = "bad number '" + v.text + "'"; return false; }
+    if (!ParseNumber(v.text, out)) {
+      *error = "bad number '" + v.text + "'";
+      return false;
+    }
   } else if (v.kind == Token::Name && (SameName(v.text, "true") || SameName(v.text, "false"))) {
     out->type.base = TypeRef::Boolean;
     out->boolean = SameName(v.text, "true");
@@ -258,7 +319,10 @@ bool ParseConstantDeclaration(const std::string& text, ConstantDecl* out, std::s
     *error = "constant value expected";
     return false;
   }
-  if (c.Peek().kind != Token::End) { *error = "unexpected '" + c.Peek().text + "' after value"; return false; }
+  if (c.Peek().kind != Token::End) {
+    *error = "unexpected '" + c.Peek().text + "' after value";
+    return false;
+  }
   if (declared.base != TypeRef::None && !declared.isArray) {
     bool numeric = out->type.base == TypeRef::Int32 || out->type.base == TypeRef::Double;
     bool declNumeric = declared.base == TypeRef::Int32 || declared.base == TypeRef::Double ||
@@ -267,7 +331,10 @@ bool ParseConstantDeclaration(const std::string& text, ConstantDecl* out, std::s
     if (numeric && declNumeric) {
       if (out->type.base == TypeRef::Int32 && declared.base != TypeRef::Int32) out->real = (double)out->integer;
       if (declared.base == TypeRef::Double || declared.base == TypeRef::Single) out->type.base = TypeRef::Double;
-      else if (out->type.base == TypeRef::Double) { *error = "integer constant with a fractional value"; return false; }
+      else if (out->type.base == TypeRef::Double) {
+        *error = "integer constant with a fractional value";
+        return false;
+      }
     } else if (!(declared == out->type)) {
       *error = "constant value does not match its type";
       return false;

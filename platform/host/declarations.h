@@ -13,7 +13,7 @@ struct TypeRef {
   Base base = None;
   std::string className;  // for Object: the class name as written
   bool isArray = false;
-  bool operator==(const TypeRef& o) const;
+  bool operator==(const TypeRef &o) const;
   bool IsReference() const;  // passed as a 32-bit reference (strings, objects, arrays, Variants)
   std::string Text() const;  // canonical spelling, e.g. "Int32", "Dictionary()"
 };
@@ -31,7 +31,7 @@ struct Signature {
   std::vector<Param> params;
   TypeRef result;  // base None: no result
   // Same name, parameter types and result, ignoring case, spacing and parameter names.
-  bool SameAs(const Signature& o) const;
+  bool SameAs(const Signature &o) const;
 };
 
 // "name = 1", "name = \"text\"", "name = 1.5", optionally "name As Type = value".
@@ -45,18 +45,18 @@ struct ConstantDecl {
 };
 
 // Parsers: true on success, else false with a reason in *error.
-bool ParseTypeName(const std::string& text, TypeRef* out, std::string* error);
-bool ParseMethodDeclaration(const std::string& text, Signature* out, std::string* error);
-bool ParseConstantDeclaration(const std::string& text, ConstantDecl* out, std::string* error);
+bool ParseTypeName(const std::string &text, TypeRef *out, std::string *error);
+bool ParseMethodDeclaration(const std::string &text, Signature *out, std::string *error);
+bool ParseConstantDeclaration(const std::string &text, ConstantDecl *out, std::string *error);
 
 // Case-insensitive ASCII comparison of names.
-bool SameName(const std::string& a, const std::string& b);
+bool SameName(const std::string &a, const std::string &b);
 
 inline char LowerASCII(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c; }
 
 // Orders names without regard to ASCII case (for maps keyed by name).
 struct CaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
+  bool operator()(const std::string &a, const std::string &b) const {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
       char x = LowerASCII(a[i]), y = LowerASCII(b[i]);

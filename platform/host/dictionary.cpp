@@ -23,32 +23,32 @@ namespace {
 // A key as the host compares it.
 struct KeyForm {
   enum Class { Nil, Text, Object, Boolean, Number } cls = Nil;
-  std::string folded;           // Text: the UTF-8 text case-folded (FoldCase)
-  const void* object = nullptr; // Object
-  bool boolean = false;         // Boolean
-  bool isFloat = false;         // Number: a Single or Double (then compared as doubles)
-  double d = 0;                 // Number
-  int64_t i = 0;                // Number
+  std::string folded;            // Text: the UTF-8 text case-folded (FoldCase)
+  const void *object = nullptr;  // Object
+  bool boolean = false;          // Boolean
+  bool isFloat = false;          // Number: a Single or Double (then compared as doubles)
+  double d = 0;                  // Number
+  int64_t i = 0;                 // Number
   size_t hash = 0;
 };
 
 // Text as the host compares it: Unicode full case folding of the UTF-8 text. Bytes that are
 // not UTF-8 (a string without an encoding) fold their ASCII letters only.
-std::string FoldCase(const std::string& utf8) {
+std::string FoldCase(const std::string &utf8) {
   bool ascii = true;
   for (char c : utf8) ascii = ascii && (unsigned char)c < 0x80;
   if (!ascii) {
-    utf8proc_uint8_t* folded = nullptr;
-    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+    utf8proc_uint8_t *folded = nullptr;
+    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t *>(utf8.data()),
                                       (utf8proc_ssize_t)utf8.size(), &folded, UTF8PROC_CASEFOLD);
     if (n >= 0) {
-      std::string out(reinterpret_cast<char*>(folded), (size_t)n);
+      std::string out(reinterpret_cast<char *>(folded), (size_t)n);
       std::free(folded);
       return out;
     }
   }
   std::string out = utf8;
-  for (char& c : out)
+  for (char &c : out)
     if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
   return out;
 }
@@ -69,7 +69,7 @@ KeyForm FormOf(REALobject key) {
     case Value::Kind::Object:
       f.cls = KeyForm::Object;
       f.object = x.Object();
-      f.hash = std::hash<const void*>()(f.object);
+      f.hash = std::hash<const void *>()(f.object);
       return f;
     case Value::Kind::Boolean:
       f.cls = KeyForm::Boolean;
@@ -87,7 +87,7 @@ KeyForm FormOf(REALobject key) {
   }
 }
 
-bool SameKey(const KeyForm& a, const KeyForm& b) {
+bool SameKey(const KeyForm &a, const KeyForm &b) {
   if (a.cls != b.cls) return false;
   switch (a.cls) {
     case KeyForm::Nil: return true;
@@ -108,13 +108,13 @@ struct Entry {
 constexpr size_t kNone = (size_t)-1;
 
 struct DictionaryStore {
-  std::vector<Entry> slots;                        // insertion order
-  std::unordered_multimap<size_t, size_t> index;   // key hash to slot, living slots only
-  std::vector<int32_t> tree{0};                    // Fenwick tree of living slots, 1-based
+  std::vector<Entry> slots;                       // insertion order
+  std::unordered_multimap<size_t, size_t> index;  // key hash to slot, living slots only
+  std::vector<int32_t> tree{0};                   // Fenwick tree of living slots, 1-based
   size_t alive = 0;
 
   // The first living slot with that key, or kNone.
-  size_t Find(const KeyForm& f) const {
+  size_t Find(const KeyForm &f) const {
     size_t best = kNone;
     auto range = index.equal_range(f.hash);
     for (auto it = range.first; it != range.second; ++it)
@@ -154,8 +154,8 @@ struct DictionaryStore {
   }
 
   // Takes a living slot out; its key and value go to the caller, to be released last.
-  void Kill(size_t slot, Entry* out) {
-    Entry& e = slots[slot];
+  void Kill(size_t slot, Entry *out) {
+    Entry &e = slots[slot];
     auto range = index.equal_range(e.form.hash);
     for (auto it = range.first; it != range.second; ++it)
       if (it->second == slot) {
@@ -176,39 +176,39 @@ struct DictionaryStore {
   void Compact() {
     std::vector<Entry> living;
     living.reserve(alive);
-    for (Entry& e : slots)
+    for (Entry &e : slots)
       if (e.alive) living.push_back(std::move(e));
     slots.clear();
     index.clear();
     tree.assign(1, 0);
     alive = 0;
-    for (Entry& e : living) Append(std::move(e.key), std::move(e.value), std::move(e.form));
+    for (Entry &e : living) Append(std::move(e.key), std::move(e.value), std::move(e.form));
   }
 
-  const Entry& At(size_t k) const { return slots[alive == slots.size() ? k : Select(k)]; }
+  const Entry &At(size_t k) const { return slots[alive == slots.size() ? k : Select(k)]; }
 };
 
 // The store of a live Dictionary, else null; a stale receiver is recorded under `member`.
-DictionaryStore* StoreOf(REALobject d, const char* member) {
+DictionaryStore *StoreOf(REALobject d, const char *member) {
   EntryScope entry(member);
-  static ClassInfo* cache;
+  static ClassInfo *cache;
   static uint64_t generation;
   if (!ObjectIsA(d, BuiltinClass("Dictionary", &cache, &generation))) return nullptr;
-  return *static_cast<DictionaryStore**>(InstanceData(d));
+  return *static_cast<DictionaryStore **>(InstanceData(d));
 }
 
-void DictionaryConstructor(REALobject d) { *static_cast<DictionaryStore**>(InstanceData(d)) = new DictionaryStore; }
+void DictionaryConstructor(REALobject d) { *static_cast<DictionaryStore **>(InstanceData(d)) = new DictionaryStore; }
 
 void DictionaryDestructor(REALobject d) {
-  auto** slot = static_cast<DictionaryStore**>(InstanceData(d));
-  DictionaryStore* store = *slot;
+  auto **slot = static_cast<DictionaryStore **>(InstanceData(d));
+  DictionaryStore *store = *slot;
   *slot = nullptr;
   delete store;
 }
 
 // "Value(key As Variant, Assigns _value As Variant)"
 void SetValue(REALobject d, REALobject key, REALobject value) {
-  DictionaryStore* s = StoreOf(d, "Dictionary.Value(key, Assigns value)");
+  DictionaryStore *s = StoreOf(d, "Dictionary.Value(key, Assigns value)");
   if (!s) return;
   KeyForm form = FormOf(key);
   size_t i = s->Find(form);
@@ -236,7 +236,7 @@ std::string KeyNotFound(REALobject key) {
 
 // "Value(key As Variant) As Variant": the value (+1); KeyNotFoundException when absent.
 REALobject GetValue(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d, "Dictionary.Value(key)");
+  DictionaryStore *s = StoreOf(d, "Dictionary.Value(key)");
   if (!s) return nullptr;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
@@ -250,7 +250,7 @@ REALobject GetValue(REALobject d, REALobject key) {
 
 // "Key(index As Integer) As Variant": the key at index (+1); OutOfBoundsException outside.
 REALobject GetKey(REALobject d, int32_t index) {
-  DictionaryStore* s = StoreOf(d, "Dictionary.Key");
+  DictionaryStore *s = StoreOf(d, "Dictionary.Key");
   if (!s) return nullptr;
   if (index < 0 || (size_t)index >= s->alive) {
     RaiseNamed("OutOfBoundsException", "index " + std::to_string(index) + " is out of bounds");
@@ -262,13 +262,13 @@ REALobject GetKey(REALobject d, int32_t index) {
 }
 
 bool HasKey(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d, "Dictionary.HasKey");
+  DictionaryStore *s = StoreOf(d, "Dictionary.HasKey");
   return s && s->Find(FormOf(key)) != kNone;
 }
 
 // "Remove(key As Variant)": the later entries keep their order; KeyNotFoundException when absent.
 void Remove(REALobject d, REALobject key) {
-  DictionaryStore* s = StoreOf(d, "Dictionary.Remove");
+  DictionaryStore *s = StoreOf(d, "Dictionary.Remove");
   if (!s) return;
   size_t i = s->Find(FormOf(key));
   if (i == kNone) {
@@ -280,7 +280,7 @@ void Remove(REALobject d, REALobject key) {
 }
 
 int32_t CountGetter(REALobject d, uint32_t) {
-  DictionaryStore* s = StoreOf(d, "Dictionary.Count");
+  DictionaryStore *s = StoreOf(d, "Dictionary.Count");
   return s ? (int32_t)s->alive : 0;
 }
 
@@ -302,7 +302,7 @@ void RegisterDictionaryClass() {
   static REALclassDefinition def = {};
   def.version = 12;
   def.name = "Dictionary";
-  def.dataSize = sizeof(void*);
+  def.dataSize = sizeof(void *);
   def.constructor = FN(DictionaryConstructor);
   def.destructor = FN(DictionaryDestructor);
   def.methods = gMethods;

@@ -7,16 +7,16 @@
 
 namespace qzx_host {
 
-using EntryTable = std::map<std::string, void*>;
+using EntryTable = std::map<std::string, void *>;
 
 // Each file of entry points adds its own.
-void AddStringEntries(EntryTable& t);
-void AddObjectEntries(EntryTable& t);
-void AddPropertyEntries(EntryTable& t);
-void AddArrayEntries(EntryTable& t);
-void AddVariantEntries(EntryTable& t);
-void AddMemoryBlockEntries(EntryTable& t);
-void AddFolderItemEntries(EntryTable& t);
+void AddStringEntries(EntryTable &t);
+void AddObjectEntries(EntryTable &t);
+void AddPropertyEntries(EntryTable &t);
+void AddArrayEntries(EntryTable &t);
+void AddVariantEntries(EntryTable &t);
+void AddMemoryBlockEntries(EntryTable &t);
+void AddFolderItemEntries(EntryTable &t);
 
 }  // namespace qzx_host
 

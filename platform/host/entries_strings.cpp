@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kRememberedDisposals = 4096;
 
 // "REALBuildString": a new string of the bytes, without a text encoding.
-REALstring BuildString(const char* bytes, int32_t length) {
+REALstring BuildString(const char *bytes, int32_t length) {
   if (length < 0 || (!bytes && length > 0)) return nullptr;
   return NewString(bytes, length, kEncodingNone);
 }
@@ -52,26 +52,27 @@ CFStringRef GetStringCFString(REALstring s, bool stripAmpersands) {
   if (stripAmpersands) {
     std::string kept;
     for (size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '&' && i + 1 < bytes.size() && bytes[i + 1] == '&') { kept += '&'; ++i; }
-      else if (bytes[i] != '&') kept += bytes[i];
+      if (bytes[i] == '&' && i + 1 < bytes.size() && bytes[i + 1] == '&') {
+        kept += '&';
+        ++i;
+      } else if (bytes[i] != '&') kept += bytes[i];
     }
     bytes = kept;
   }
-  return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()),
+  return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(bytes.data()),
                                  (CFIndex)bytes.size(), s->encoding, false);
 }
 
 // "PluginGetStringData": the bytes in `encoding` (0xFFFF: as stored) in a host-owned buffer.
-bool GetStringData(REALstring s, uint32_t encoding, REALstringData* out) {
+bool GetStringData(REALstring s, uint32_t encoding, REALstringData *out) {
   EntryScope entry("PluginGetStringData");
   if (!out) return false;
   std::memset(out, 0, sizeof(*out));
   if (!IsLiveString(s)) return false;
   std::string bytes;
   if (encoding == kEncodingNone || encoding == s->encoding) bytes = StringText(s);
-  else if (s->encoding == kEncodingNone || !ConvertBytes(StringText(s), s->encoding, encoding, &bytes))
-    return false;
-  char* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
+  else if (s->encoding == kEncodingNone || !ConvertBytes(StringText(s), s->encoding, encoding, &bytes)) return false;
+  char *copy = static_cast<char *>(std::malloc(bytes.size() + 1));
   if (!copy) return false;
   std::memcpy(copy, bytes.data(), bytes.size());
   copy[bytes.size()] = 0;
@@ -85,8 +86,8 @@ bool GetStringData(REALstring s, uint32_t encoding, REALstringData* out) {
 }
 
 // What is wrong with a record given back, or null when it is one the host handed out as it is.
-const char* StringDataMisuse(Host::Impl* live, const REALstringData& data) {
-  auto it = live->stringData.find(const_cast<void*>(data.data));
+const char *StringDataMisuse(Host::Impl *live, const REALstringData &data) {
+  auto it = live->stringData.find(const_cast<void *>(data.data));
   if (it == live->stringData.end())
     return live->disposedStringData.count(data.data) ? "string data given back twice"
                                                      : "string data that the host did not hand out";
@@ -97,13 +98,13 @@ const char* StringDataMisuse(Host::Impl* live, const REALstringData& data) {
 
 // "PluginDisposeStringData": gives back a record from PluginGetStringData. A record the host
 // did not hand out as it stands is recorded and its buffer left alone.
-void DisposeStringData(REALstringData* data) {
+void DisposeStringData(REALstringData *data) {
   if (!data || !data->data) return;
-  void* p = const_cast<void*>(data->data);
-  const char* misuse;
+  void *p = const_cast<void *>(data->data);
+  const char *misuse;
   {
     BookkeepingLock lock;
-    Host::Impl* live = Live();
+    Host::Impl *live = Live();
     misuse = StringDataMisuse(live, *data);
     if (!misuse) {
       live->stringData.erase(p);
@@ -121,16 +122,16 @@ void DisposeStringData(REALstringData* data) {
 
 }  // namespace
 
-void AddStringEntries(EntryTable& t) {
-  t["REALBuildString"] = (void*)&BuildString;
-  t["REALLockString"] = (void*)&EntryLockString;
-  t["REALUnlockString"] = (void*)&EntryUnlockString;
-  t["REALGetStringEncoding"] = (void*)&GetStringEncoding;
-  t["REALSetStringEncoding"] = (void*)&SetStringEncoding;
-  t["REALConvertString"] = (void*)&ConvertString;
-  t["REALGetStringCFString"] = (void*)&GetStringCFString;
-  t["PluginGetStringData"] = (void*)&GetStringData;
-  t["PluginDisposeStringData"] = (void*)&DisposeStringData;
+void AddStringEntries(EntryTable &t) {
+  t["REALBuildString"] = (void *)&BuildString;
+  t["REALLockString"] = (void *)&EntryLockString;
+  t["REALUnlockString"] = (void *)&EntryUnlockString;
+  t["REALGetStringEncoding"] = (void *)&GetStringEncoding;
+  t["REALSetStringEncoding"] = (void *)&SetStringEncoding;
+  t["REALConvertString"] = (void *)&ConvertString;
+  t["REALGetStringCFString"] = (void *)&GetStringCFString;
+  t["PluginGetStringData"] = (void *)&GetStringData;
+  t["PluginDisposeStringData"] = (void *)&DisposeStringData;
 }
 
 }  // namespace qzx_host

@@ -10,16 +10,14 @@ struct ExceptionData {
   int32_t errorNumber;
 };
 
-void ExceptionDestructor(REALobject o) {
-  UnlockString(static_cast<ExceptionData*>(InstanceData(o))->message);
-}
+void ExceptionDestructor(REALobject o) { UnlockString(static_cast<ExceptionData *>(InstanceData(o))->message); }
 
 REALproperty gExceptionProperties[] = {
     {"", "Message", "String", 0, REALstandardGetter, REALstandardSetter, 0, nullptr, 0, nullptr, 0, nullptr},
     {"", "ErrorNumber", "Integer", 0, REALstandardGetter, REALstandardSetter, 4, nullptr, 0, nullptr, 0, nullptr},
 };
 
-const char* const kSubclasses[] = {"NilObjectException", "PlatformNotSupportedException", "OutOfBoundsException",
+const char *const kSubclasses[] = {"NilObjectException", "PlatformNotSupportedException", "OutOfBoundsException",
                                    "TypeMismatchException", "KeyNotFoundException"};
 
 REALclassDefinition gRuntimeException = {};
@@ -36,7 +34,7 @@ void RegisterExceptionClasses() {
   gRuntimeException.propertyCount = 2;
   RegisterBuiltinDefinition(&gRuntimeException);
   for (size_t i = 0; i < sizeof(kSubclasses) / sizeof(kSubclasses[0]); ++i) {
-    REALclassDefinition& d = gSubclassDefinitions[i];
+    REALclassDefinition &d = gSubclassDefinitions[i];
     d.version = 12;
     d.name = kSubclasses[i];
     d.superName = "RuntimeException";
@@ -47,7 +45,7 @@ void RegisterExceptionClasses() {
 
 // Marks `e` pending (the host keeps a reference) in place of an earlier one.
 void RaiseObject(REALobject e) {
-  Host::Impl* live = Live();
+  Host::Impl *live = Live();
   if (!e) return;
   if (!ObjectIsA(e, FindClass("RuntimeException"))) {
     if (HeaderOf(e)) RecordMisuse("not an exception object", "RuntimeRaiseException", e);  // (stale: recorded)
@@ -63,11 +61,11 @@ void RaiseObject(REALobject e) {
   UnlockObject(old);
 }
 
-void RaiseNamed(const char* cls, const std::string& message) {
+void RaiseNamed(const char *cls, const std::string &message) {
   REALobject e = NewInstanceByName(cls);
   if (!e) e = NewInstanceByName("RuntimeException");
   if (!e) return;
-  auto* data = static_cast<ExceptionData*>(InstanceData(e));
+  auto *data = static_cast<ExceptionData *>(InstanceData(e));
   if (!message.empty()) data->message = NewString(message.data(), (int32_t)message.size(), kEncodingUTF8);
   RaiseObject(e);
   UnlockObject(e);
@@ -89,7 +87,7 @@ bool Host::ExceptionPending() const {
   return impl_->pendingException != nullptr;
 }
 
-Value Host::NewException(const std::string& cls, const std::string& message) {
+Value Host::NewException(const std::string &cls, const std::string &message) {
   Value e = Value::AdoptObject(NewInstanceByName(cls.c_str()));
   if (e.IsNil() || !IsA(e, "RuntimeException")) return Value();
   std::string error;
@@ -97,9 +95,9 @@ Value Host::NewException(const std::string& cls, const std::string& message) {
   return e;
 }
 
-void Host::Raise(const Value& exception) { RaiseObject(exception.Object()); }
+void Host::Raise(const Value &exception) { RaiseObject(exception.Object()); }
 
-std::string Host::ExceptionMessage(const Value& exception) {
+std::string Host::ExceptionMessage(const Value &exception) {
   Value m;
   std::string error;
   return GetProperty(exception, "Message", &m, &error) ? m.ToUTF8() : "";

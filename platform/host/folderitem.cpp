@@ -18,23 +18,23 @@ namespace {
 
 constexpr size_t kMaxPath = 4096;
 
-char** PathSlot(REALobject o) {
-  return ObjectIsA(o, FindClass("FolderItem")) ? static_cast<char**>(InstanceData(o)) : nullptr;
+char **PathSlot(REALobject o) {
+  return ObjectIsA(o, FindClass("FolderItem")) ? static_cast<char **>(InstanceData(o)) : nullptr;
 }
 
 std::string PathOf(REALobject o) {
-  char** slot = PathSlot(o);
+  char **slot = PathSlot(o);
   return slot && *slot ? *slot : "";
 }
 
 void FolderItemDestructor(REALobject o) {
-  char** slot = static_cast<char**>(InstanceData(o));
+  char **slot = static_cast<char **>(InstanceData(o));
   std::free(*slot);
   *slot = nullptr;
 }
 
 // An absolute path without ".", ".." or doubled and trailing slashes.
-std::string Normalize(const std::string& path) {
+std::string Normalize(const std::string &path) {
   std::string full = path;
   if (full.empty() || full[0] != '/') {
     char cwd[kMaxPath];
@@ -46,47 +46,46 @@ std::string Normalize(const std::string& path) {
     size_t j = full.find('/', i);
     if (j == std::string::npos) j = full.size();
     std::string part = full.substr(i, j - i);
-    if (part == "..") { if (!parts.empty()) parts.pop_back(); }
-    else if (!part.empty() && part != ".") parts.push_back(part);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") parts.push_back(part);
     i = j + 1;
   }
   std::string out;
-  for (const std::string& p : parts) out += "/" + p;
+  for (const std::string &p : parts) out += "/" + p;
   return out.empty() ? "/" : out;
 }
 
-std::string ParentPath(const std::string& path) {
+std::string ParentPath(const std::string &path) {
   if (path == "/") return "";
   size_t slash = path.rfind('/');
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
+std::string BaseName(const std::string &path) {
   if (path == "/") return "";
   return path.substr(path.rfind('/') + 1);
 }
 
 // A name that stands for one item of a folder: not empty, ".", "..", and without '/' or NUL,
 // so that a name handed in by a plug-in never reaches another folder.
-bool IsItemName(const std::string& name) {
+bool IsItemName(const std::string &name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string &path) {
   struct stat st;
   return !path.empty() && lstat(path.c_str(), &st) == 0;
 }
 
-REALstring MakeString(const std::string& utf8) {
-  return NewString(utf8.data(), (int32_t)utf8.size(), kEncodingUTF8);
-}
+REALstring MakeString(const std::string &utf8) { return NewString(utf8.data(), (int32_t)utf8.size(), kEncodingUTF8); }
 
 // UTF-16 text of a UTF-8 name, decomposed as HFS+ stores names; false when over 255 units.
-bool ToHFSName(const std::string& utf8, HFSUniStr255* out) {
+bool ToHFSName(const std::string &utf8, HFSUniStr255 *out) {
   PlatformCallScope platformCalls;
   std::memset(out, 0, sizeof(*out));
-  CFStringRef s = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8.data()),
+  CFStringRef s = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(utf8.data()),
                                           (CFIndex)utf8.size(), kCFStringEncodingUTF8, false);
   if (!s) return false;
   CFMutableStringRef m = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, s);
@@ -103,7 +102,7 @@ bool ToHFSName(const std::string& utf8, HFSUniStr255* out) {
   return ok;
 }
 
-bool FromUTF16(const UniChar* chars, CFIndex n, std::string* out) {
+bool FromUTF16(const UniChar *chars, CFIndex n, std::string *out) {
   PlatformCallScope platformCalls;
   CFStringRef s = CFStringCreateWithCharacters(kCFAllocatorDefault, chars, n);
   if (!s) return false;
@@ -111,28 +110,28 @@ bool FromUTF16(const UniChar* chars, CFIndex n, std::string* out) {
   CFIndex len = CFStringGetLength(s);
   CFStringGetBytes(s, CFRangeMake(0, len), kCFStringEncodingUTF8, 0, false, nullptr, 0, &used);
   out->assign((size_t)used, '\0');
-  CFStringGetBytes(s, CFRangeMake(0, len), kCFStringEncodingUTF8, 0, false,
-                   reinterpret_cast<UInt8*>(&(*out)[0]), used, &used);
+  CFStringGetBytes(s, CFRangeMake(0, len), kCFStringEncodingUTF8, 0, false, reinterpret_cast<UInt8 *>(&(*out)[0]), used,
+                   &used);
   CFRelease(s);
   return true;
 }
 
-bool PathOfRef(const FSRef* ref, std::string* out) {
+bool PathOfRef(const FSRef *ref, std::string *out) {
   UInt8 buf[kMaxPath];
   if (!ref || FSRefMakePath(ref, buf, sizeof buf) != noErr) return false;
-  *out = reinterpret_cast<char*>(buf);
+  *out = reinterpret_cast<char *>(buf);
   return true;
 }
 
-bool RefOfPath(const std::string& path, FSRef* ref) {
-  return !path.empty() && FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), ref, nullptr) == noErr;
+bool RefOfPath(const std::string &path, FSRef *ref) {
+  return !path.empty() && FSPathMakeRef(reinterpret_cast<const UInt8 *>(path.c_str()), ref, nullptr) == noErr;
 }
 
 // The items of a folder, sorted by name.
-std::vector<std::string> Entries(const std::string& path) {
+std::vector<std::string> Entries(const std::string &path) {
   std::vector<std::string> names;
-  if (DIR* d = opendir(path.c_str())) {
-    while (dirent* e = readdir(d))
+  if (DIR *d = opendir(path.c_str())) {
+    while (dirent *e = readdir(d))
       if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
     closedir(d);
   }
@@ -176,7 +175,7 @@ REALobject ParentGetter(REALobject o, uint32_t) {
 // "GetFolderItem(path As String) As FolderItem"
 REALobject GetFolderItem(REALstring path) { return NewFolderItem(StringToUTF8(path)); }
 
-REALfolderItem FromFSSpec(const FSSpec* spec) {
+REALfolderItem FromFSSpec(const FSSpec *spec) {
   PlatformCallScope platformCalls;
   FSRef ref;
   std::string path;
@@ -184,16 +183,16 @@ REALfolderItem FromFSSpec(const FSSpec* spec) {
   if (FSpMakeFSRef(spec, &ref) == noErr && PathOfRef(&ref, &path))
     return reinterpret_cast<REALfolderItem>(NewFolderItem(path));
   FSSpec folder;  // the named item is missing: its folder and the Pascal-string name
-  if (FSMakeFSSpec(spec->vRefNum, spec->parID, reinterpret_cast<const unsigned char*>("\0"), &folder) != noErr ||
+  if (FSMakeFSSpec(spec->vRefNum, spec->parID, reinterpret_cast<const unsigned char *>("\0"), &folder) != noErr ||
       FSpMakeFSRef(&folder, &ref) != noErr || !PathOfRef(&ref, &path))
     return nullptr;
-  std::string name, macRoman(reinterpret_cast<const char*>(spec->name) + 1, spec->name[0]);
+  std::string name, macRoman(reinterpret_cast<const char *>(spec->name) + 1, spec->name[0]);
   if (!ConvertBytes(macRoman, kCFStringEncodingMacRoman, kCFStringEncodingUTF8, &name) || !IsItemName(name))
     return nullptr;
   return reinterpret_cast<REALfolderItem>(NewFolderItem(path + "/" + name));
 }
 
-bool FSSpecFromFolderItem(FSSpec* spec, REALfolderItem f) {
+bool FSSpecFromFolderItem(FSSpec *spec, REALfolderItem f) {
   PlatformCallScope platformCalls;
   REALobject o = reinterpret_cast<REALobject>(f);
   FSRef ref;
@@ -213,14 +212,14 @@ bool FSSpecFromFolderItem(FSSpec* spec, REALfolderItem f) {
   return err == noErr || err == fnfErr;
 }
 
-bool FSRefFromFolderItem(REALfolderItem f, FSRef* ref, HFSUniStr255* name) {
+bool FSRefFromFolderItem(REALfolderItem f, FSRef *ref, HFSUniStr255 *name) {
   REALobject o = reinterpret_cast<REALobject>(f);
   if (!ref || !PathSlot(o)) return false;
   if (!name) return RefOfPath(PathOf(o), ref);
   return RefOfPath(ParentPath(PathOf(o)), ref) && ToHFSName(BaseName(PathOf(o)), name);
 }
 
-REALfolderItem FromParentFSRef(const FSRef* parent, const HFSUniStr255* name) {
+REALfolderItem FromParentFSRef(const FSRef *parent, const HFSUniStr255 *name) {
   std::string path, leaf;
   if (!name || name->length == 0 || name->length > 255 || !PathOfRef(parent, &path) ||
       !FromUTF16(name->unicode, name->length, &leaf) || !IsItemName(leaf))
@@ -245,7 +244,7 @@ REALproperty gProperties[] = {
 
 }  // namespace
 
-REALobject NewFolderItem(const std::string& path) {
+REALobject NewFolderItem(const std::string &path) {
   REALobject o = NewObject(FindClass("FolderItem"));
   if (!o) return nullptr;
   std::string full = Normalize(path);
@@ -253,8 +252,8 @@ REALobject NewFolderItem(const std::string& path) {
   return o;
 }
 
-void* GlobalFunction(const std::string& name) {
-  if (SameName(name, "GetFolderItem")) return (void*)&GetFolderItem;
+void *GlobalFunction(const std::string &name) {
+  if (SameName(name, "GetFolderItem")) return (void *)&GetFolderItem;
   return nullptr;
 }
 
@@ -262,7 +261,7 @@ void RegisterFolderItemClass() {
   static REALclassDefinition def = {};
   def.version = 12;
   def.name = "FolderItem";
-  def.dataSize = sizeof(char*);
+  def.dataSize = sizeof(char *);
   def.destructor = FN(FolderItemDestructor);
   def.methods = gMethods;
   def.methodCount = sizeof(gMethods) / sizeof(gMethods[0]);
@@ -271,16 +270,16 @@ void RegisterFolderItemClass() {
   RegisterBuiltinDefinition(&def);
 }
 
-void AddFolderItemEntries(EntryTable& t) {
-  t["FolderItemFromFSSpec"] = (void*)&FromFSSpec;
-  t["REALFSSpecFromFolderItem"] = (void*)&FSSpecFromFolderItem;
-  t["REALFSRefFromFolderItem"] = (void*)&FSRefFromFolderItem;
-  t["REALFolderItemFromParentFSRef"] = (void*)&FromParentFSRef;
+void AddFolderItemEntries(EntryTable &t) {
+  t["FolderItemFromFSSpec"] = (void *)&FromFSSpec;
+  t["REALFSSpecFromFolderItem"] = (void *)&FSSpecFromFolderItem;
+  t["REALFSRefFromFolderItem"] = (void *)&FSRefFromFolderItem;
+  t["REALFolderItemFromParentFSRef"] = (void *)&FromParentFSRef;
 }
 
 // The embedding API.
-Value Host::FolderItemForPath(const std::string& path) { return Value::AdoptObject(NewFolderItem(path)); }
+Value Host::FolderItemForPath(const std::string &path) { return Value::AdoptObject(NewFolderItem(path)); }
 
-std::string Host::FolderItemPath(const Value& f) const { return PathOf(f.Object()); }
+std::string Host::FolderItemPath(const Value &f) const { return PathOf(f.Object()); }
 
 }  // namespace qzx_host

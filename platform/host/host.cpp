@@ -15,18 +15,18 @@
 namespace qzx_host {
 namespace {
 
-Host* gHost = nullptr;
-Host::Impl* gLive = nullptr;
+Host *gHost = nullptr;
+Host::Impl *gLive = nullptr;
 uint64_t gGeneration = 0;
 
 // Library handles whose REALPluginMain has run in this process.
-std::set<void*>& StartedLibraries() {
-  static std::set<void*> started;
+std::set<void *> &StartedLibraries() {
+  static std::set<void *> started;
   return started;
 }
 
 // Copies a file to a new temporary file; its path, or "" on failure.
-std::string TemporaryCopy(const std::string& path) {
+std::string TemporaryCopy(const std::string &path) {
   char name[] = "/tmp/qzxhost-plugin-XXXXXX.so";
   int fd = mkstemps(name, 3);
   if (fd < 0) return "";
@@ -43,7 +43,7 @@ std::string TemporaryCopy(const std::string& path) {
 
 }  // namespace
 
-Host::Impl* Live() { return gLive; }
+Host::Impl *Live() { return gLive; }
 uint64_t LiveGeneration() { return gLive ? gLive->generation : 0; }
 
 namespace {
@@ -67,18 +67,18 @@ BookkeepingLock::~BookkeepingLock() {
 
 bool BookkeepingLock::HeldHere() { return tHeld > 0; }
 
-void CheckNotLocked(const char* what) {
+void CheckNotLocked(const char *what) {
   if (!BookkeepingLock::HeldHere()) return;
   std::fprintf(stderr, "qzxhost: %s would run with the bookkeeping lock held\n", what);
   std::abort();
 }
 
-void Log(const std::string& line) {
+void Log(const std::string &line) {
   BookkeepingLock lock;
   if (gLive) gLive->log.push_back(line);
 }
 
-void CountLookup(const std::string& key) {
+void CountLookup(const std::string &key) {
 #ifdef QZX_BENCH_STANDINS
   return;  // the benchmark build keeps no lookup counts
 #endif
@@ -100,8 +100,8 @@ Host::Host(Config config) : impl_(new Impl) {
   if (gLive) throw std::logic_error("qzxhost: another Host is still live");
   impl_->config = std::move(config);
   impl_->generation = ++gGeneration;
-  for (const std::string& name : impl_->config.refusedClasses) impl_->refusedClasses.insert(name);
-  for (const std::string& entry : impl_->config.withheld) {
+  for (const std::string &name : impl_->config.refusedClasses) impl_->refusedClasses.insert(name);
+  for (const std::string &entry : impl_->config.withheld) {
     Signature sig;
     std::string ignored;
     if (ParseMethodDeclaration(entry, &sig, &ignored)) impl_->withheldSignatures.push_back(sig);
@@ -123,16 +123,16 @@ Host::~Host() {
     s->refCount = 1;
     UnlockString(s);
   }
-  for (auto& [p, record] : impl_->stringData) std::free(p);
+  for (auto &[p, record] : impl_->stringData) std::free(p);
   EmptyQuarantine();
   gLive = nullptr;
   gHost = nullptr;
 }
 
-Host* Host::Current() { return gHost; }
-const Config& Host::config() const { return impl_->config; }
+Host *Host::Current() { return gHost; }
+const Config &Host::config() const { return impl_->config; }
 
-bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCopy) {
+bool Host::LoadPlugin(const std::string &path, std::string *error, bool freshCopy) {
   // A plug-in is a file or a bundle folder; opening a FIFO or a device would wait or read forever.
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
@@ -144,7 +144,7 @@ bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCop
     return false;
   }
   if (IsMachOPlugin(path)) {
-    void* main = LoadMachOPlugin(path, freshCopy, error);
+    void *main = LoadMachOPlugin(path, freshCopy, error);
     return main && StartPlugin(main, main, path, error);
   }
   std::string file = path;
@@ -155,14 +155,14 @@ bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCop
       return false;
     }
   }
-  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (freshCopy) unlink(file.c_str());
   if (!handle) {
-    const char* why = dlerror();
+    const char *why = dlerror();
     *error = why ? why : "cannot load " + path;
     return false;
   }
-  void* main = dlsym(handle, "REALPluginMain");
+  void *main = dlsym(handle, "REALPluginMain");
   if (!main && !StartedLibraries().count(handle)) {
     *error = path + " has no REALPluginMain";
     dlclose(handle);
@@ -172,7 +172,7 @@ bool Host::LoadPlugin(const std::string& path, std::string* error, bool freshCop
 }
 
 // Runs a loaded plug-in's REALPluginMain, once per library in the process.
-bool Host::StartPlugin(void* handle, void* main, const std::string& path, std::string* error) {
+bool Host::StartPlugin(void *handle, void *main, const std::string &path, std::string *error) {
   if (StartedLibraries().count(handle)) {
     *error = path + " is already loaded in this process (load a fresh copy)";
     return false;
@@ -184,13 +184,13 @@ bool Host::StartPlugin(void* handle, void* main, const std::string& path, std::s
   return true;
 }
 
-bool Host::RegisterClass(REALclassDefinition* definition, std::string* error) {
+bool Host::RegisterClass(REALclassDefinition *definition, std::string *error) {
   std::string ignored;
   return RegisterDefinition(definition, false, error ? error : &ignored);
 }
 
-const std::vector<Host::Registration>& Host::Registrations() const { return impl_->registrations; }
-const std::vector<std::string>& Host::Log() const { return impl_->log; }
+const std::vector<Host::Registration> &Host::Registrations() const { return impl_->registrations; }
+const std::vector<std::string> &Host::Log() const { return impl_->log; }
 long Host::LiveObjects() const {
   BookkeepingLock lock;
   return (long)impl_->objects.size();
@@ -205,14 +205,14 @@ long Host::LiveStringData() const {
 }
 int32_t Host::ReportedLevel() const { return impl_->reportedLevel; }
 
-long Host::RefCount(const Value& v) const {
+long Host::RefCount(const Value &v) const {
   BookkeepingLock lock;
-  if (ObjectHeader* h = HeaderOfLocked(v.Object())) return h->refCount;
+  if (ObjectHeader *h = HeaderOfLocked(v.Object())) return h->refCount;
   if (v.String() && impl_->strings.count(v.String())) return v.String()->refCount;
   return 0;
 }
 
-long Host::LookupCount(const std::string& key) const {
+long Host::LookupCount(const std::string &key) const {
   BookkeepingLock lock;
   auto it = impl_->lookups.find(key);
   return it == impl_->lookups.end() ? 0 : it->second;
@@ -229,22 +229,22 @@ long Host::ElementProcCalls(ElementProc proc, ArrayType type) const {
 }
 
 void Host::ResetElementProcCalls() {
-  for (auto& row : impl_->elementProcCalls)
-    for (auto& count : row) count = 0;
+  for (auto &row : impl_->elementProcCalls)
+    for (auto &count : row) count = 0;
 }
 
 void Host::FailNextArrayCreation() { impl_->failNextArray = true; }
-bool Host::RefusesClass(const std::string& cls) const { return impl_->refusedClasses.count(cls) != 0; }
+bool Host::RefusesClass(const std::string &cls) const { return impl_->refusedClasses.count(cls) != 0; }
 
-bool ClassRefused(const std::string& name) {
-  Host::Impl* live = Live();
+bool ClassRefused(const std::string &name) {
+  Host::Impl *live = Live();
   return live && !live->refusedClasses.empty() && live->refusedClasses.count(name);
 }
 
-bool Withheld(const Signature& sig) {
-  Host::Impl* live = Live();
+bool Withheld(const Signature &sig) {
+  Host::Impl *live = Live();
   if (!live) return false;
-  for (const Signature& w : live->withheldSignatures)
+  for (const Signature &w : live->withheldSignatures)
     if (w.SameAs(sig)) return true;
   return false;
 }

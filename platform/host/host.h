@@ -110,7 +110,7 @@ struct Config {
   // ("VarType(value As Variant) As Int32", "Value(key As Variant) As Variant"). Host code
   // still calls withheld members; only the plug-ins' lookups miss them.
   std::set<std::string> withheld;
-  bool inRuntime = true;                    // built application (true) or development environment
+  bool inRuntime = true;  // built application (true) or development environment
   // Classes the host refuses to make (names without regard to case, the class itself, not its
   // subclasses): "PluginNewInstance", New from host code and the host's own makers (a Date,
   // a FolderItem from the File Manager entries, a Variant box, an array) give nil. The classes
@@ -128,7 +128,7 @@ struct Config {
 
 // Reads a UTC time "YYYY-MM-DDTHH:MM:SSZ" (years 1 to 9999, every field in its range) into
 // seconds since 1970-01-01 00:00:00 GMT; false for any other text.
-bool ParseUTCTime(const std::string& text, int64_t* seconds);
+bool ParseUTCTime(const std::string &text, int64_t *seconds);
 
 // The element procedures the host hands out per array ("RuntimeArrayDirectGet...Proc").
 enum class ElementProc { Get, Set, Insert };
@@ -139,10 +139,10 @@ class Value {
   enum class Kind { Nil, Integer, UInt32, Int64, Single, Double, Boolean, Color, Ptr, String, Object };
 
   Value() = default;  // Nil
-  Value(const Value&);
-  Value(Value&&) noexcept;
-  Value& operator=(const Value&);
-  Value& operator=(Value&&) noexcept;
+  Value(const Value &);
+  Value(Value &&) noexcept;
+  Value &operator=(const Value &);
+  Value &operator=(Value &&) noexcept;
   ~Value();
 
   static Value Int32(int32_t v);
@@ -152,17 +152,17 @@ class Value {
   static Value Double(double v);
   static Value Boolean(bool v);
   static Value Color(uint32_t rgb);
-  static Value Ptr(void* p);
-  static Value Str(const std::string& utf8);                // a new UTF-8 host string
-  static Value Bytes(const std::string& bytes, uint32_t encoding);  // bytes tagged as given
-  static Value AdoptString(REALstring s);  // takes over one reference (nil gives Nil)
-  static Value RetainString(REALstring s); // locks s
-  static Value AdoptObject(REALobject o);  // takes over one reference (nil gives Nil)
-  static Value RetainObject(REALobject o); // locks o
+  static Value Ptr(void *p);
+  static Value Str(const std::string &utf8);                        // a new UTF-8 host string
+  static Value Bytes(const std::string &bytes, uint32_t encoding);  // bytes tagged as given
+  static Value AdoptString(REALstring s);                           // takes over one reference (nil gives Nil)
+  static Value RetainString(REALstring s);                          // locks s
+  static Value AdoptObject(REALobject o);                           // takes over one reference (nil gives Nil)
+  static Value RetainObject(REALobject o);                          // locks o
 
   Kind kind() const { return kind_; }
-  bool IsNil() const;        // Nil, or a nil string/object
-  bool IsNumber() const;     // Integer, UInt32, Int64, Single, Double, Color
+  bool IsNil() const;     // Nil, or a nil string/object
+  bool IsNumber() const;  // Integer, UInt32, Int64, Single, Double, Color
   // Numeric reads convert as the host does (Double to Integer truncates, Boolean gives 0/1).
   int32_t AsInt32() const;
   uint32_t AsUInt32() const;
@@ -171,10 +171,10 @@ class Value {
   double AsDouble() const;
   bool AsBoolean() const;
   uint32_t AsColor() const;
-  void* AsPtr() const;
-  REALstring String() const;   // borrowed; nil unless a String
-  REALobject Object() const;   // borrowed; nil unless an Object
-  std::string ToUTF8() const;  // a string's text in UTF-8; numbers and booleans as text
+  void *AsPtr() const;
+  REALstring String() const;     // borrowed; nil unless a String
+  REALobject Object() const;     // borrowed; nil unless an Object
+  std::string ToUTF8() const;    // a string's text in UTF-8; numbers and booleans as text
   std::string TypeName() const;  // "Nil", "Integer", "String", ..., or the object's class name
 
  private:
@@ -185,7 +185,7 @@ class Value {
     int64_t i64;
     double d;
     float f;
-    void* p;
+    void *p;
   } u_{};
   uint64_t generation_ = 0;  // the host that owns the reference
 };
@@ -205,7 +205,7 @@ struct MemberInfo {
   std::string name;
   std::string declaration;  // the declaration string as registered
   std::vector<ParamInfo> params;
-  std::string returnType;   // "" for none; the property's type for properties
+  std::string returnType;                 // "" for none; the property's type for properties
   bool readable = true, writable = true;  // properties
 };
 
@@ -213,118 +213,115 @@ class Host {
  public:
   explicit Host(Config config = {});
   ~Host();
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-  static Host* Current();  // the live host, or null
-  const Config& config() const;
+  Host(const Host &) = delete;
+  Host &operator=(const Host &) = delete;
+  static Host *Current();  // the live host, or null
+  const Config &config() const;
 
   // Loads a plug-in and runs its REALPluginMain once: the Linux library, or the Mach-O bundle
   // (the .bundle folder, through CFBundle and the system's loader, or its executable).
-  bool LoadPlugin(const std::string& path, std::string* error, bool freshCopy = false);
+  bool LoadPlugin(const std::string &path, std::string *error, bool freshCopy = false);
   // Registers a class from C++ (for host applications that add classes of their own).
-  bool RegisterClass(REALclassDefinition* definition, std::string* error);
+  bool RegisterClass(REALclassDefinition *definition, std::string *error);
 
-  bool HasClass(const std::string& cls) const;
-  bool IsA(const Value& v, const std::string& cls) const;  // false for Nil or unknown class
-  std::string ClassName(const Value& v) const;             // "" for Nil and non-objects
-  std::string SuperclassName(const std::string& cls) const;
-  std::vector<MemberInfo> Members(const std::string& cls) const;  // own members, not inherited
+  bool HasClass(const std::string &cls) const;
+  bool IsA(const Value &v, const std::string &cls) const;  // false for Nil or unknown class
+  std::string ClassName(const Value &v) const;             // "" for Nil and non-objects
+  std::string SuperclassName(const std::string &cls) const;
+  std::vector<MemberInfo> Members(const std::string &cls) const;  // own members, not inherited
   std::vector<std::string> ClassNames() const;
 
   // Calls by class and member name. args are pointers so byref parameters write back.
   // false + error text when the member is unknown, the arguments don't fit, the receiver is
   // Nil, ... An exception raised by the plug-in during the call is kept for TakeException
   // (the call itself still returns true).
-  bool New(const std::string& cls, const std::vector<Value*>& args, Value* out, std::string* err);
-  bool Call(const Value& self, const std::string& member, const std::vector<Value*>& args,
-            Value* out, std::string* err);
+  bool New(const std::string &cls, const std::vector<Value *> &args, Value *out, std::string *err);
+  bool Call(const Value &self, const std::string &member, const std::vector<Value *> &args, Value *out,
+            std::string *err);
   // obj.Member(args) = value: the overload whose last parameter is Assigns.
-  bool CallAssigns(const Value& self, const std::string& member, const std::vector<Value*>& args,
-                   const Value& value, std::string* err);
-  bool CallShared(const std::string& cls, const std::string& member,
-                  const std::vector<Value*>& args, Value* out, std::string* err);
+  bool CallAssigns(const Value &self, const std::string &member, const std::vector<Value *> &args, const Value &value,
+                   std::string *err);
+  bool CallShared(const std::string &cls, const std::string &member, const std::vector<Value *> &args, Value *out,
+                  std::string *err);
   // Calls the method or shared method of `cls` registered with exactly `declaration` (as
   // Members gives it), without the overload choice, so that each overload can be reached: an
   // instance method on `self` (an object of `cls`), a shared method without one (`self` is
   // ignored), a "Constructor" declaration on a new object of `cls` that comes back in *out.
   // The arguments follow the declaration (an Assigns form's value last).
-  bool CallDeclared(const std::string& cls, MemberKind kind, const std::string& declaration,
-                    const Value& self, const std::vector<Value*>& args, Value* out, std::string* err);
+  bool CallDeclared(const std::string &cls, MemberKind kind, const std::string &declaration, const Value &self,
+                    const std::vector<Value *> &args, Value *out, std::string *err);
   // Global functions ("GetFolderItem") and framework methods ("VarType").
-  bool CallGlobal(const std::string& name, const std::vector<Value*>& args, Value* out,
-                  std::string* err);
-  bool GetProperty(const Value& self, const std::string& name, Value* out, std::string* err);
-  bool SetProperty(const Value& self, const std::string& name, const Value& v, std::string* err);
-  bool GetSharedProperty(const std::string& cls, const std::string& name, Value* out,
-                         std::string* err);
-  bool SetSharedProperty(const std::string& cls, const std::string& name, const Value& v,
-                         std::string* err);
-  bool Constant(const std::string& cls, const std::string& name, Value* out);  // class constants
+  bool CallGlobal(const std::string &name, const std::vector<Value *> &args, Value *out, std::string *err);
+  bool GetProperty(const Value &self, const std::string &name, Value *out, std::string *err);
+  bool SetProperty(const Value &self, const std::string &name, const Value &v, std::string *err);
+  bool GetSharedProperty(const std::string &cls, const std::string &name, Value *out, std::string *err);
+  bool SetSharedProperty(const std::string &cls, const std::string &name, const Value &v, std::string *err);
+  bool Constant(const std::string &cls, const std::string &name, Value *out);  // class constants
   // What a name on an object or class is: a method, property, ... (searching superclasses).
-  std::optional<MemberKind> FindMember(const std::string& cls, const std::string& name) const;
+  std::optional<MemberKind> FindMember(const std::string &cls, const std::string &name) const;
 
   // Exceptions.
   Value TakeException();  // the pending exception, or Nil when none is pending
   bool ExceptionPending() const;
-  Value NewException(const std::string& cls, const std::string& message);
-  void Raise(const Value& exception);  // marks it pending, as REALRaiseException does
-  std::string ExceptionMessage(const Value& exception);
+  Value NewException(const std::string &cls, const std::string &message);
+  void Raise(const Value &exception);  // marks it pending, as REALRaiseException does
+  std::string ExceptionMessage(const Value &exception);
 
   // Events: the handler gets the instance first, then the event's parameters in order. It runs
   // on the thread that calls the event instance, outside the host's lock (see Threads above);
   // byref parameters come in as values and are not written back.
-  using EventHandler = std::function<void(std::vector<Value>&)>;
-  using EventFunction = std::function<Value(std::vector<Value>&)>;  // for events with a result
-  int AddHandler(const Value& obj, const std::string& event, EventHandler handler);
-  int AddHandlerWithResult(const Value& obj, const std::string& event, EventFunction handler);
+  using EventHandler = std::function<void(std::vector<Value> &)>;
+  using EventFunction = std::function<Value(std::vector<Value> &)>;  // for events with a result
+  int AddHandler(const Value &obj, const std::string &event, EventHandler handler);
+  int AddHandlerWithResult(const Value &obj, const std::string &event, EventFunction handler);
   void RemoveHandler(int id);
 
   // Arrays.
-  Value NewArray(ArrayType type, int32_t ubound);  // elements zero / nil
-  Value NewObjectArray(const std::string& elementClass, int32_t ubound);  // e.g. Date(): elements of that class
-  bool IsArray(const Value& v) const;
-  ArrayType ArrayElementType(const Value& array) const;  // 0 when not an array
-  int32_t ArrayUBound(const Value& array) const;         // -1 when empty or not an array
-  bool ArrayGet(const Value& array, int32_t index, Value* out) const;
-  bool ArraySet(const Value& array, int32_t index, const Value& v);
-  bool ArrayInsert(const Value& array, int32_t index, const Value& v);
-  bool ArrayAppend(const Value& array, const Value& v);
+  Value NewArray(ArrayType type, int32_t ubound);                         // elements zero / nil
+  Value NewObjectArray(const std::string &elementClass, int32_t ubound);  // e.g. Date(): elements of that class
+  bool IsArray(const Value &v) const;
+  ArrayType ArrayElementType(const Value &array) const;  // 0 when not an array
+  int32_t ArrayUBound(const Value &array) const;         // -1 when empty or not an array
+  bool ArrayGet(const Value &array, int32_t index, Value *out) const;
+  bool ArraySet(const Value &array, int32_t index, const Value &v);
+  bool ArrayInsert(const Value &array, int32_t index, const Value &v);
+  bool ArrayAppend(const Value &array, const Value &v);
 
   // Variants.
-  Value Box(const Value& v);    // a Variant object; objects (and Nil) stay as they are
-  Value Unbox(const Value& v);  // the value inside a boxed Variant; others as they are
-  int32_t VarType(const Value& v) const;
+  Value Box(const Value &v);    // a Variant object; objects (and Nil) stay as they are
+  Value Unbox(const Value &v);  // the value inside a boxed Variant; others as they are
+  int32_t VarType(const Value &v) const;
 
   // Strings.
-  std::string StringBytes(const Value& s) const;  // raw bytes
-  uint32_t StringEncoding(const Value& s) const;  // kEncodingNone for Nil
+  std::string StringBytes(const Value &s) const;  // raw bytes
+  uint32_t StringEncoding(const Value &s) const;  // kEncodingNone for Nil
 
   // Built-in helpers.
   Value NewDictionary();
   Value NewMemoryBlock(int32_t size);
-  void* MemoryBlockPtr(const Value& mb) const;
-  int32_t MemoryBlockSize(const Value& mb) const;
-  Value FolderItemForPath(const std::string& path);  // as GetFolderItem
-  std::string FolderItemPath(const Value& f) const;
+  void *MemoryBlockPtr(const Value &mb) const;
+  int32_t MemoryBlockSize(const Value &mb) const;
+  Value FolderItemForPath(const std::string &path);  // as GetFolderItem
+  std::string FolderItemPath(const Value &f) const;
 
   // Instrumentation for tests.
   struct Registration {
     std::string name;
-    uint32_t version, dataSize, propertyCount, methodCount, eventCount, constantCount,
-        sharedMethodCount, sharedPropertyCount;
-    const void* definition;  // the record the plug-in handed over
+    uint32_t version, dataSize, propertyCount, methodCount, eventCount, constantCount, sharedMethodCount,
+        sharedPropertyCount;
+    const void *definition;  // the record the plug-in handed over
     std::string superName;
-    bool legacyLayout;       // read as the 25-word layout
-    bool refused;            // refused as a whole (see Log)
+    bool legacyLayout;  // read as the 25-word layout
+    bool refused;       // refused as a whole (see Log)
   };
-  const std::vector<Registration>& Registrations() const;  // plug-in registrations, in order
-  const std::vector<std::string>& Log() const;             // refused declarations etc.
+  const std::vector<Registration> &Registrations() const;  // plug-in registrations, in order
+  const std::vector<std::string> &Log() const;             // refused declarations etc.
   long LiveObjects() const;
   long LiveStrings() const;
-  long LiveStringData() const;  // "PluginGetStringData" buffers not yet disposed
-  int32_t ReportedLevel() const;  // what the plug-in passed to "RegisterPluginVersion" (0: nothing)
-  long RefCount(const Value& v) const;  // the object's or string's reference count, 0 for Nil
-  long LookupCount(const std::string& nameOrDeclaration) const;  // resolver names and declarations
+  long LiveStringData() const;          // "PluginGetStringData" buffers not yet disposed
+  int32_t ReportedLevel() const;        // what the plug-in passed to "RegisterPluginVersion" (0: nothing)
+  long RefCount(const Value &v) const;  // the object's or string's reference count, 0 for Nil
+  long LookupCount(const std::string &nameOrDeclaration) const;  // resolver names and declarations
   void ResetLookupCounts();
   // Calls of the element procedures handed out for arrays of that element type, by plug-ins
   // (the host's own element access is not counted): shows which route a plug-in took.
@@ -335,15 +332,15 @@ class Host {
   // The next "RuntimeArrayCreateSingleDimBoundedArray" gives nil (once; arrays the host makes
   // for host code are not affected).
   void FailNextArrayCreation();
-  bool RefusesClass(const std::string& cls) const;  // named in Config::refusedClasses
+  bool RefusesClass(const std::string &cls) const;  // named in Config::refusedClasses
   // The resolver handed to plug-ins (for tests that drive entry points directly).
   REALresolver Resolver() const;
 
   struct Impl;
-  Impl* impl() const { return impl_.get(); }
+  Impl *impl() const { return impl_.get(); }
 
  private:
-  bool StartPlugin(void* handle, void* main, const std::string& path, std::string* error);
+  bool StartPlugin(void *handle, void *main, const std::string &path, std::string *error);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -27,18 +27,18 @@
 namespace qzx_host {
 namespace {
 
-thread_local const char* tMemberClass = nullptr;
-thread_local const char* tMemberName = nullptr;
+thread_local const char *tMemberClass = nullptr;
+thread_local const char *tMemberName = nullptr;
 
 struct sigaction gPrevious;
 
 // Reads `size` bytes at `address` of this process without faulting; false where unmapped.
-bool SafeRead(uintptr_t address, void* out, size_t size) {
-  iovec local{out, size}, remote{reinterpret_cast<void*>(address), size};
+bool SafeRead(uintptr_t address, void *out, size_t size) {
+  iovec local{out, size}, remote{reinterpret_cast<void *>(address), size};
   return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == ssize_t(size);
 }
 
-uint32_t Register(const ucontext_t* context, int number) {  // ModRM numbering: eax ecx edx ebx esp ebp esi edi
+uint32_t Register(const ucontext_t *context, int number) {  // ModRM numbering: eax ecx edx ebx esp ebp esi edi
   static const int kRegisters[8] = {REG_EAX, REG_ECX, REG_EDX, REG_EBX, REG_ESP, REG_EBP, REG_ESI, REG_EDI};
   return uint32_t(context->uc_mcontext.gregs[kRegisters[number & 7]]);
 }
@@ -46,7 +46,7 @@ uint32_t Register(const ucontext_t* context, int number) {  // ModRM numbering: 
 // The memory operand of an FF /`ext` instruction of `length` bytes (call /2, jmp /4):
 // [disp32], [reg], [reg + disp8], [reg + disp32]. 0 for a register operand, an SIB byte or
 // another length.
-uintptr_t MemoryOperand(const ucontext_t* context, const uint8_t* code, size_t length, int ext) {
+uintptr_t MemoryOperand(const ucontext_t *context, const uint8_t *code, size_t length, int ext) {
   if (code[0] != 0xFF || ((code[1] >> 3) & 7) != ext) return 0;
   int mod = code[1] >> 6, rm = code[1] & 7;
   int32_t disp = 0;
@@ -70,7 +70,7 @@ bool HoldsNull(uintptr_t slot) {
 
 // The slot the call that returns to `ret` took its null target from, or 0 when the calling
 // instruction does not say (a call through a register; a tail call leaves no trace).
-uintptr_t SlotOfCall(const ucontext_t* context, uintptr_t ret) {
+uintptr_t SlotOfCall(const ucontext_t *context, uintptr_t ret) {
   uint8_t code[6];
   if (SafeRead(ret - 5, code, 5) && code[0] == 0xE8) {  // call rel32 of a stub: jmp through the slot
     int32_t rel;
@@ -95,21 +95,21 @@ struct ElfSearch {
 };
 
 // The symbol of a GOT or PLT slot of one ELF object: its relocation whose offset is the slot.
-int FindElfSlot(dl_phdr_info* info, size_t, void* data) {
-  auto* search = static_cast<ElfSearch*>(data);
+int FindElfSlot(dl_phdr_info *info, size_t, void *data) {
+  auto *search = static_cast<ElfSearch *>(data);
   uintptr_t base = info->dlpi_addr;
-  const Elf32_Dyn* dynamic = nullptr;
+  const Elf32_Dyn *dynamic = nullptr;
   bool inside = false;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const Elf32_Phdr& ph = info->dlpi_phdr[i];
-    if (ph.p_type == PT_DYNAMIC) dynamic = reinterpret_cast<const Elf32_Dyn*>(base + ph.p_vaddr);
+    const Elf32_Phdr &ph = info->dlpi_phdr[i];
+    if (ph.p_type == PT_DYNAMIC) dynamic = reinterpret_cast<const Elf32_Dyn *>(base + ph.p_vaddr);
     if (ph.p_type == PT_LOAD && search->slot - (base + ph.p_vaddr) < ph.p_memsz) inside = true;
   }
   if (!inside || !dynamic) return 0;
   // The C library's loader has made these absolute where it relocated them in place.
   auto address = [base](uintptr_t p) { return p < base ? p + base : p; };
   uintptr_t symtab = 0, strtab = 0, tables[2] = {0, 0}, sizes[2] = {0, 0};
-  for (const Elf32_Dyn* d = dynamic; d->d_tag != DT_NULL; ++d) {
+  for (const Elf32_Dyn *d = dynamic; d->d_tag != DT_NULL; ++d) {
     switch (d->d_tag) {
       case DT_SYMTAB: symtab = address(d->d_un.d_ptr); break;
       case DT_STRTAB: strtab = address(d->d_un.d_ptr); break;
@@ -121,13 +121,13 @@ int FindElfSlot(dl_phdr_info* info, size_t, void* data) {
   }
   if (!symtab || !strtab) return 0;
   for (int t = 0; t < 2; ++t) {
-    const auto* rel = reinterpret_cast<const Elf32_Rel*>(tables[t]);
+    const auto *rel = reinterpret_cast<const Elf32_Rel *>(tables[t]);
     for (size_t i = 0; rel && i < sizes[t] / sizeof(Elf32_Rel); ++i) {
       int type = ELF32_R_TYPE(rel[i].r_info);
       bool import = type == R_386_GLOB_DAT || type == R_386_JMP_SLOT || type == R_386_32;
       if (!import || base + rel[i].r_offset != search->slot) continue;
-      const auto* symbol = reinterpret_cast<const Elf32_Sym*>(symtab) + ELF32_R_SYM(rel[i].r_info);
-      search->symbol = reinterpret_cast<const char*>(strtab) + symbol->st_name;
+      const auto *symbol = reinterpret_cast<const Elf32_Sym *>(symtab) + ELF32_R_SYM(rel[i].r_info);
+      search->symbol = reinterpret_cast<const char *>(strtab) + symbol->st_name;
       return 1;
     }
   }
@@ -138,7 +138,8 @@ int FindElfSlot(dl_phdr_info* info, size_t, void* data) {
 // image knows the slot.
 std::string ImportOfSlot(uintptr_t slot) {
   std::string symbol, image;
-  if (qzx_loader::ImportAt(slot, &symbol, &image)) return symbol.size() > 1 && symbol[0] == '_' ? symbol.substr(1) : symbol;
+  if (qzx_loader::ImportAt(slot, &symbol, &image))
+    return symbol.size() > 1 && symbol[0] == '_' ? symbol.substr(1) : symbol;
   ElfSearch search{slot, ""};
   dl_iterate_phdr(FindElfSlot, &search);
   return search.symbol;
@@ -147,11 +148,11 @@ std::string ImportOfSlot(uintptr_t slot) {
 // Whether `address` lies in the program itself rather than in a plug-in it loaded.
 bool InProgram(uintptr_t address) {
   Dl_info in{}, self{};
-  return dladdr(reinterpret_cast<void*>(address), &in) && dladdr(reinterpret_cast<void*>(&SafeRead), &self) &&
+  return dladdr(reinterpret_cast<void *>(address), &in) && dladdr(reinterpret_cast<void *>(&SafeRead), &self) &&
          in.dli_fbase == self.dli_fbase;
 }
 
-void Say(const std::string& text) {
+void Say(const std::string &text) {
   for (size_t done = 0; done < text.size();) {
     ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
     if (n <= 0 && errno != EINTR) return;
@@ -160,7 +161,7 @@ void Say(const std::string& text) {
 }
 
 // Hands a fault that is not a call of address 0 to the handler that was there before.
-void PassOn(int signal, siginfo_t* info, void* context) {
+void PassOn(int signal, siginfo_t *info, void *context) {
   if (gPrevious.sa_flags & SA_SIGINFO) {
     gPrevious.sa_sigaction(signal, info, context);
     return;
@@ -172,8 +173,8 @@ void PassOn(int signal, siginfo_t* info, void* context) {
   sigaction(signal, &gPrevious, nullptr);  // the instruction faults again, and the default ends it
 }
 
-void OnFault(int signal, siginfo_t* info, void* raw) {
-  auto* context = static_cast<ucontext_t*>(raw);
+void OnFault(int signal, siginfo_t *info, void *raw) {
+  auto *context = static_cast<ucontext_t *>(raw);
   uint32_t eip = uint32_t(context->uc_mcontext.gregs[REG_EIP]);
   uint32_t ret = 0;
   if (eip != 0 || !SafeRead(uint32_t(context->uc_mcontext.gregs[REG_ESP]), &ret, 4)) {
@@ -193,7 +194,7 @@ void OnFault(int signal, siginfo_t* info, void* raw) {
 
 }  // namespace
 
-MemberScope::MemberScope(const char* cls, const char* member) : cls_(tMemberClass), member_(tMemberName) {
+MemberScope::MemberScope(const char *cls, const char *member) : cls_(tMemberClass), member_(tMemberName) {
   tMemberClass = cls;
   tMemberName = member;
 }

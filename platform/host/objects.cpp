@@ -13,9 +13,9 @@ namespace {
 constexpr int32_t kDyingCount = 0x40000000;
 
 // Destructors run from the object's own class up to its root class.
-void RunDestructors(REALobject o, ClassInfo* cls) {
+void RunDestructors(REALobject o, ClassInfo *cls) {
   CheckNotLocked("a destructor");
-  for (ClassInfo* c = cls; c; c = c->super)
+  for (ClassInfo *c = cls; c; c = c->super)
     if (c->destructor) {
       MemberScope scope(c->name.c_str(), "Destructor");
       reinterpret_cast<void (*)(REALobject)>(c->destructor)(o);
@@ -23,11 +23,11 @@ void RunDestructors(REALobject o, ClassInfo* cls) {
 }
 
 // Unlocks what an array holds and frees its store.
-void ReleaseArrayContents(ObjectHeader* h) {
-  auto* info = static_cast<ArrayInfo*>(h->hostData);
+void ReleaseArrayContents(ObjectHeader *h) {
+  auto *info = static_cast<ArrayInfo *>(h->hostData);
   if (!info) return;
   if (info->type == kArrayObject || info->type == kArrayString) {
-    auto** refs = static_cast<void**>(info->store);
+    auto **refs = static_cast<void **>(info->store);
     for (int32_t i = 0; i < info->count; ++i) {
       if (info->type == kArrayObject) UnlockObject(static_cast<REALobject>(refs[i]));
       else UnlockString(static_cast<REALstring>(refs[i]));
@@ -44,8 +44,8 @@ void ReleaseArrayContents(ObjectHeader* h) {
 // frees it into the quarantine. The
 // destructors run before the handlers go: a destructor that ends the object's notifications
 // waits for one in flight on another thread, whose handler must still be there.
-void Destroy(ObjectHeader* h) {
-  Host::Impl* live = Live();
+void Destroy(ObjectHeader *h) {
+  Host::Impl *live = Live();
   REALobject o = ObjectOf(h);
   RunDestructors(o, h->cls);
   ReleaseArrayContents(h);
@@ -66,18 +66,18 @@ void Destroy(ObjectHeader* h) {
 // The objects whose last reference went while this thread was destroying another one: the
 // outermost destruction destroys them in turn, so that releasing a long chain (a Dictionary
 // holding a Dictionary holding ...) takes a loop instead of one nested call per link.
-thread_local std::vector<ObjectHeader*>* tPendingDestruction = nullptr;
+thread_local std::vector<ObjectHeader *> *tPendingDestruction = nullptr;
 
 // Destroys `h`, and every object whose last reference goes meanwhile, one after another.
-void DestroyInTurn(ObjectHeader* h) {
+void DestroyInTurn(ObjectHeader *h) {
   if (tPendingDestruction) {
     tPendingDestruction->push_back(h);
     return;
   }
-  std::vector<ObjectHeader*> pending{h};
+  std::vector<ObjectHeader *> pending{h};
   tPendingDestruction = &pending;
   while (!pending.empty()) {
-    ObjectHeader* next = pending.back();
+    ObjectHeader *next = pending.back();
     pending.pop_back();
     Destroy(next);
   }
@@ -85,8 +85,8 @@ void DestroyInTurn(ObjectHeader* h) {
 }
 
 // The header of a live object, else null after recording what `o` was `what` as.
-ObjectHeader* LiveHeaderLocked(REALobject o, const char* what, const char* function) {
-  auto* h = reinterpret_cast<ObjectHeader*>(o);
+ObjectHeader *LiveHeaderLocked(REALobject o, const char *what, const char *function) {
+  auto *h = reinterpret_cast<ObjectHeader *>(o);
   if (Live()->objects.count(h)) return h;
   RecordNotLiveLocked(o, "object", what, function);
   return nullptr;
@@ -95,7 +95,7 @@ ObjectHeader* LiveHeaderLocked(REALobject o, const char* what, const char* funct
 }  // namespace
 
 // At host shutdown, whatever references are left.
-void DestroyObject(ObjectHeader* h) {
+void DestroyObject(ObjectHeader *h) {
   {
     BookkeepingLock lock;
     h->refCount = kDyingCount;
@@ -103,48 +103,48 @@ void DestroyObject(ObjectHeader* h) {
   DestroyInTurn(h);
 }
 
-bool ClassInfo::IsSubclassOf(const ClassInfo* other) const {
-  for (const ClassInfo* c = this; c; c = c->super)
+bool ClassInfo::IsSubclassOf(const ClassInfo *other) const {
+  for (const ClassInfo *c = this; c; c = c->super)
     if (c == other) return true;
   return false;
 }
 
 // Instance data to allocate: the largest size declared along the class chain.
-uint32_t InstanceSize(const ClassInfo* cls) {
+uint32_t InstanceSize(const ClassInfo *cls) {
   uint32_t size = 0;
-  for (const ClassInfo* c = cls; c; c = c->super) size = c->dataSize > size ? c->dataSize : size;
+  for (const ClassInfo *c = cls; c; c = c->super) size = c->dataSize > size ? c->dataSize : size;
   return size;
 }
 
 // The header of a live object of this host, else null (a non-nil pointer recorded).
-ObjectHeader* HeaderOfLocked(REALobject o) {
+ObjectHeader *HeaderOfLocked(REALobject o) {
   if (!o || !Live()) return nullptr;
 #ifdef QZX_BENCH_STANDINS
-  auto* h = reinterpret_cast<ObjectHeader*>(o);
+  auto *h = reinterpret_cast<ObjectHeader *>(o);
   return h->magic == kObjectMagic ? h : nullptr;  // the benchmark build trusts its callers
 #endif
   return LiveHeaderLocked(o, "used", CurrentEntry());
 }
 
-ObjectHeader* HeaderOf(REALobject o) {
+ObjectHeader *HeaderOf(REALobject o) {
   if (!o) return nullptr;
   BookkeepingLock lock;
   return HeaderOfLocked(o);
 }
 
-REALobject ObjectOf(ObjectHeader* h) { return reinterpret_cast<REALobject>(h); }
+REALobject ObjectOf(ObjectHeader *h) { return reinterpret_cast<REALobject>(h); }
 
-void* InstanceData(REALobject o) { return reinterpret_cast<char*>(o) + kObjectHeaderSize; }
+void *InstanceData(REALobject o) { return reinterpret_cast<char *>(o) + kObjectHeaderSize; }
 
 // A zero-filled object with one reference; the class constructors run base first.
-REALobject NewObject(ClassInfo* cls) {
-  Host::Impl* live = Live();
+REALobject NewObject(ClassInfo *cls) {
+  Host::Impl *live = Live();
   if (!live || !cls) return nullptr;
   if (ClassRefused(cls->name)) {
     Log("refused to make a " + cls->name);
     return nullptr;
   }
-  auto* h = static_cast<ObjectHeader*>(std::calloc(1, kObjectHeaderSize + InstanceSize(cls)));
+  auto *h = static_cast<ObjectHeader *>(std::calloc(1, kObjectHeaderSize + InstanceSize(cls)));
   if (!h) return nullptr;
   h->cls = cls;
   h->refCount = 1;
@@ -154,11 +154,11 @@ REALobject NewObject(ClassInfo* cls) {
     h->serial = ++live->serial;
     live->objects.insert(h);
   }
-  std::vector<ClassInfo*> chain;
-  for (ClassInfo* c = cls; c; c = c->super) chain.insert(chain.begin(), c);
+  std::vector<ClassInfo *> chain;
+  for (ClassInfo *c = cls; c; c = c->super) chain.insert(chain.begin(), c);
   REALobject o = ObjectOf(h);
   CheckNotLocked("a constructor");
-  for (ClassInfo* c : chain)
+  for (ClassInfo *c : chain)
     if (c->constructor) {
       MemberScope scope(c->name.c_str(), "Constructor");
       reinterpret_cast<void (*)(REALobject)>(c->constructor)(o);
@@ -170,14 +170,14 @@ REALobject NewObject(ClassInfo* cls) {
 void LockObject(REALobject o) {
   if (!o || !Live()) return;
   BookkeepingLock lock;
-  if (ObjectHeader* h = LiveHeaderLocked(o, "locked", "REALLockObject")) ++h->refCount;
+  if (ObjectHeader *h = LiveHeaderLocked(o, "locked", "REALLockObject")) ++h->refCount;
 }
 
 // Gives a reference back; the last one destroys the object (outside the lock). A pointer
 // that is not a live object is recorded and left alone.
 void UnlockObject(REALobject o) {
   if (!o || !Live()) return;
-  ObjectHeader* h;
+  ObjectHeader *h;
   bool last = false;
   {
     BookkeepingLock lock;
@@ -190,19 +190,19 @@ void UnlockObject(REALobject o) {
   if (last) DestroyInTurn(h);
 }
 
-ClassInfo* ClassOfObject(REALobject o) {
-  ObjectHeader* h = HeaderOf(o);
+ClassInfo *ClassOfObject(REALobject o) {
+  ObjectHeader *h = HeaderOf(o);
   return h ? h->cls : nullptr;
 }
 
-bool ObjectIsA(REALobject o, const ClassInfo* cls) {
-  ClassInfo* c = ClassOfObject(o);
+bool ObjectIsA(REALobject o, const ClassInfo *cls) {
+  ClassInfo *c = ClassOfObject(o);
   return c && cls && c->IsSubclassOf(cls);
 }
 
-REALobject NewInstanceByName(const char* name) {
+REALobject NewInstanceByName(const char *name) {
   if (!name) return nullptr;
-  ClassInfo* cls = FindClass(name);
+  ClassInfo *cls = FindClass(name);
   if (!cls || cls == VariantClass() || cls->name == "Array()") return nullptr;
   return NewObject(cls);
 }

@@ -36,9 +36,9 @@ namespace {
 constexpr size_t kMaxBlocks = 8192;
 constexpr size_t kMaxBytes = 1 << 20;
 
-thread_local const char* tEntry = nullptr;
+thread_local const char *tEntry = nullptr;
 
-void Poison(void* block, size_t size) {
+void Poison(void *block, size_t size) {
 #ifdef QZX_POISON_FREED
   std::memset(block, kPoisonByte, size);
 #endif
@@ -49,7 +49,7 @@ void Poison(void* block, size_t size) {
   (void)size;
 }
 
-void Release(void* block, size_t size) {
+void Release(void *block, size_t size) {
 #ifdef QZX_HOST_ASAN
   ASAN_UNPOISON_MEMORY_REGION(block, size);
 #endif
@@ -59,29 +59,29 @@ void Release(void* block, size_t size) {
 
 }  // namespace
 
-const char* CurrentEntry() { return tEntry ? tEntry : "the host"; }
+const char *CurrentEntry() { return tEntry ? tEntry : "the host"; }
 
-EntryScope::EntryScope(const char* entry) : outer_(tEntry) { tEntry = entry; }
+EntryScope::EntryScope(const char *entry) : outer_(tEntry) { tEntry = entry; }
 EntryScope::~EntryScope() { tEntry = outer_; }
 
 // Nothing is recorded while the host destroys what was left at its end: the order in which
 // it destroys leaked objects is its own, not a use by the plug-in.
-void RecordMisuse(const char* what, const char* function, const void* object) {
-  Host::Impl* live = Live();
+void RecordMisuse(const char *what, const char *function, const void *object) {
+  Host::Impl *live = Live();
   if (live && live->closing) return;
   SimRecordMisuse(what, function, object);
 }
 
-void QuarantineBlock(void* block, size_t size) {
-  std::deque<std::pair<void*, size_t>> leaving;
+void QuarantineBlock(void *block, size_t size) {
+  std::deque<std::pair<void *, size_t>> leaving;
   {
     BookkeepingLock lock;
-    Host::Impl* live = Live();
+    Host::Impl *live = Live();
     Poison(block, size);
     live->quarantine.blocks.insert(block);
     live->quarantine.order.emplace_back(block, size);
     live->quarantine.bytes += size;
-    Quarantine& q = live->quarantine;
+    Quarantine &q = live->quarantine;
     while (!live->closing && (q.order.size() > kMaxBlocks || q.bytes > kMaxBytes)) {
       leaving.push_back(q.order.front());
       q.blocks.erase(q.order.front().first);
@@ -89,23 +89,23 @@ void QuarantineBlock(void* block, size_t size) {
       q.order.pop_front();
     }
   }
-  for (auto& [p, n] : leaving) Release(p, n);
+  for (auto &[p, n] : leaving) Release(p, n);
 }
 
-bool InQuarantineLocked(const void* block) {
-  Host::Impl* live = Live();
+bool InQuarantineLocked(const void *block) {
+  Host::Impl *live = Live();
   return live && live->quarantine.blocks.count(block) != 0;
 }
 
-void RecordNotLiveLocked(const void* p, const char* kind, const char* what, const char* function) {
+void RecordNotLiveLocked(const void *p, const char *kind, const char *what, const char *function) {
   std::string text = InQuarantineLocked(p) ? std::string(kind) + " " + what + " after its last reference"
                                            : std::string("not a host ") + kind;
   RecordMisuse(text.c_str(), function, p);
 }
 
 void EmptyQuarantine() {
-  Host::Impl* live = Live();
-  for (auto& [p, n] : live->quarantine.order) Release(p, n);
+  Host::Impl *live = Live();
+  for (auto &[p, n] : live->quarantine.order) Release(p, n);
   live->quarantine = Quarantine{};
 }
 

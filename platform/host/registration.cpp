@@ -24,23 +24,22 @@ constexpr Layout kLegacy{true, kREALLegacyPropertyWords, kREALLegacyMethodWords,
 
 // Record `index` of a member table whose records are `words` long.
 template <typename T>
-const T* Element(const void* table, size_t index, size_t words) {
-  return reinterpret_cast<const T*>(static_cast<const uint32_t*>(table) + index * words);
+const T *Element(const void *table, size_t index, size_t words) {
+  return reinterpret_cast<const T *>(static_cast<const uint32_t *>(table) + index * words);
 }
 
-std::string Text(const char* s) { return s ? s : ""; }
-
+std::string Text(const char *s) { return s ? s : ""; }
 
 // Logs a member the host cannot take.
-void Refuse(const std::string& cls, const std::string& what, const std::string& decl, const std::string& why) {
+void Refuse(const std::string &cls, const std::string &what, const std::string &decl, const std::string &why) {
   Log("refused " + what + " \"" + decl + "\" of class " + cls + ": " + why);
 }
 
 // Takes the property records of a table.
-void ReadProperties(ClassInfo* cls, const void* table, uint32_t count, const Layout& l, bool shared) {
+void ReadProperties(ClassInfo *cls, const void *table, uint32_t count, const Layout &l, bool shared) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
-    const REALproperty* r = Element<REALproperty>(table, i, l.property);
+    const REALproperty *r = Element<REALproperty>(table, i, l.property);
     PropertyInfo p;
     p.name = Text(r->name);
     p.declaration = p.name + " As " + Text(r->type);
@@ -49,23 +48,38 @@ void ReadProperties(ClassInfo* cls, const void* table, uint32_t count, const Lay
     p.param = r->param;
     p.shared = shared;
     std::string error;
-    if (p.name.empty() || !r->type) { Refuse(cls->name, "property", p.declaration, "no name or type"); continue; }
-    if (!ParseTypeName(r->type, &p.type, &error)) { Refuse(cls->name, "property", p.declaration, error); continue; }
+    if (p.name.empty() || !r->type) {
+      Refuse(cls->name, "property", p.declaration, "no name or type");
+      continue;
+    }
+    if (!ParseTypeName(r->type, &p.type, &error)) {
+      Refuse(cls->name, "property", p.declaration, error);
+      continue;
+    }
     (shared ? cls->sharedProperties : cls->properties).push_back(p);
   }
 }
 
 // Takes one method, and its Assigns form when it has a setter function.
-void AddMethod(ClassInfo* cls, const char* decl, REALproc fn, REALproc setter, bool shared) {
+void AddMethod(ClassInfo *cls, const char *decl, REALproc fn, REALproc setter, bool shared) {
   MethodInfo m;
   m.declaration = Text(decl);
   m.function = fn;
   m.shared = shared;
   std::string error;
-  if (!decl) { Refuse(cls->name, "method", "", "no declaration"); return; }
-  if (!ParseMethodDeclaration(decl, &m.sig, &error)) { Refuse(cls->name, "method", m.declaration, error); return; }
-  if (!fn) { Refuse(cls->name, "method", m.declaration, "no function"); return; }
-  auto& list = shared ? cls->sharedMethods : cls->methods;
+  if (!decl) {
+    Refuse(cls->name, "method", "", "no declaration");
+    return;
+  }
+  if (!ParseMethodDeclaration(decl, &m.sig, &error)) {
+    Refuse(cls->name, "method", m.declaration, error);
+    return;
+  }
+  if (!fn) {
+    Refuse(cls->name, "method", m.declaration, "no function");
+    return;
+  }
+  auto &list = shared ? cls->sharedMethods : cls->methods;
   list.push_back(m);
   if (setter && m.sig.result.base != TypeRef::None) {  // the assigning form of the same member
     MethodInfo s = m;
@@ -77,19 +91,19 @@ void AddMethod(ClassInfo* cls, const char* decl, REALproc fn, REALproc setter, b
 }
 
 // Takes the method records of a table.
-void ReadMethods(ClassInfo* cls, const void* table, uint32_t count, const Layout& l, bool shared) {
+void ReadMethods(ClassInfo *cls, const void *table, uint32_t count, const Layout &l, bool shared) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
-    const REALmethodDefinition* r = Element<REALmethodDefinition>(table, i, l.method);
+    const REALmethodDefinition *r = Element<REALmethodDefinition>(table, i, l.method);
     AddMethod(cls, r->declaration, r->function, r->setterFunction, shared);
   }
 }
 
 // Takes the event records and writes the host's own word into each.
-void ReadEvents(ClassInfo* cls, void* table, uint32_t count, const Layout& l) {
+void ReadEvents(ClassInfo *cls, void *table, uint32_t count, const Layout &l) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
-    auto* r = const_cast<REALevent*>(Element<REALevent>(table, i, l.event));
+    auto *r = const_cast<REALevent *>(Element<REALevent>(table, i, l.event));
     EventInfo e;
     e.declaration = Text(r->declaration);
     std::string error;
@@ -104,10 +118,10 @@ void ReadEvents(ClassInfo* cls, void* table, uint32_t count, const Layout& l) {
 }
 
 // Takes the constant records of a table.
-void ReadConstants(ClassInfo* cls, const void* table, uint32_t count, const Layout& l) {
+void ReadConstants(ClassInfo *cls, const void *table, uint32_t count, const Layout &l) {
   if (!table) return;
   for (uint32_t i = 0; i < count; ++i) {
-    const REALconstant* r = Element<REALconstant>(table, i, l.constant);
+    const REALconstant *r = Element<REALconstant>(table, i, l.constant);
     ConstantInfo c;
     c.declaration = Text(r->declaration);
     std::string error;
@@ -121,15 +135,15 @@ void ReadConstants(ClassInfo* cls, const void* table, uint32_t count, const Layo
 
 // Links every class whose superclass has become known.
 void LinkSuperclasses() {
-  for (auto& c : Live()->classes)
+  for (auto &c : Live()->classes)
     if (!c->super && !c->superName.empty()) {
-      ClassInfo* s = FindClass(c->superName);
+      ClassInfo *s = FindClass(c->superName);
       if (s && s != c.get() && !s->IsSubclassOf(c.get())) c->super = s;
     }
 }
 
 // What the tests see of a registration.
-Host::Registration Record(const REALclassDefinition* def, const Layout& l) {
+Host::Registration Record(const REALclassDefinition *def, const Layout &l) {
   Host::Registration r{};
   r.name = Text(def->name);
   r.superName = Text(def->superName);
@@ -149,14 +163,14 @@ Host::Registration Record(const REALclassDefinition* def, const Layout& l) {
 }  // namespace
 
 // The class of that name (without regard to case), or null.
-ClassInfo* FindClass(const std::string& name) {
-  Host::Impl* live = Live();
+ClassInfo *FindClass(const std::string &name) {
+  Host::Impl *live = Live();
   if (!live) return nullptr;
   auto it = live->classByName.find(name);
   return it == live->classByName.end() ? nullptr : it->second;
 }
 
-ClassInfo* BuiltinClass(const char* name, ClassInfo** cache, uint64_t* generation) {
+ClassInfo *BuiltinClass(const char *name, ClassInfo **cache, uint64_t *generation) {
   if (*generation != LiveGeneration() || !*cache) {
     *cache = FindClass(name);
     *generation = LiveGeneration();
@@ -165,19 +179,24 @@ ClassInfo* BuiltinClass(const char* name, ClassInfo** cache, uint64_t* generatio
 }
 
 // Reads a class definition in the layout its version gives and keeps the class.
-bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* error) {
-  Host::Impl* live = Live();
-  if (!def) { *error = "null class definition"; Log("refused a class: " + *error); return false; }
-  const Layout& l = def->version == 9 ? kLegacy : kCurrent;
+bool RegisterDefinition(REALclassDefinition *def, bool fromPlugin, std::string *error) {
+  Host::Impl *live = Live();
+  if (!def) {
+    *error = "null class definition";
+    Log("refused a class: " + *error);
+    return false;
+  }
+  const Layout &l = def->version == 9 ? kLegacy : kCurrent;
   Host::Registration reg = Record(def, l);
-  auto refuse = [&](const std::string& why) {
+  auto refuse = [&](const std::string &why) {
     *error = why;
     Log("refused class " + (reg.name.empty() ? std::string("(no name)") : reg.name) + ": " + why);
     reg.refused = true;
     if (fromPlugin) live->registrations.push_back(reg);
     return false;
   };
-  if (def->version < 9 || def->version > 12) return refuse("unsupported definition version " + std::to_string(def->version));
+  if (def->version < 9 || def->version > 12)
+    return refuse("unsupported definition version " + std::to_string(def->version));
   if (!def->name || !*def->name) return refuse("no class name");
   if (FindClass(def->name)) return refuse("a class of this name is already registered");
   if (def->dataSize > kMaxDataSize) return refuse("instance data too large");
@@ -188,7 +207,7 @@ bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* 
   cls->constructor = def->constructor;
   cls->destructor = def->destructor;
   cls->builtin = !fromPlugin;
-  ClassInfo* c = cls.get();
+  ClassInfo *c = cls.get();
   live->classes.push_back(std::move(cls));
   live->classByName[c->name] = c;
   ReadProperties(c, def->properties, def->propertyCount, l, false);
@@ -203,7 +222,7 @@ bool RegisterDefinition(REALclassDefinition* def, bool fromPlugin, std::string* 
   return true;
 }
 
-void RegisterBuiltinDefinition(REALclassDefinition* def) {
+void RegisterBuiltinDefinition(REALclassDefinition *def) {
   std::string error;
   if (RegisterDefinition(def, false, &error)) return;
   std::fprintf(stderr, "qzxhost: the built-in class %s was refused: %s\n", def ? Text(def->name).c_str() : "(null)",
@@ -212,9 +231,9 @@ void RegisterBuiltinDefinition(REALclassDefinition* def) {
 }
 
 // The instance method of the class chain with the same signature, or null.
-const MethodInfo* FindMethodBySignature(const ClassInfo* cls, const Signature& sig) {
-  for (const ClassInfo* c = cls; c; c = c->super)
-    for (const MethodInfo& m : c->methods)
+const MethodInfo *FindMethodBySignature(const ClassInfo *cls, const Signature &sig) {
+  for (const ClassInfo *c = cls; c; c = c->super)
+    for (const MethodInfo &m : c->methods)
       if (m.sig.SameAs(sig)) return &m;
   return nullptr;
 }

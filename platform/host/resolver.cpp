@@ -7,12 +7,12 @@ namespace qzx_host {
 namespace {
 
 // A destroyed instance (or anything but a live object) is recorded by the object lookup.
-void* GetEventInstanceEntry(REALobject o, uint32_t word) {
+void *GetEventInstanceEntry(REALobject o, uint32_t word) {
   EntryScope entry("GetEventInstance");
   return EventInstance(o, word);
 }
 
-const EntryTable& Table() {
+const EntryTable &Table() {
   static const EntryTable table = [] {
     EntryTable t;
     AddStringEntries(t);
@@ -22,7 +22,7 @@ const EntryTable& Table() {
     AddVariantEntries(t);
     AddMemoryBlockEntries(t);
     AddFolderItemEntries(t);
-    t["GetEventInstance"] = (void*)&GetEventInstanceEntry;
+    t["GetEventInstance"] = (void *)&GetEventInstanceEntry;
     return t;
   }();
   return table;
@@ -30,8 +30,8 @@ const EntryTable& Table() {
 
 }  // namespace
 
-void* ResolveEntry(const char* name) {
-  Host::Impl* live = Live();
+void *ResolveEntry(const char *name) {
+  Host::Impl *live = Live();
   if (!name || !live) return nullptr;
   CountLookup(name);
   if (live->config.withheld.count(name)) return nullptr;

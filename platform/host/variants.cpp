@@ -26,9 +26,7 @@ struct Box {
   } v;
 };
 
-Box* BoxOf(REALobject o) {
-  return ClassOfObject(o) == VariantClass() ? static_cast<Box*>(InstanceData(o)) : nullptr;
-}
+Box *BoxOf(REALobject o) { return ClassOfObject(o) == VariantClass() ? static_cast<Box *>(InstanceData(o)) : nullptr; }
 
 REALobject NewBox(int32_t type) {
   REALobject o = NewObject(VariantClass());
@@ -37,13 +35,13 @@ REALobject NewBox(int32_t type) {
 }
 
 void BoxDestructor(REALobject o) {
-  Box* b = BoxOf(o);
+  Box *b = BoxOf(o);
   if (b && b->type == kVarString) UnlockString(b->v.s);
 }
 
 // The number at the start of a text, as the host reads one: decimal digits with an optional
 // sign, fraction and exponent, or "&h" and hex digits; 0 when there is none (no octal, no "0x").
-void TextNumber(const std::string& text, double* d, int64_t* i, bool* integral) {
+void TextNumber(const std::string &text, double *d, int64_t *i, bool *integral) {
   size_t p = text.find_first_not_of(" \t");
   if (p == std::string::npos) return;
   if (text.compare(p, 2, "&h") == 0 || text.compare(p, 2, "&H") == 0) {
@@ -51,10 +49,16 @@ void TextNumber(const std::string& text, double* d, int64_t* i, bool* integral) 
     return;
   }
   size_t end = p;
-  auto digits = [&] { while (end < text.size() && std::isdigit((unsigned char)text[end])) ++end; };
+  auto digits = [&] {
+    while (end < text.size() && std::isdigit((unsigned char)text[end])) ++end;
+  };
   if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
   digits();
-  if (end < text.size() && text[end] == '.') { ++end; digits(); *integral = false; }
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    digits();
+    *integral = false;
+  }
   if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
     size_t mark = end++;
     if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
@@ -69,20 +73,26 @@ void TextNumber(const std::string& text, double* d, int64_t* i, bool* integral) 
 }
 
 // The number a Variant stands for (text is read as a number); false for objects.
-bool NumberOf(REALobject o, double* d, int64_t* i, bool* integral) {
+bool NumberOf(REALobject o, double *d, int64_t *i, bool *integral) {
   *d = 0;
   *i = 0;
   *integral = true;
   if (!o) return true;
-  Box* b = BoxOf(o);
+  Box *b = BoxOf(o);
   if (!b) return false;
   switch (b->type) {
     case kVarInteger: *i = b->v.i32; break;
     case kVarInt64: *i = b->v.i64; break;
     case kVarBoolean: *i = b->v.b ? 1 : 0; break;
     case kVarColor: *i = b->v.color; break;
-    case kVarSingle: *d = b->v.f; *integral = false; break;
-    case kVarDouble: *d = b->v.d; *integral = false; break;
+    case kVarSingle:
+      *d = b->v.f;
+      *integral = false;
+      break;
+    case kVarDouble:
+      *d = b->v.d;
+      *integral = false;
+      break;
     case kVarString: TextNumber(StringToUTF8(b->v.s), d, i, integral); break;
     default: break;
   }
@@ -91,7 +101,7 @@ bool NumberOf(REALobject o, double* d, int64_t* i, bool* integral) {
   return true;
 }
 
-bool NumberOrRaise(REALobject o, double* d, int64_t* i) {
+bool NumberOrRaise(REALobject o, double *d, int64_t *i) {
   EntryScope entry("a VariantTo... entry");
   bool integral;
   if (NumberOf(o, d, i, &integral)) return true;
@@ -108,28 +118,69 @@ REALobject StringToVariant(REALstring s) {
   }
   return o;
 }
-REALobject Int32ToVariant(int32_t v) { REALobject o = NewBox(kVarInteger); if (o) BoxOf(o)->v.i32 = v; return o; }
-REALobject Int64ToVariant(int64_t v) { REALobject o = NewBox(kVarInt64); if (o) BoxOf(o)->v.i64 = v; return o; }
-REALobject SingleToVariant(float v) { REALobject o = NewBox(kVarSingle); if (o) BoxOf(o)->v.f = v; return o; }
-REALobject DoubleToVariant(double v) { REALobject o = NewBox(kVarDouble); if (o) BoxOf(o)->v.d = v; return o; }
-REALobject BooleanToVariant(bool v) { REALobject o = NewBox(kVarBoolean); if (o) BoxOf(o)->v.b = v ? 1 : 0; return o; }
-REALobject ColorToVariant(uint32_t v) { REALobject o = NewBox(kVarColor); if (o) BoxOf(o)->v.color = v; return o; }
+REALobject Int32ToVariant(int32_t v) {
+  REALobject o = NewBox(kVarInteger);
+  if (o) BoxOf(o)->v.i32 = v;
+  return o;
+}
+REALobject Int64ToVariant(int64_t v) {
+  REALobject o = NewBox(kVarInt64);
+  if (o) BoxOf(o)->v.i64 = v;
+  return o;
+}
+REALobject SingleToVariant(float v) {
+  REALobject o = NewBox(kVarSingle);
+  if (o) BoxOf(o)->v.f = v;
+  return o;
+}
+REALobject DoubleToVariant(double v) {
+  REALobject o = NewBox(kVarDouble);
+  if (o) BoxOf(o)->v.d = v;
+  return o;
+}
+REALobject BooleanToVariant(bool v) {
+  REALobject o = NewBox(kVarBoolean);
+  if (o) BoxOf(o)->v.b = v ? 1 : 0;
+  return o;
+}
+REALobject ColorToVariant(uint32_t v) {
+  REALobject o = NewBox(kVarColor);
+  if (o) BoxOf(o)->v.color = v;
+  return o;
+}
 
-int32_t VariantToInt32(REALobject o) { double d; int64_t i; return NumberOrRaise(o, &d, &i) ? (int32_t)(uint32_t)i : 0; }
-int64_t VariantToInt64(REALobject o) { double d; int64_t i; return NumberOrRaise(o, &d, &i) ? i : 0; }
-float VariantToSingle(REALobject o) { double d; int64_t i; return NumberOrRaise(o, &d, &i) ? (float)d : 0.0f; }
-double VariantToDouble(REALobject o) { double d; int64_t i; return NumberOrRaise(o, &d, &i) ? d : 0.0; }
+int32_t VariantToInt32(REALobject o) {
+  double d;
+  int64_t i;
+  return NumberOrRaise(o, &d, &i) ? (int32_t)(uint32_t)i : 0;
+}
+int64_t VariantToInt64(REALobject o) {
+  double d;
+  int64_t i;
+  return NumberOrRaise(o, &d, &i) ? i : 0;
+}
+float VariantToSingle(REALobject o) {
+  double d;
+  int64_t i;
+  return NumberOrRaise(o, &d, &i) ? (float)d : 0.0f;
+}
+double VariantToDouble(REALobject o) {
+  double d;
+  int64_t i;
+  return NumberOrRaise(o, &d, &i) ? d : 0.0;
+}
 bool VariantToBoolean(REALobject o) {
-  Box* b = BoxOf(o);
+  Box *b = BoxOf(o);
   if (b && b->type == kVarBoolean) return b->v.b != 0;
-  double d; int64_t i;
+  double d;
+  int64_t i;
   return NumberOrRaise(o, &d, &i) && d != 0;
 }
 
 // The text of a Variant (+1), nil for nil and for objects.
 REALstring VariantToString(REALobject o) {
   EntryScope entry("VariantToString");
-  Box* b = BoxOf(o);
+  Box *b = BoxOf(o);
   if (!b) return nullptr;
   if (b->type == kVarString) {
     LockString(b->v.s);
@@ -166,13 +217,13 @@ REALproperty gVariantProperties[] = {
 };
 
 struct FrameworkEntry {
-  const char* declaration;
-  void* function;
+  const char *declaration;
+  void *function;
 };
 
 }  // namespace
 
-REALobject NewVariant(const Value& v) {
+REALobject NewVariant(const Value &v) {
   switch (v.kind()) {
     case Value::Kind::Nil: return nullptr;
     case Value::Kind::Object: LockObject(v.Object()); return v.Object();
@@ -190,7 +241,7 @@ REALobject NewVariant(const Value& v) {
 }
 
 Value VariantContents(REALobject o) {
-  Box* b = BoxOf(o);
+  Box *b = BoxOf(o);
   if (!b) return Value::RetainObject(o);
   switch (b->type) {
     case kVarInteger: return Value::Int32(b->v.i32);
@@ -206,10 +257,10 @@ Value VariantContents(REALobject o) {
 
 int32_t VarTypeOf(REALobject o) {
   if (!o || !HeaderOf(o)) return kVarNil;
-  if (Box* b = BoxOf(o)) return b->type;
-  if (ArrayInfo* a = ArrayOf(o)) {
-    static const int32_t kElementCodes[] = {0, kVarInteger, kVarString, kVarSingle, kVarObject,
-                                            kVarDouble, kVarBoolean, kVarColor, kVarInt64};
+  if (Box *b = BoxOf(o)) return b->type;
+  if (ArrayInfo *a = ArrayOf(o)) {
+    static const int32_t kElementCodes[] = {0,          kVarInteger, kVarString, kVarSingle, kVarObject,
+                                            kVarDouble, kVarBoolean, kVarColor,  kVarInt64};
     int32_t code = kElementCodes[a->type];
     if (a->type == kArrayObject && SameName(a->elementClass, "Date")) code = kVarDate;
     return kVarArray + code;
@@ -218,8 +269,8 @@ int32_t VarTypeOf(REALobject o) {
   return kVarObject;
 }
 
-ClassInfo* VariantClass() {
-  static ClassInfo* cache;
+ClassInfo *VariantClass() {
+  static ClassInfo *cache;
   static uint64_t generation;
   return BuiltinClass("Variant", &cache, &generation);
 }
@@ -235,11 +286,11 @@ void RegisterVariantClass() {
   RegisterBuiltinDefinition(&def);
 }
 
-void* FrameworkMethod(const Signature& sig) {
+void *FrameworkMethod(const Signature &sig) {
   static const FrameworkEntry kMethods[] = {
-      {"VarType(value As Variant) As Int32", (void*)&VarTypeFunction},
+      {"VarType(value As Variant) As Int32", (void *)&VarTypeFunction},
   };
-  for (const FrameworkEntry& e : kMethods) {
+  for (const FrameworkEntry &e : kMethods) {
     Signature known;
     std::string error;
     if (ParseMethodDeclaration(e.declaration, &known, &error) && known.SameAs(sig)) return e.function;
@@ -247,34 +298,34 @@ void* FrameworkMethod(const Signature& sig) {
   return nullptr;
 }
 
-void AddVariantEntries(EntryTable& t) {
-  t["StringToVariant"] = (void*)&StringToVariant;
-  t["Int32ToVariant"] = (void*)&Int32ToVariant;
-  t["Int64ToVariant"] = (void*)&Int64ToVariant;
-  t["SingleToVariant"] = (void*)&SingleToVariant;
-  t["DoubleToVariant"] = (void*)&DoubleToVariant;
-  t["BooleanToVariant"] = (void*)&BooleanToVariant;
-  t["ColorToVariant"] = (void*)&ColorToVariant;
-  t["VariantToString"] = (void*)&VariantToString;
-  t["VariantToInt32"] = (void*)&VariantToInt32;
-  t["VariantToInt64"] = (void*)&VariantToInt64;
-  t["VariantToSingle"] = (void*)&VariantToSingle;
-  t["VariantToDouble"] = (void*)&VariantToDouble;
-  t["VariantToBoolean"] = (void*)&VariantToBoolean;
+void AddVariantEntries(EntryTable &t) {
+  t["StringToVariant"] = (void *)&StringToVariant;
+  t["Int32ToVariant"] = (void *)&Int32ToVariant;
+  t["Int64ToVariant"] = (void *)&Int64ToVariant;
+  t["SingleToVariant"] = (void *)&SingleToVariant;
+  t["DoubleToVariant"] = (void *)&DoubleToVariant;
+  t["BooleanToVariant"] = (void *)&BooleanToVariant;
+  t["ColorToVariant"] = (void *)&ColorToVariant;
+  t["VariantToString"] = (void *)&VariantToString;
+  t["VariantToInt32"] = (void *)&VariantToInt32;
+  t["VariantToInt64"] = (void *)&VariantToInt64;
+  t["VariantToSingle"] = (void *)&VariantToSingle;
+  t["VariantToDouble"] = (void *)&VariantToDouble;
+  t["VariantToBoolean"] = (void *)&VariantToBoolean;
 }
 
 // The embedding API.
-Value Host::Box(const Value& v) {
+Value Host::Box(const Value &v) {
   if (v.kind() == Value::Kind::Object || v.IsNil()) return v;
   return Value::AdoptObject(NewVariant(v));
 }
 
-Value Host::Unbox(const Value& v) {
+Value Host::Unbox(const Value &v) {
   if (v.kind() != Value::Kind::Object) return v;
   return VariantContents(v.Object());
 }
 
-int32_t Host::VarType(const Value& v) const {
+int32_t Host::VarType(const Value &v) const {
   switch (v.kind()) {
     case Value::Kind::Nil: return kVarNil;
     case Value::Kind::Integer: return kVarInteger;

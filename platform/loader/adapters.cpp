@@ -30,21 +30,21 @@ struct AdapterRow {
 
 // One adapter per function: a namespace holding the pointer to the stand-in and a function of
 // the Mac's convention around it.
-#define QZX_STRUCT_RETURN(Type, Function, params, args)                                       \
-  namespace qzx_loader::adapt_##Function {                                                     \
-  using Word = std::conditional_t<kReturnedInRegisters<Type>, MacRegisterWord<Type>, int>;    \
-  Type(*real) params = nullptr;                                                              \
-  Word Adapter params {                                                                      \
-    Type result = real args;                                                                 \
-    Word word;                                                                               \
-    std::memcpy(&word, &result, sizeof word);                                                \
-    return word;                                                                             \
-  }                                                                                          \
+#define QZX_STRUCT_RETURN(Type, Function, params, args)                                      \
+  namespace qzx_loader::adapt_##Function {                                                   \
+    using Word = std::conditional_t<kReturnedInRegisters<Type>, MacRegisterWord<Type>, int>; \
+    Type(*real) params = nullptr;                                                            \
+    Word Adapter params {                                                                    \
+      Type result = real args;                                                               \
+      Word word;                                                                             \
+      std::memcpy(&word, &result, sizeof word);                                              \
+      return word;                                                                           \
+    }                                                                                        \
   }
 // A callback returns to the system, compiled for Linux, from code compiled for the Mac: no
 // adapter sits in that direction, so none may return a structure in registers.
-#define QZX_STRUCT_CALLBACK(Type, Callback)                                                   \
-  static_assert(!qzx_loader::kReturnedInRegisters<Type>,                                      \
+#define QZX_STRUCT_CALLBACK(Type, Callback)              \
+  static_assert(!qzx_loader::kReturnedInRegisters<Type>, \
                 #Callback " returns " #Type " in registers on the Mac: it needs an adapter");
 #include "struct_returns.inc"
 #undef QZX_STRUCT_RETURN
@@ -53,7 +53,7 @@ struct AdapterRow {
 namespace qzx_loader {
 namespace {
 
-#define QZX_STRUCT_RETURN(Type, Function, params, args)                                       \
+#define QZX_STRUCT_RETURN(Type, Function, params, args)                                                    \
   {#Function, kReturnedInRegisters<Type> ? reinterpret_cast<void *>(&adapt_##Function::Adapter) : nullptr, \
    reinterpret_cast<void **>(&adapt_##Function::real)},
 #define QZX_STRUCT_CALLBACK(Type, Callback)

@@ -65,7 +65,8 @@ bool ImportOf(const BindContext &c, uint32_t index, Import *import, uint32_t *de
     *error = "symbol index out of range in " + c.image.path;
     return false;
   }
-  *import = {c.image.SymbolName(entry), macho::GET_LIBRARY_ORDINAL(entry.n_desc), (entry.n_desc & macho::N_WEAK_REF) != 0};
+  *import = {c.image.SymbolName(entry), macho::GET_LIBRARY_ORDINAL(entry.n_desc),
+             (entry.n_desc & macho::N_WEAK_REF) != 0};
   uint8_t type = entry.n_type & macho::N_TYPE;
   *defined = type == macho::N_SECT ? entry.n_value + c.mapping.slide : type == macho::N_ABS ? entry.n_value : 0;
   return type == macho::N_UNDF || type == macho::N_SECT || type == macho::N_ABS ||
@@ -176,7 +177,8 @@ bool ApplyBind(const BindContext &c, const macho::BindEntry &entry, std::string 
 }
 
 // A bind stream; the lazy one's entries are all bound now.
-bool RunBindStream(const BindContext &c, macho::OpcodeStream stream, uint32_t offset, uint32_t size, std::string *error) {
+bool RunBindStream(const BindContext &c, macho::OpcodeStream stream, uint32_t offset, uint32_t size,
+                   std::string *error) {
   std::vector<macho::SegmentRange> segments = SegmentRanges(c.image);
   macho::OpcodeReader binds(stream, c.image.At(offset, size), size, segments);
   for (macho::BindEntry entry; binds.Next(&entry);)

@@ -37,7 +37,8 @@ bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
     *error = "malformed segment load command in " + image->path;
     return false;
   }
-  Segment seg{macho::FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.maxprot, cmd.initprot, {}};
+  Segment seg{
+      macho::FixedName(cmd.segname), cmd.vmaddr, cmd.vmsize, cmd.fileoff, cmd.filesize, cmd.maxprot, cmd.initprot, {}};
   bool inFile = image->At(cmd.fileoff, cmd.filesize) != nullptr || cmd.filesize == 0;
   if (!inFile || cmd.filesize > cmd.vmsize || uint64_t(cmd.vmaddr) + cmd.vmsize > 0xFFFFFFFFull) {
     *error = "segment " + seg.name + " extends beyond the file or the address space in " + image->path;
@@ -74,8 +75,7 @@ bool ReadDylib(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc, 
 }
 
 bool CheckSymtab(const ImageFile &image, const macho::SymtabCommand &cmd) {
-  return image.At(cmd.symoff, uint64_t(cmd.nsyms) * sizeof(macho::Nlist)) &&
-         image.At(cmd.stroff, cmd.strsize);
+  return image.At(cmd.symoff, uint64_t(cmd.nsyms) * sizeof(macho::Nlist)) && image.At(cmd.stroff, cmd.strsize);
 }
 
 bool CheckDysymtab(const ImageFile &image, const macho::DysymtabCommand &cmd) {
@@ -95,11 +95,9 @@ bool ReadCommand(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
                  std::string *error) {
   std::string malformed = "malformed load command " + Hex(lc.cmd) + " in " + image->path;
   switch (lc.cmd) {
-    case macho::LC_SEGMENT:
-      return ReadSegment(image, offset, lc, error);
+    case macho::LC_SEGMENT: return ReadSegment(image, offset, lc, error);
     case macho::LC_LOAD_DYLIB:
-    case macho::LC_LOAD_WEAK_DYLIB:
-      return ReadDylib(image, offset, lc, error);
+    case macho::LC_LOAD_WEAK_DYLIB: return ReadDylib(image, offset, lc, error);
     case macho::LC_SYMTAB: {
       macho::SymtabCommand cmd;
       if (!ReadCommandRecord(*image, offset, lc, &cmd) || !CheckSymtab(*image, cmd)) break;
@@ -123,8 +121,7 @@ bool ReadCommand(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
       image->dyldInfo = cmd;
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   if ((lc.cmd & macho::LC_REQ_DYLD) && !release.KnowsRequiredCommand(lc.cmd)) {
     *error = "unknown required load command " + Hex(lc.cmd);

@@ -24,9 +24,9 @@ struct ImageFile {
   std::string path;
   std::vector<uint8_t> bytes;  // the whole file
   macho::Header header{};
-  std::vector<Segment> segments;                // in load command order
-  std::vector<std::string> libraries;           // install names; ordinal n is libraries[n - 1]
-  std::vector<bool> weakLibraries;              // LC_LOAD_WEAK_DYLIB, by the same index
+  std::vector<Segment> segments;       // in load command order
+  std::vector<std::string> libraries;  // install names; ordinal n is libraries[n - 1]
+  std::vector<bool> weakLibraries;     // LC_LOAD_WEAK_DYLIB, by the same index
   std::optional<macho::SymtabCommand> symtab;
   std::optional<macho::DysymtabCommand> dysymtab;
   // The compressed information, when the image has it and the release reads it.
@@ -41,8 +41,7 @@ struct ImageFile {
 };
 
 // Reads and checks the file at `path`; false with dyld's message in *error.
-bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image,
-                   std::string *error);
+bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error);
 
 }  // namespace qzx_loader
 

@@ -14,9 +14,8 @@ std::string ImportAtSlot(const ImageFile &image, const Mapping &mapping, uintptr
       bool pointers = type == macho::S_NON_LAZY_SYMBOL_POINTERS || type == macho::S_LAZY_SYMBOL_POINTERS;
       if (!pointers || vmaddr < sect.addr || vmaddr - sect.addr >= sect.size || (vmaddr - sect.addr) % 4) continue;
       uint64_t entry = uint64_t(sect.reserved1) + (vmaddr - sect.addr) / 4;
-      const uint8_t *word = entry < image.dysymtab->nindirectsyms
-                                ? image.At(image.dysymtab->indirectsymoff + entry * 4, 4)
-                                : nullptr;
+      const uint8_t *word =
+          entry < image.dysymtab->nindirectsyms ? image.At(image.dysymtab->indirectsymoff + entry * 4, 4) : nullptr;
       uint32_t index = 0;
       if (word) std::memcpy(&index, word, 4);
       macho::Nlist symbol;

@@ -43,8 +43,7 @@ bool Overlap(const ImageFile &image) {
   for (size_t i = 0; i < image.segments.size(); ++i)
     for (size_t j = i + 1; j < image.segments.size(); ++j) {
       const Segment &a = image.segments[i], &b = image.segments[j];
-      if (a.vmsize && b.vmsize && a.vmaddr < b.vmaddr + b.vmsize && b.vmaddr < a.vmaddr + a.vmsize)
-        return true;
+      if (a.vmsize && b.vmsize && a.vmaddr < b.vmaddr + b.vmsize && b.vmaddr < a.vmaddr + a.vmsize) return true;
     }
   return false;
 }
@@ -101,7 +100,8 @@ bool MapSegments(const ImageFile &image, Mapping *mapping, std::string *error) {
   mapping->slide = uint32_t(reinterpret_cast<uintptr_t>(base) - low);
   for (const Segment &seg : image.segments) {
     mapping->segments.push_back({seg.vmaddr, seg.vmsize, seg.initprot});
-    if (seg.filesize) std::memcpy(mapping->base + (seg.vmaddr - low), image.At(seg.fileoff, seg.filesize), seg.filesize);
+    if (seg.filesize)
+      std::memcpy(mapping->base + (seg.vmaddr - low), image.At(seg.fileoff, seg.filesize), seg.filesize);
   }
   mprotect(base, size, PROT_NONE);  // the gaps between segments
   for (size_t i = 0; i < image.segments.size(); ++i)

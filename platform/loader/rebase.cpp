@@ -23,8 +23,8 @@ bool Slide(const ImageFile &image, const Mapping &mapping, uint32_t vmaddr, uint
 bool LocalRelocationAddress(const ImageFile &image, const macho::Relocation &reloc, uint32_t *vmaddr) {
   uint32_t first = uint32_t(reloc.r_address);
   if (first & macho::R_SCATTERED) {
-    if (macho::ScatteredType(first) != macho::GENERIC_RELOC_VANILLA || macho::ScatteredLength(first) != macho::kRelocLength4 ||
-        macho::ScatteredPcRel(first))
+    if (macho::ScatteredType(first) != macho::GENERIC_RELOC_VANILLA ||
+        macho::ScatteredLength(first) != macho::kRelocLength4 || macho::ScatteredPcRel(first))
       return false;
     *vmaddr = RelocationBase(image) + macho::ScatteredAddress(first);
     return true;
@@ -42,9 +42,7 @@ bool IsAbsolute(const macho::Relocation &reloc) {
 
 }  // namespace
 
-uint32_t RelocationBase(const ImageFile &image) {
-  return image.segments.empty() ? 0 : image.segments.front().vmaddr;
-}
+uint32_t RelocationBase(const ImageFile &image) { return image.segments.empty() ? 0 : image.segments.front().vmaddr; }
 
 const uint32_t *WordAt(const Mapping &mapping, uint32_t vmaddr) {
   return reinterpret_cast<const uint32_t *>(mapping.At(vmaddr, 4, kRead));
@@ -81,7 +79,8 @@ bool RebaseClassic(const ImageFile &image, const Mapping &mapping, std::string *
 bool RebaseCompressed(const ImageFile &image, const Mapping &mapping, std::string *error) {
   const macho::DyldInfoCommand &info = *image.dyldInfo;
   std::vector<macho::SegmentRange> segments = SegmentRanges(image);
-  macho::OpcodeReader rebases(macho::OpcodeStream::kRebase, image.At(info.rebase_off, info.rebase_size), info.rebase_size, segments);
+  macho::OpcodeReader rebases(macho::OpcodeStream::kRebase, image.At(info.rebase_off, info.rebase_size),
+                              info.rebase_size, segments);
   for (macho::RebaseEntry entry; rebases.Next(&entry);)
     if (!Slide(image, mapping, entry.address, entry.type, "rebase", error)) return false;
   if (!rebases.error().empty()) *error = rebases.error() + " in " + image.path;

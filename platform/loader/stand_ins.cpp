@@ -47,8 +47,7 @@ const char *OwnerOf(const std::string &name) {
   const PrefixRow *best = nullptr;
   for (const PrefixRow &row : kLibraryPrefixes) {
     size_t length = std::char_traits<char>::length(row.prefix);
-    if (name.compare(0, length, row.prefix) == 0 &&
-        (!best || length > std::char_traits<char>::length(best->prefix)))
+    if (name.compare(0, length, row.prefix) == 0 && (!best || length > std::char_traits<char>::length(best->prefix)))
       best = &row;
   }
   return best ? best->installName : nullptr;

@@ -16,7 +16,8 @@ bool HasTextRelocations(const Segment &seg) {
 // Whether the 4 bytes at `vmaddr` lie in a section of `seg` that carries S_ATTR_LOC_RELOC.
 bool InTextRelocationSection(const Segment &seg, uint32_t vmaddr) {
   for (const macho::Section &sect : seg.sections)
-    if ((sect.flags & macho::S_ATTR_LOC_RELOC) && vmaddr >= sect.addr && sect.size >= 4 && vmaddr - sect.addr <= sect.size - 4)
+    if ((sect.flags & macho::S_ATTR_LOC_RELOC) && vmaddr >= sect.addr && sect.size >= 4 &&
+        vmaddr - sect.addr <= sect.size - 4)
       return true;
   return false;
 }
@@ -65,8 +66,8 @@ uint32_t *RebaseTarget(const ImageFile &image, const Mapping &mapping, uint32_t 
     return nullptr;
   }
   if (!Writable(*seg) && !(seg->maxprot & macho::VM_PROT_WRITE)) {
-    *error = at + " patches segment " + seg->name + ", whose maximum protection does not allow writing, in " +
-             image.path;
+    *error =
+        at + " patches segment " + seg->name + ", whose maximum protection does not allow writing, in " + image.path;
     return nullptr;
   }
   return WordToWrite(image, mapping, *seg, vmaddr, what, error);

@@ -29,9 +29,7 @@ void OpcodeReader::Fail(const std::string &reason) {
 }
 
 // Whether an entry waits to be given, or the stream has ended or failed.
-bool OpcodeReader::Pending() const {
-  return repeat_ != 0 || strong_ || done_ || !error_.empty() || in_.AtEnd();
-}
+bool OpcodeReader::Pending() const { return repeat_ != 0 || strong_ || done_ || !error_.empty() || in_.AtEnd(); }
 
 bool OpcodeReader::Next(RebaseEntry *entry) {
   while (!Pending()) RebaseOpcode();
@@ -123,7 +121,8 @@ void OpcodeReader::SetSegment(uint8_t index, uint64_t offset) {
 }
 
 void OpcodeReader::SetOrdinal(uint64_t ordinal) {
-  if (ordinal > 0x7FFFFFFF) Fail(std::string(name_) + " library ordinal " + std::to_string(ordinal) + " is out of range");
+  if (ordinal > 0x7FFFFFFF)
+    Fail(std::string(name_) + " library ordinal " + std::to_string(ordinal) + " is out of range");
   bind_.ordinal = int32_t(ordinal);
 }
 
@@ -181,10 +180,8 @@ bool OpcodeReader::LazyOpcode(uint8_t opcode) const {
     case BIND_OPCODE_SET_DYLIB_SPECIAL_IMM:
     case BIND_OPCODE_SET_SYMBOL_TRAILING_FLAGS_IMM:
     case BIND_OPCODE_SET_SEGMENT_AND_OFFSET_ULEB:
-    case BIND_OPCODE_DO_BIND:
-      return true;
-    default:
-      return false;
+    case BIND_OPCODE_DO_BIND: return true;
+    default: return false;
   }
 }
 
@@ -193,9 +190,11 @@ void OpcodeReader::BindOpcode() {
   uint8_t byte = in_.Byte();
   uint8_t opcode = byte & BIND_OPCODE_MASK, immediate = byte & BIND_IMMEDIATE_MASK;
   bool ordinal = opcode >= BIND_OPCODE_SET_DYLIB_ORDINAL_IMM && opcode <= BIND_OPCODE_SET_DYLIB_SPECIAL_IMM;
-  bool misplaced = (stream_ == OpcodeStream::kLazyBind && !LazyOpcode(opcode)) || (stream_ == OpcodeStream::kWeakBind && ordinal);
+  bool misplaced =
+      (stream_ == OpcodeStream::kLazyBind && !LazyOpcode(opcode)) || (stream_ == OpcodeStream::kWeakBind && ordinal);
   if (misplaced && opcode <= BIND_OPCODE_DO_BIND_ULEB_TIMES_SKIPPING_ULEB) {
-    Fail(std::string(name_) + " opcode " + Hex(byte) + " at " + Hex(at) + " does not belong in the " + name_ + " opcodes");
+    Fail(std::string(name_) + " opcode " + Hex(byte) + " at " + Hex(at) + " does not belong in the " + name_ +
+         " opcodes");
     return;
   }
   switch (opcode) {

@@ -60,10 +60,7 @@ struct BindEntry {
   bool WeakImport() const { return flags & BIND_SYMBOL_FLAGS_WEAK_IMPORT; }
 };
 
-enum class OpcodeStream { kRebase,
-                          kBind,
-                          kWeakBind,
-                          kLazyBind };
+enum class OpcodeStream { kRebase, kBind, kWeakBind, kLazyBind };
 
 // Reads one stream entry by entry. Next gives the next entry, or false at the end of the
 // stream or on an error, which error() then names ("" at a clean end).

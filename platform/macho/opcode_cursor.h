@@ -53,7 +53,8 @@ class OpcodeCursor {
 
  private:
   uint8_t Fail(LebRead read) {
-    if (!failure_) failure_ = read == LebRead::kOverlong ? "hold an overlong number" : "end in the middle of an operand";
+    if (!failure_)
+      failure_ = read == LebRead::kOverlong ? "hold an overlong number" : "end in the middle of an operand";
     p_ = end_;
     return 0;
   }

@@ -16,9 +16,9 @@ constexpr uint32_t CountOf(T (&)[N]) {
 
 // A class definition in the current layout (version 12 until registration sets the level).
 inline REALclassDefinition ClassDefinition(const char *name, const char *superName, uint32_t dataSize,
-                                           REALproc constructor, REALproc destructor,
-                                           REALproperty *properties, uint32_t propertyCount,
-                                           REALmethodDefinition *methods, uint32_t methodCount) {
+                                           REALproc constructor, REALproc destructor, REALproperty *properties,
+                                           uint32_t propertyCount, REALmethodDefinition *methods,
+                                           uint32_t methodCount) {
   REALclassDefinition def = {};
   def.version = 12;
   def.name = name;
@@ -35,10 +35,10 @@ inline REALclassDefinition ClassDefinition(const char *name, const char *superNa
 }
 
 // Registration of each family, in the order the families depend on one another.
-void RegisterGeometryClasses(int level);   // CGRectQZX, CGPointQZX, CGSizeQZX
-void RegisterGraphicsClasses(int level);   // CGImageQZX and the other CG wrappers
-void RegisterCFClasses(int level);         // CFObjectQZX and its subclasses
-void RegisterKeychainClasses(int level);   // KeychainQZX, KeychainItemQZX
+void RegisterGeometryClasses(int level);  // CGRectQZX, CGPointQZX, CGSizeQZX
+void RegisterGraphicsClasses(int level);  // CGImageQZX and the other CG wrappers
+void RegisterCFClasses(int level);        // CFObjectQZX and its subclasses
+void RegisterKeychainClasses(int level);  // KeychainQZX, KeychainItemQZX
 
 }  // namespace qzx_siblings
 

@@ -48,9 +48,11 @@ void CGRectConstructor(REALobject self, double x, double y, double width, double
 // Constructor(): the instance data is zero-filled by the host already.
 void GeometryEmptyConstructor(REALobject) {}
 
-#define DOUBLE_FIELD(name, record, field)                                              \
-  {"", name, "Double", REALconsoleSafe, REALstandardGetter, REALstandardSetter,        \
-   static_cast<uint32_t>(offsetof(record, field)), nullptr, 0, nullptr, 0, nullptr}
+#define DOUBLE_FIELD(name, record, field)                                               \
+  {                                                                                     \
+    "", name, "Double", REALconsoleSafe, REALstandardGetter, REALstandardSetter,        \
+        static_cast<uint32_t>(offsetof(record, field)), nullptr, 0, nullptr, 0, nullptr \
+  }
 
 REALproperty pointProperties[] = {
     DOUBLE_FIELD("X", PointData, x),
@@ -76,21 +78,25 @@ REALmethodDefinition pointMethods[] = {
 
 REALmethodDefinition sizeMethods[] = {
     {(REALproc)GeometryEmptyConstructor, nullptr, "Constructor()", REALconsoleSafe, 0, nullptr},
-    {(REALproc)CGSizeConstructor, nullptr, "Constructor(width as double, height as double)", REALconsoleSafe, 0, nullptr},
+    {(REALproc)CGSizeConstructor, nullptr, "Constructor(width as double, height as double)", REALconsoleSafe, 0,
+     nullptr},
 };
 
 REALmethodDefinition rectMethods[] = {
     {(REALproc)GeometryEmptyConstructor, nullptr, "Constructor()", REALconsoleSafe, 0, nullptr},
-    {(REALproc)CGRectConstructor, nullptr,
-     "Constructor(x as double, y as double, width as double, height as double)", REALconsoleSafe, 0, nullptr},
+    {(REALproc)CGRectConstructor, nullptr, "Constructor(x as double, y as double, width as double, height as double)",
+     REALconsoleSafe, 0, nullptr},
 };
 
-REALclassDefinition pointClass = ClassDefinition("CGPointQZX", nullptr, sizeof(PointData), nullptr,
-    nullptr, pointProperties, CountOf(pointProperties), pointMethods, CountOf(pointMethods));
-REALclassDefinition sizeClass = ClassDefinition("CGSizeQZX", nullptr, sizeof(SizeData), nullptr,
-    nullptr, sizeProperties, CountOf(sizeProperties), sizeMethods, CountOf(sizeMethods));
-REALclassDefinition rectClass = ClassDefinition("CGRectQZX", nullptr, sizeof(RectData), nullptr,
-    nullptr, rectProperties, CountOf(rectProperties), rectMethods, CountOf(rectMethods));
+REALclassDefinition pointClass =
+    ClassDefinition("CGPointQZX", nullptr, sizeof(PointData), nullptr, nullptr, pointProperties,
+                    CountOf(pointProperties), pointMethods, CountOf(pointMethods));
+REALclassDefinition sizeClass =
+    ClassDefinition("CGSizeQZX", nullptr, sizeof(SizeData), nullptr, nullptr, sizeProperties, CountOf(sizeProperties),
+                    sizeMethods, CountOf(sizeMethods));
+REALclassDefinition rectClass =
+    ClassDefinition("CGRectQZX", nullptr, sizeof(RectData), nullptr, nullptr, rectProperties, CountOf(rectProperties),
+                    rectMethods, CountOf(rectMethods));
 
 }  // namespace
 

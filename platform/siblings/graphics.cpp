@@ -29,10 +29,8 @@ void ReleaseWrapped(REALobject self, void (*release)(Ref)) {
   Ref ref = WrappedRef<Ref>(self);
   SetInstanceWord(self, 0, 0);
   if (!ref) return;
-  if (release)
-    release(ref);
-  else
-    CFRelease(ref);
+  if (release) release(ref);
+  else CFRelease(ref);
 }
 
 // Stores a new retained reference as the first word, giving back the one held before.
@@ -120,8 +118,8 @@ CGColorRef NewGenericRGBColor(const CGFloat components[4]) {
 // Constructor(red as double, green as double, blue as double, alpha as double)
 void CGColorConstructor(REALobject self, double red, double green, double blue, double alpha) {
   if (!self) return;
-  const CGFloat components[4] = {static_cast<CGFloat>(red), static_cast<CGFloat>(green),
-                                 static_cast<CGFloat>(blue), static_cast<CGFloat>(alpha)};
+  const CGFloat components[4] = {static_cast<CGFloat>(red), static_cast<CGFloat>(green), static_cast<CGFloat>(blue),
+                                 static_cast<CGFloat>(alpha)};
   ReplaceWrapped<CGColorRef>(self, NewGenericRGBColor(components), CGColorRelease);
 }
 
@@ -157,8 +155,8 @@ void CGDataProviderConstructor(REALobject self, REALstring bytes) {
   if (!self || !CGDataProviderCreateWithCFData) return;
   std::string raw;
   StringBytes(bytes, &raw);
-  CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(raw.data()),
-                                static_cast<CFIndex>(raw.size()));
+  CFDataRef data =
+      CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(raw.data()), static_cast<CFIndex>(raw.size()));
   if (!data) return;
   ReplaceWrapped<CGDataProviderRef>(self, CGDataProviderCreateWithCFData(data), CGDataProviderRelease);
   CFRelease(data);
@@ -184,7 +182,8 @@ REALmethodDefinition imageMethods[] = {
 
 REALmethodDefinition colorSpaceMethods[] = {
     {(REALproc)rbCGColorSpaceCopyName, nullptr, "Name() As String", REALconsoleSafe, 0, nullptr},
-    {(REALproc)rbCGColorSpaceGetNumberOfComponents, nullptr, "NumberOfComponents() As Integer", REALconsoleSafe, 0, nullptr},
+    {(REALproc)rbCGColorSpaceGetNumberOfComponents, nullptr, "NumberOfComponents() As Integer", REALconsoleSafe, 0,
+     nullptr},
 };
 
 REALmethodDefinition colorMethods[] = {
@@ -214,16 +213,16 @@ REALmethodDefinition dataConsumerMethods[] = {
 constexpr uint32_t kWrapperDataSize = sizeof(uintptr_t);
 
 REALclassDefinition graphicsClasses[] = {
-    ClassDefinition("CGImageQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGImageDestructor,
-                    nullptr, 0, imageMethods, CountOf(imageMethods)),
-    ClassDefinition("CGContextQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGContextDestructor,
-                    nullptr, 0, nullptr, 0),
-    ClassDefinition("CGColorSpaceQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGColorSpaceDestructor,
-                    nullptr, 0, colorSpaceMethods, CountOf(colorSpaceMethods)),
-    ClassDefinition("CGColorQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGColorDestructor,
-                    nullptr, 0, colorMethods, CountOf(colorMethods)),
-    ClassDefinition("CGLayerQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGLayerDestructor,
-                    nullptr, 0, layerMethods, CountOf(layerMethods)),
+    ClassDefinition("CGImageQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGImageDestructor, nullptr, 0,
+                    imageMethods, CountOf(imageMethods)),
+    ClassDefinition("CGContextQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGContextDestructor, nullptr, 0,
+                    nullptr, 0),
+    ClassDefinition("CGColorSpaceQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGColorSpaceDestructor, nullptr, 0,
+                    colorSpaceMethods, CountOf(colorSpaceMethods)),
+    ClassDefinition("CGColorQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGColorDestructor, nullptr, 0,
+                    colorMethods, CountOf(colorMethods)),
+    ClassDefinition("CGLayerQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGLayerDestructor, nullptr, 0,
+                    layerMethods, CountOf(layerMethods)),
     ClassDefinition("CGDataProviderQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGDataProviderDestructor,
                     nullptr, 0, dataProviderMethods, CountOf(dataProviderMethods)),
     ClassDefinition("CGDataConsumerQZX", nullptr, kWrapperDataSize, nullptr, (REALproc)CGDataConsumerDestructor,

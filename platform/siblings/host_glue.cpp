@@ -80,8 +80,7 @@ bool StringToUTF8(REALstring text, std::string *out) {
 
 void StringBytes(REALstring text, std::string *out) {
   out->clear();
-  if (text && text->length > 0 && text->privateData)
-    out->assign(TextStart(text), static_cast<size_t>(text->length));
+  if (text && text->length > 0 && text->privateData) out->assign(TextStart(text), static_cast<size_t>(text->length));
 }
 
 REALstring NewUTF8String(const std::string &text) {

@@ -111,10 +111,10 @@ REALmethodDefinition keychainItemMethods[] = {
 };
 
 REALclassDefinition keychainClasses[] = {
-    ClassDefinition("KeychainQZX", nullptr, sizeof(uintptr_t), nullptr, (REALproc)KeychainDestructor,
-                    nullptr, 0, keychainMethods, CountOf(keychainMethods)),
-    ClassDefinition("KeychainItemQZX", nullptr, sizeof(uintptr_t), nullptr, (REALproc)KeychainDestructor,
-                    nullptr, 0, keychainItemMethods, CountOf(keychainItemMethods)),
+    ClassDefinition("KeychainQZX", nullptr, sizeof(uintptr_t), nullptr, (REALproc)KeychainDestructor, nullptr, 0,
+                    keychainMethods, CountOf(keychainMethods)),
+    ClassDefinition("KeychainItemQZX", nullptr, sizeof(uintptr_t), nullptr, (REALproc)KeychainDestructor, nullptr, 0,
+                    keychainItemMethods, CountOf(keychainItemMethods)),
 };
 
 }  // namespace

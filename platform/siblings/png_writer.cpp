@@ -19,9 +19,7 @@ constexpr size_t kBytesPerPixel = 4;
 
 // The pixel format this writer knows: 8-bit components, xRGB in one native 32-bit word, as
 // the system gives display images.
-bool IsXRGB32(size_t bitsPerPixel, size_t bitsPerComponent) {
-  return bitsPerPixel == 32 && bitsPerComponent == 8;
-}
+bool IsXRGB32(size_t bitsPerPixel, size_t bitsPerComponent) { return bitsPerPixel == 32 && bitsPerComponent == 8; }
 
 // Unpacks one pixel at `p` into out[0..2] as R, G, B.
 void UnpackPixel(const uint8_t *p, uint8_t *out) {
@@ -38,8 +36,8 @@ struct PixelSource {
 };
 
 bool DescribeImage(CGImageRef image, size_t byteCount, PixelSource *src) {
-  if (!CGImageGetWidth || !CGImageGetHeight || !CGImageGetBitsPerPixel ||
-      !CGImageGetBitsPerComponent || !CGImageGetBytesPerRow)
+  if (!CGImageGetWidth || !CGImageGetHeight || !CGImageGetBitsPerPixel || !CGImageGetBitsPerComponent ||
+      !CGImageGetBytesPerRow)
     return false;
   src->width = CGImageGetWidth(image);
   src->height = CGImageGetHeight(image);
@@ -68,8 +66,7 @@ bool ReadRGB(CGImageRef image, std::unique_ptr<uint8_t[]> *pixels, PixelSource *
   if (ok) {
     for (size_t y = 0; y < src->height; ++y)
       for (size_t x = 0; x < src->width; ++x)
-        UnpackPixel(bytes + y * src->bytesPerRow + x * kBytesPerPixel,
-                    pixels->get() + (y * src->width + x) * 3);
+        UnpackPixel(bytes + y * src->bytesPerRow + x * kBytesPerPixel, pixels->get() + (y * src->width + x) * 3);
   }
   CFRelease(data);
   return ok;

@@ -48,14 +48,13 @@ REALclassDefinition *LegacyRecord(const REALclassDefinition *def) {
   REALclassDefinition *legacy = &block->record;
   std::memcpy(legacy, def, kREALLegacyClassWords * sizeof(uint32_t));
   legacy->version = 9;
-  legacy->properties = static_cast<REALproperty *>(
-      ShortTable(def->properties, def->propertyCount, kREALLegacyPropertyWords));
-  legacy->methods = static_cast<REALmethodDefinition *>(
-      ShortTable(def->methods, def->methodCount, kREALLegacyMethodWords));
-  legacy->events = static_cast<REALevent *>(
-      ShortTable(def->events, def->eventCount, kREALLegacyEventWords));
-  legacy->constants = static_cast<REALconstant *>(
-      ShortTable(def->constants, def->constantCount, kREALLegacyConstantWords));
+  legacy->properties =
+      static_cast<REALproperty *>(ShortTable(def->properties, def->propertyCount, kREALLegacyPropertyWords));
+  legacy->methods =
+      static_cast<REALmethodDefinition *>(ShortTable(def->methods, def->methodCount, kREALLegacyMethodWords));
+  legacy->events = static_cast<REALevent *>(ShortTable(def->events, def->eventCount, kREALLegacyEventWords));
+  legacy->constants =
+      static_cast<REALconstant *>(ShortTable(def->constants, def->constantCount, kREALLegacyConstantWords));
   legacy->sharedProperties = static_cast<REALproperty *>(
       ShortTable(def->sharedProperties, def->sharedPropertyCount, kREALLegacyPropertyWords));
   legacy->sharedMethods = static_cast<REALmethodDefinition *>(

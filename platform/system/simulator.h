@@ -13,10 +13,10 @@ extern "C" {
 /* Layouts. Each load resets the whole simulated system (displays, capture, cursor, mouse,
  * gamma, modes, configuration levels); the registered callbacks, the call log and the armed
  * faults stay. Loading frees the system-owned mode dictionaries of the previous layout. */
-int SimLoadDefaultLayout(void);              /* the embedded default layout; 0 */
-int SimLoadLayoutFile(const char *path);     /* JSON layout; 0 ok, -1 error (SimLastError) */
-int SimLoadLayoutJSON(const char *json);     /* same, from text */
-const char *SimLastError(void);              /* text of the last failed load, "" if none */
+int SimLoadDefaultLayout(void);          /* the embedded default layout; 0 */
+int SimLoadLayoutFile(const char *path); /* JSON layout; 0 ok, -1 error (SimLastError) */
+int SimLoadLayoutJSON(const char *json); /* same, from text */
+const char *SimLastError(void);          /* text of the last failed load, "" if none */
 /* Writes the system as it is now (running origins, current modes, mirroring, stereo, gamma,
  * every mode and display field) as a layout file that SimLoadLayoutFile reads back. 0 ok, -1
  * when the file cannot be written (errno tells why). */
@@ -26,7 +26,7 @@ int SimSaveLayoutFile(const char *path);
  * display or nothing to do. */
 int SimUnplug(uint32_t displayID);
 int SimPlug(uint32_t displayID);
-int SimIsPlugged(uint32_t displayID);        /* 1 plugged, 0 unplugged, -1 not in the layout */
+int SimIsPlugged(uint32_t displayID); /* 1 plugged, 0 unplugged, -1 not in the layout */
 /* What the end of the program undoes, as the next program then finds the system: each
  * display's running arrangement (origin, mode, mirroring, stereo) and the main display go back
  * to the session's, so a configuration completed with kCGConfigureForAppOnly, a
@@ -70,16 +70,16 @@ void SimEndPlatformCalls(void);
  * ...WithOpenGLDisplayMask) succeed with a count of 0; CGDisplayAvailableModes gives an empty
  * system-owned CFArray; CGDisplayCopyAllDisplayModes a new empty CFArray the caller releases. */
 void SimEmptyNext(const char *function);
-void SimClearFaults(void);                    /* disarms every fault and empty list */
+void SimClearFaults(void); /* disarms every fault and empty list */
 
 /* Call log of every exported Quartz and IOKit function; the CoreFoundation and File Manager
  * functions that take faults (SimFailNext) are counted too, calls from outside the system
  * only, their arguments not logged. */
-int SimCallCount(const char *function);       /* calls since the last SimResetCallLog */
+int SimCallCount(const char *function); /* calls since the last SimResetCallLog */
 /* 1 when the call log counts the function on the loaded release (a Quartz or IOKit function it
  * exports, or a CoreFoundation or File Manager function that SimCanFail takes), else 0. */
 int SimCountsCalls(const char *function);
-const char *SimLastArgs(const char *function);/* "69733382, 5243904": decimal ints, floats in
+const char *SimLastArgs(const char *function); /* "69733382, 5243904": decimal ints, floats in
                                                  shortest form, pointers as 0x..., ", " between;
                                                  a CF value argument (mode dictionaries, the
                                                  property name, options, mode objects) as typed
@@ -119,22 +119,22 @@ int SimMisuseCount(void);
 const char *SimMisuseRecord(int index);
 void SimClearMisuse(void);
 
-const char *SimSystemVersion(void);           /* the loaded release: "10.4", "10.5", ... */
-long SimLiveCFObjects(void);                  /* every live CF object */
+const char *SimSystemVersion(void); /* the loaded release: "10.4", "10.5", ... */
+long SimLiveCFObjects(void);        /* every live CF object */
 long SimLiveCFObjectsOfType(unsigned long typeID);
 
 /* State reads. */
-int SimCursorHideCount(void);                 /* hides minus shows, never below 0 */
-int SimCursorPosition(int32_t *x, int32_t *y);/* global position in points; 0 */
-int SimIsCaptured(uint32_t displayID);        /* 1 captured, 0 not or unknown */
-uint32_t SimCaptureOptions(uint32_t displayID);/* options of the capture */
-int SimIsBlackFilled(uint32_t displayID);     /* 1 when captured with fill */
+int SimCursorHideCount(void);                   /* hides minus shows, never below 0 */
+int SimCursorPosition(int32_t *x, int32_t *y);  /* global position in points; 0 */
+int SimIsCaptured(uint32_t displayID);          /* 1 captured, 0 not or unknown */
+uint32_t SimCaptureOptions(uint32_t displayID); /* options of the capture */
+int SimIsBlackFilled(uint32_t displayID);       /* 1 when captured with fill */
 uint32_t SimShieldingWindowID(uint32_t displayID);
-int SimCurrentModeSize(uint32_t displayID, int32_t *width, int32_t *height,
-                       int32_t *pixelWidth, int32_t *pixelHeight); /* 0 ok, -1 unknown */
-int32_t SimCurrentModeID(uint32_t displayID); /* IODisplayModeID of the current mode, 0 unknown */
+int SimCurrentModeSize(uint32_t displayID, int32_t *width, int32_t *height, int32_t *pixelWidth,
+                       int32_t *pixelHeight);        /* 0 ok, -1 unknown */
+int32_t SimCurrentModeID(uint32_t displayID);        /* IODisplayModeID of the current mode, 0 unknown */
 int SimFormula(uint32_t displayID, float values[9]); /* rmin rmax rgamma gmin ... ; 0 ok */
-const char *SimGammaFormula(uint32_t displayID);/* the same nine as text in shortest form, ", "
+const char *SimGammaFormula(uint32_t displayID);     /* the same nine as text in shortest form, ", "
                                                  between ("0, 1, 2.2, 0, 1, 1, ..."); null
                                                  for an unknown display */
 uint32_t SimGammaTableSize(uint32_t displayID);
@@ -143,14 +143,14 @@ int SimGammaIsIdentity(uint32_t displayID);
 uint32_t SimFramebufferPixel(uint32_t displayID, uint32_t x, uint32_t y); /* 0x00RRGGBB, pixel coords */
 uint32_t SimFramebufferPixelWidth(uint32_t displayID);
 uint32_t SimFramebufferPixelHeight(uint32_t displayID);
-uint32_t SimLastProbeOption(uint32_t service);/* last IOServiceRequestProbe option, 0 none */
+uint32_t SimLastProbeOption(uint32_t service); /* last IOServiceRequestProbe option, 0 none */
 uint32_t SimRotationDegrees(uint32_t displayID);
 int SimStereoEnabled(uint32_t displayID);
-int SimCallbackCount(void);                   /* registered reconfiguration callback pairs */
-int SimConfigurationLevel(void);              /* option of the last completed configuration
+int SimCallbackCount(void);                           /* registered reconfiguration callback pairs */
+int SimConfigurationLevel(void);                      /* option of the last completed configuration
                                                  (0 app only, 1 session, 2 permanently); -1
                                                  before any since the layout was loaded */
-int SimDisplayConfigurationLevel(uint32_t displayID);/* the lowest level that differs from the
+int SimDisplayConfigurationLevel(uint32_t displayID); /* the lowest level that differs from the
                                                  running arrangement of the display: 0 an
                                                  app-only change is active, 1 a session
                                                  change, 2 none; -1 unknown */

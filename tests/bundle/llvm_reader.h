@@ -14,8 +14,8 @@ namespace llvm_reader {
 std::vector<std::string> Run(const std::string &command);
 
 struct Header {
-    std::string magic, cpu, subtype, filetype;
-    std::set<std::string> flags;
+  std::string magic, cpu, subtype, filetype;
+  std::set<std::string> flags;
 };
 Header ReadHeader(const std::string &file);
 
@@ -27,9 +27,9 @@ std::string MinimumVersion(const std::string &file);
 std::vector<std::string> Uuids(const std::string &file);
 
 struct Import {
-    std::string name;
-    bool weak = false;
-    std::string library;  // as the reader names it: "CoreFoundation", "libSystem"
+  std::string name;
+  bool weak = false;
+  std::string library;  // as the reader names it: "CoreFoundation", "libSystem"
 };
 std::vector<Import> Imports(const std::string &file);
 // Names of the defined external symbols.
@@ -40,21 +40,20 @@ std::vector<std::string> LibrariesUsed(const std::string &file);
 // The bytes of __TEXT,__info_plist, from llvm-readobj's hex dump.
 std::string InfoPlist(const std::string &file);
 struct SectionInfo {
-    std::string segment, name;
-    std::string type;  // "S_LAZY_SYMBOL_POINTERS"
-    unsigned address = 0, size = 0;
-    unsigned stubSize = 0;  // of a symbol stub section
+  std::string segment, name;
+  std::string type;  // "S_LAZY_SYMBOL_POINTERS"
+  unsigned address = 0, size = 0;
+  unsigned stubSize = 0;  // of a symbol stub section
 };
 std::vector<SectionInfo> Sections(const std::string &file);
 
 // A pointer slot the loader writes: its address and, for a bind, the symbol ("" for a rebase).
 struct Fixup {
-    unsigned address;
-    std::string symbol;
-    bool operator<(const Fixup &other) const
-    {
-        return address != other.address ? address < other.address : symbol < other.symbol;
-    }
+  unsigned address;
+  std::string symbol;
+  bool operator<(const Fixup &other) const {
+    return address != other.address ? address < other.address : symbol < other.symbol;
+  }
 };
 // The compressed form's listing: rebases, binds, weak binds and lazy binds.
 std::vector<Fixup> CompressedFixups(const std::string &file);
@@ -66,20 +65,20 @@ std::vector<Fixup> ClassicFixups(const std::string &file);
 // An entry of the indirect symbol table: the slot's address, the symbol's name or, for an
 // entry that names none (`special`), "LOCAL", "ABSOLUTE" or "LOCAL ABSOLUTE".
 struct IndirectSymbol {
-    unsigned address;
-    std::string name;
-    std::string sectionType;  // of the section that holds the slot: "S_NON_LAZY_SYMBOL_POINTERS"
-    bool special;
+  unsigned address;
+  std::string name;
+  std::string sectionType;  // of the section that holds the slot: "S_NON_LAZY_SYMBOL_POINTERS"
+  bool special;
 };
 std::vector<IndirectSymbol> IndirectSymbols(const std::string &file);
 
 // A bind of the compressed form's bind and lazy bind tables, with its addend (0 in the lazy
 // table) and whether the listing marks it weak_import.
 struct Bind {
-    unsigned address;
-    std::string symbol;
-    int addend = 0;
-    bool weakImport = false;
+  unsigned address;
+  std::string symbol;
+  int addend = 0;
+  bool weakImport = false;
 };
 std::vector<Bind> CompressedBinds(const std::string &file);
 // The classic form's local relocations: the address and the section the reader names for

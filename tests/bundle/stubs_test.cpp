@@ -7,10 +7,10 @@
 namespace {
 
 struct StubCase {
-    const char *release;
-    const char *stub;
-    const char *symbol;
-    bool present;
+  const char *release;
+  const char *stub;
+  const char *symbol;
+  bool present;
 };
 
 // clang-format off
@@ -45,25 +45,22 @@ const StubCase kStubCases[] = {
 };
 // clang-format on
 
-TEST(LinkStubs, EachReleaseHoldsWhatItsLibraryHasThen)
-{
-    for (const StubCase &c : kStubCases) {
-        std::string stub = std::string(QZX_STUBS_DIR) + "/" + c.release + "/" + c.stub + ".dylib";
-        SCOPED_TRACE(stub + " " + c.symbol);
-        EXPECT_EQ(llvm_reader::Exports(stub).count(c.symbol), c.present ? 1u : 0u);
-    }
+TEST(LinkStubs, EachReleaseHoldsWhatItsLibraryHasThen) {
+  for (const StubCase &c : kStubCases) {
+    std::string stub = std::string(QZX_STUBS_DIR) + "/" + c.release + "/" + c.stub + ".dylib";
+    SCOPED_TRACE(stub + " " + c.symbol);
+    EXPECT_EQ(llvm_reader::Exports(stub).count(c.symbol), c.present ? 1u : 0u);
+  }
 }
 
 // No stub holds a name of the simulator's control interface.
-TEST(LinkStubs, NoStubHoldsTheSimulatorInterface)
-{
-    for (const char *stub : {"ApplicationServices", "CoreFoundation", "CoreServices", "IOKit"}) {
-        for (const std::string &name :
-             llvm_reader::Exports(std::string(QZX_STUBS_NEWEST) + "/" + stub + ".dylib")) {
-            EXPECT_NE(name.rfind("_QZX", 0), 0u) << stub << " " << name;
-            EXPECT_NE(name.rfind("_Sim", 0), 0u) << stub << " " << name;
-        }
+TEST(LinkStubs, NoStubHoldsTheSimulatorInterface) {
+  for (const char *stub : {"ApplicationServices", "CoreFoundation", "CoreServices", "IOKit"}) {
+    for (const std::string &name : llvm_reader::Exports(std::string(QZX_STUBS_NEWEST) + "/" + stub + ".dylib")) {
+      EXPECT_NE(name.rfind("_QZX", 0), 0u) << stub << " " << name;
+      EXPECT_NE(name.rfind("_Sim", 0), 0u) << stub << " " << name;
     }
+  }
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(BundleTest, FindsTheSystemFrameworkThroughFSFindFolder) {
   FSRef folder;
   ASSERT_EQ(FSFindFolder(kSystemDomain, kFrameworksFolderType, kDontCreateFolder, &folder), noErr);
   CFURLRef frameworks = CFURLCreateFromFSRef(nullptr, &folder);
-  CFURLRef url = CFURLCreateCopyAppendingPathComponent(nullptr, frameworks, CFSTR("ApplicationServices.framework"), true);
+  CFURLRef url =
+      CFURLCreateCopyAppendingPathComponent(nullptr, frameworks, CFSTR("ApplicationServices.framework"), true);
   CFBundleRef bundle = CFBundleCreate(nullptr, url);
   ASSERT_NE(bundle, nullptr);
   // The function is looked up in the already loaded system library itself.

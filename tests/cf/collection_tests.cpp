@@ -106,8 +106,8 @@ TEST_F(CollectionTest, DictionaryEnumeration) {
 // of a probe run back): every key is found, every removed one is gone, the count agrees, and
 // the order is the table's own.
 TEST_F(CollectionTest, DictionaryAndSetAgreeWithAMapThroughGrowthAndRemoval) {
-  CFMutableDictionaryRef dict = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                                          &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef dict =
+      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   CFMutableSetRef set = CFSetCreateMutable(nullptr, 0, &kCFTypeSetCallBacks);
   std::map<int32_t, CFNumberRef> model;
   auto number = [](int32_t v) { return CFNumberCreate(nullptr, kCFNumberSInt32Type, &v); };

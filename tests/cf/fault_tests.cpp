@@ -46,18 +46,19 @@ TEST_F(FaultTest, CreateAndCopyGiveNullOnce) {
   } cases[] = {
       {"CFArrayCreate", [&] { return (CFTypeRef)CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks); }},
       {"CFArrayCreateMutable", [] { return (CFTypeRef)CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks); }},
-      {"CFDictionaryCreate", [&] {
+      {"CFDictionaryCreate",
+       [&] {
          return (CFTypeRef)CFDictionaryCreate(nullptr, values, values, 1, &kCFTypeDictionaryKeyCallBacks,
                                               &kCFTypeDictionaryValueCallBacks);
        }},
-      {"CFDictionaryCreateMutable", [] {
+      {"CFDictionaryCreateMutable",
+       [] {
          return (CFTypeRef)CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
                                                      &kCFTypeDictionaryValueCallBacks);
        }},
       {"CFStringCreateWithCString", [] { return (CFTypeRef)MakeString("x"); }},
-      {"CFStringCreateWithBytes", [&] {
-         return (CFTypeRef)CFStringCreateWithBytes(nullptr, bytes, 3, kCFStringEncodingMacRoman, false);
-       }},
+      {"CFStringCreateWithBytes",
+       [&] { return (CFTypeRef)CFStringCreateWithBytes(nullptr, bytes, 3, kCFStringEncodingMacRoman, false); }},
       {"CFStringCreateWithCharacters", [&] { return (CFTypeRef)CFStringCreateWithCharacters(nullptr, units, 2); }},
       {"CFStringCreateMutableCopy", [] { return (CFTypeRef)CFStringCreateMutableCopy(nullptr, 0, CFSTR("x")); }},
       {"CFDataCreate", [&] { return (CFTypeRef)CFDataCreate(nullptr, bytes, 3); }},
@@ -118,17 +119,20 @@ TEST_F(FaultTest, ReportingFunctionsFailOnceAndLeaveTheirOutputs) {
     const char *function;
     std::function<OSErr()> call;
   } codes[] = {
-      {"FSGetCatalogInfo", [&] {
+      {"FSGetCatalogInfo",
+       [&] {
          FSCatalogInfo info;
          return FSGetCatalogInfo(&ref_, kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr);
        }},
-      {"FSpMakeFSRef", [&] {
+      {"FSpMakeFSRef",
+       [&] {
          FSSpec spec;
          FSRef made;
          OSErr err = FSGetCatalogInfo(&ref_, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr);
          return err ? err : FSpMakeFSRef(&spec, &made);
        }},
-      {"FSFindFolder", [] {
+      {"FSFindFolder",
+       [] {
          FSRef found;
          return FSFindFolder(kSystemDomain, kFrameworksFolderType, kDontCreateFolder, &found);
        }},

@@ -112,7 +112,7 @@ TEST_F(FileManagerTest, FSSpecsRoundTripAndMayNameMissingItems) {
   struct Case {
     const char *pascalName;  // without the length byte
     OSErr makeSpec, makeRef;
-    const char *path;        // of the FSRef when it exists
+    const char *path;  // of the FSRef when it exists
   } cases[] = {
       {"caf\x8E.txt", noErr, noErr, "/dir/caf\xC3\xA9.txt"},
       {"a/b", noErr, noErr, "/dir/a:b"},  // a POSIX ':' shows as '/'
@@ -127,9 +127,7 @@ TEST_F(FileManagerTest, FSSpecsRoundTripAndMayNameMissingItems) {
     EXPECT_EQ(FSMakeFSSpec(info.volume, (SInt32)info.nodeID, name, &spec), c.makeSpec) << c.pascalName;
     FSRef ref;
     EXPECT_EQ(FSpMakeFSRef(&spec, &ref), c.makeRef) << c.pascalName;
-    if (c.path) {
-      EXPECT_EQ(PathOf(ref), root_ + c.path);
-    }
+    if (c.path) { EXPECT_EQ(PathOf(ref), root_ + c.path); }
   }
   FSSpec bad = {};
   bad.vRefNum = info.volume;
@@ -154,13 +152,17 @@ TEST_F(FileManagerTest, UnicodeNamesFindItemsInEitherForm) {
 // through every call that takes a name or a path, and answers with the name as it is on disk.
 TEST_F(FileManagerTest, NamesAreFoundComposedOrDecomposed) {
   const std::string composedOnDisk = root_ + "/dir/caf\xC3\xA9.txt";
-  const std::string decomposedOnDisk = root_ + "/dir/ne\xCC\x81" "e";
+  const std::string decomposedOnDisk = root_ +
+                                       "/dir/ne\xCC\x81"
+                                       "e";
   std::ofstream(decomposedOnDisk) << "x";
   const struct {
     std::string asked, found;
   } cases[] = {
       {root_ + "/dir/cafe\xCC\x81.txt", composedOnDisk},
-      {root_ + "/dir/n\xC3\xA9" "e", decomposedOnDisk},
+      {root_ + "/dir/n\xC3\xA9"
+               "e",
+       decomposedOnDisk},
       {decomposedOnDisk, decomposedOnDisk},
   };
   for (const auto &c : cases) {

@@ -51,7 +51,8 @@ double ReadAs(CFNumberRef n, CFNumberType type, bool *ok) {
   switch (type) {
     case kCFNumberSInt8Type: return v.i8;
     case kCFNumberSInt16Type: return v.i16;
-    case kCFNumberSInt32Type: case kCFNumberLongType: return v.i32;
+    case kCFNumberSInt32Type:
+    case kCFNumberLongType: return v.i32;
     case kCFNumberSInt64Type: return (double)v.i64;
     case kCFNumberFloat32Type: return v.f;
     default: return v.d;
@@ -68,8 +69,7 @@ const ReadCase kReadCases[] = {
     {"double 2.5 as int32", Make<double, kCFNumberFloat64Type, 5, 2>, kCFNumberSInt32Type, false, 2},
     {"double -2.5 as int32", Make<double, kCFNumberFloat64Type, -5, 2>, kCFNumberSInt32Type, false, -2},
     {"double 3.0 as int16", Make<double, kCFNumberFloat64Type, 3>, kCFNumberSInt16Type, true, 3},
-    {"double 1e10 as int32", Make<double, kCFNumberFloat64Type, 10000000000LL>, kCFNumberSInt32Type, false,
-     2147483647},
+    {"double 1e10 as int32", Make<double, kCFNumberFloat64Type, 10000000000LL>, kCFNumberSInt32Type, false, 2147483647},
     {"NaN as int32", MakeNaN, kCFNumberSInt32Type, false, 0},
     {"NaN as double", MakeNaN, kCFNumberFloat64Type, true, NAN},
     {"0.1 as float", MakeDoublePointOne, kCFNumberFloat32Type, false, (double)0.1f},
@@ -99,14 +99,14 @@ TEST_F(NumberTest, TypesSizesAndFloatness) {
     CFIndex size;
     bool isFloat;
   } cases[] = {
-      {kCFNumberSInt8Type, kCFNumberSInt8Type, 1, false},   {kCFNumberCharType, kCFNumberSInt8Type, 1, false},
-      {kCFNumberSInt16Type, kCFNumberSInt16Type, 2, false}, {kCFNumberShortType, kCFNumberSInt16Type, 2, false},
-      {kCFNumberSInt32Type, kCFNumberSInt32Type, 4, false}, {kCFNumberIntType, kCFNumberSInt32Type, 4, false},
-      {kCFNumberLongType, kCFNumberSInt32Type, 4, false},   {kCFNumberCFIndexType, kCFNumberSInt32Type, 4, false},
+      {kCFNumberSInt8Type, kCFNumberSInt8Type, 1, false},      {kCFNumberCharType, kCFNumberSInt8Type, 1, false},
+      {kCFNumberSInt16Type, kCFNumberSInt16Type, 2, false},    {kCFNumberShortType, kCFNumberSInt16Type, 2, false},
+      {kCFNumberSInt32Type, kCFNumberSInt32Type, 4, false},    {kCFNumberIntType, kCFNumberSInt32Type, 4, false},
+      {kCFNumberLongType, kCFNumberSInt32Type, 4, false},      {kCFNumberCFIndexType, kCFNumberSInt32Type, 4, false},
       {kCFNumberNSIntegerType, kCFNumberSInt32Type, 4, false}, {kCFNumberSInt64Type, kCFNumberSInt64Type, 8, false},
-      {kCFNumberLongLongType, kCFNumberSInt64Type, 8, false}, {kCFNumberFloat32Type, kCFNumberFloat32Type, 4, true},
-      {kCFNumberFloatType, kCFNumberFloat32Type, 4, true},  {kCFNumberCGFloatType, kCFNumberFloat32Type, 4, true},
-      {kCFNumberFloat64Type, kCFNumberFloat64Type, 8, true}, {kCFNumberDoubleType, kCFNumberFloat64Type, 8, true},
+      {kCFNumberLongLongType, kCFNumberSInt64Type, 8, false},  {kCFNumberFloat32Type, kCFNumberFloat32Type, 4, true},
+      {kCFNumberFloatType, kCFNumberFloat32Type, 4, true},     {kCFNumberCGFloatType, kCFNumberFloat32Type, 4, true},
+      {kCFNumberFloat64Type, kCFNumberFloat64Type, 8, true},   {kCFNumberDoubleType, kCFNumberFloat64Type, 8, true},
   };
   for (const Case &c : cases) {
     char zeros[8] = {};
@@ -169,9 +169,7 @@ TEST_F(NumberTest, HashAgreesWithEqual) {
   };
   for (const auto &c : cases) {
     EXPECT_EQ((bool)CFEqual(c.a, c.b), c.equal) << c.name;
-    if (c.equal) {
-      EXPECT_EQ(CFHash(c.a), CFHash(c.b)) << c.name;
-    }
+    if (c.equal) { EXPECT_EQ(CFHash(c.a), CFHash(c.b)) << c.name; }
     CFMutableDictionaryRef dict =
         CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     CFDictionarySetValue(dict, c.a, kCFBooleanTrue);

@@ -12,12 +12,8 @@ void FinalizePoint(CFTypeRef obj) {
   ++gFinalized;
   (void)obj;
 }
-Boolean EqualPoint(CFTypeRef a, CFTypeRef b) {
-  return *(int *)QZXCFInstanceData(a) == *(int *)QZXCFInstanceData(b);
-}
-CFHashCode HashPoint(CFTypeRef a) {
-  return (CFHashCode)*(int *)QZXCFInstanceData(a);
-}
+Boolean EqualPoint(CFTypeRef a, CFTypeRef b) { return *(int *)QZXCFInstanceData(a) == *(int *)QZXCFInstanceData(b); }
+CFHashCode HashPoint(CFTypeRef a) { return (CFHashCode) * (int *)QZXCFInstanceData(a); }
 const QZXCFClass kPointClass = {"QZXTestPoint", FinalizePoint, EqualPoint, HashPoint};
 
 CFTypeID PointType() {
@@ -289,12 +285,18 @@ TEST_F(RuntimeTest, PredefinedCharacterSets) {
     UniChar c;
     bool member;
   } cases[] = {
-      {kCFCharacterSetDecimalDigit, '7', true},   {kCFCharacterSetDecimalDigit, 'a', false},
-      {kCFCharacterSetWhitespace, ' ', true},     {kCFCharacterSetWhitespace, '\n', false},
-      {kCFCharacterSetWhitespaceAndNewline, '\n', true}, {kCFCharacterSetLetter, 0x00E9, true},
-      {kCFCharacterSetUppercaseLetter, 'Q', true}, {kCFCharacterSetLowercaseLetter, 'Q', false},
-      {kCFCharacterSetNonBase, 0x0301, true},     {kCFCharacterSetPunctuation, '!', true},
-      {kCFCharacterSetSymbol, '+', true},         {kCFCharacterSetControl, 0x0007, true},
+      {kCFCharacterSetDecimalDigit, '7', true},
+      {kCFCharacterSetDecimalDigit, 'a', false},
+      {kCFCharacterSetWhitespace, ' ', true},
+      {kCFCharacterSetWhitespace, '\n', false},
+      {kCFCharacterSetWhitespaceAndNewline, '\n', true},
+      {kCFCharacterSetLetter, 0x00E9, true},
+      {kCFCharacterSetUppercaseLetter, 'Q', true},
+      {kCFCharacterSetLowercaseLetter, 'Q', false},
+      {kCFCharacterSetNonBase, 0x0301, true},
+      {kCFCharacterSetPunctuation, '!', true},
+      {kCFCharacterSetSymbol, '+', true},
+      {kCFCharacterSetControl, 0x0007, true},
   };
   for (const Case &c : cases)
     EXPECT_EQ(CFCharacterSetIsCharacterMember(CFCharacterSetGetPredefined(c.set), c.c), c.member)

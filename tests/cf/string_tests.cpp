@@ -12,13 +12,15 @@ class StringTest : public CFTest {};
 struct EncodingCase {
   const char *name;
   CFStringEncoding encoding;
-  std::vector<UInt8> bytes;       // the text in the encoding
-  std::vector<UniChar> chars;     // the same text as UTF-16
+  std::vector<UInt8> bytes;    // the text in the encoding
+  std::vector<UniChar> chars;  // the same text as UTF-16
 };
 
 const EncodingCase kEncodingCases[] = {
     {"ASCII", kCFStringEncodingASCII, {'A', 'z', '~'}, {'A', 'z', '~'}},
-    {"UTF-8", kCFStringEncodingUTF8, {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80},
+    {"UTF-8",
+     kCFStringEncodingUTF8,
+     {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80},
      {'a', 0x00E9, 0x20AC, 0xD83D, 0xDE00}},
     {"MacRoman", kCFStringEncodingMacRoman, {0x8E, 0xA5, 0xDB, 0xF0, 0xCA}, {0x00E9, 0x2022, 0x20AC, 0xF8FF, 0x00A0}},
     {"ISO Latin 1", kCFStringEncodingISOLatin1, {0xE9, 0x80, 0xFF}, {0x00E9, 0x0080, 0x00FF}},
@@ -70,8 +72,9 @@ TEST_F(StringTest, CharactersThatCannotBeEncodedFail) {
     UniChar c;
     CFStringEncoding encoding;
   } cases[] = {
-      {0x00E9, kCFStringEncodingASCII}, {0x20AC, kCFStringEncodingISOLatin1}, {0x0100, kCFStringEncodingWindowsLatin1},
-      {0x00A4, kCFStringEncodingMacRoman}, {0xD800, kCFStringEncodingUTF8},
+      {0x00E9, kCFStringEncodingASCII},         {0x20AC, kCFStringEncodingISOLatin1},
+      {0x0100, kCFStringEncodingWindowsLatin1}, {0x00A4, kCFStringEncodingMacRoman},
+      {0xD800, kCFStringEncodingUTF8},
   };
   for (const Case &c : cases) {
     UniChar chars[2] = {'a', c.c};
@@ -88,14 +91,18 @@ TEST_F(StringTest, CharactersThatCannotBeEncodedFail) {
 }
 
 TEST_F(StringTest, CStringsUTF16AndConstants) {
-  CFStringRef str = CFStringCreateWithCString(nullptr, "Gr\xC3\xBC\xC3\x9F" "e", kCFStringEncodingUTF8);
+  CFStringRef str = CFStringCreateWithCString(nullptr,
+                                              "Gr\xC3\xBC\xC3\x9F"
+                                              "e",
+                                              kCFStringEncodingUTF8);
   EXPECT_EQ(CFStringGetLength(str), 5);
   EXPECT_EQ(CFStringGetCharacterAtIndex(str, 3), 0x00DF);
   EXPECT_EQ(CFStringGetCharacterAtIndex(str, 99), 0);
   EXPECT_EQ(CFStringGetMaximumSizeForEncoding(5, kCFStringEncodingUTF8), 15);
   UInt8 utf16[16];
   CFIndex used = 0;
-  EXPECT_EQ(CFStringGetBytes(str, CFRangeMake(0, 5), kCFStringEncodingUTF16BE, 0, false, utf16, sizeof utf16, &used), 5);
+  EXPECT_EQ(CFStringGetBytes(str, CFRangeMake(0, 5), kCFStringEncodingUTF16BE, 0, false, utf16, sizeof utf16, &used),
+            5);
   EXPECT_EQ(used, 10);
   EXPECT_EQ(utf16[0], 0);
   EXPECT_EQ(utf16[1], 'G');
@@ -119,7 +126,8 @@ TEST_F(StringTest, ByteOrderMarks) {
   }
   UInt8 out[8];
   CFIndex used = 0;
-  EXPECT_EQ(CFStringGetBytes(CFSTR("A"), CFRangeMake(0, 1), kCFStringEncodingUnicode, 0, true, out, sizeof out, &used), 1);
+  EXPECT_EQ(CFStringGetBytes(CFSTR("A"), CFRangeMake(0, 1), kCFStringEncodingUnicode, 0, true, out, sizeof out, &used),
+            1);
   EXPECT_EQ(used, 4);
   CFStringRef back = CFStringCreateWithBytes(nullptr, out, used, kCFStringEncodingUnicode, true);
   EXPECT_EQ(Text(back), "A");

@@ -16,8 +16,8 @@ std::string Resolve(const char *base, const char *relative) {
   CFURLRef absolute = CFURLCopyAbsoluteURL(url);
   std::string text = absolute ? Text(CFURLGetString(absolute)) : "<null>";
   EXPECT_EQ(Text(CFURLGetString(url)), relative) << "the URL keeps its own text";
-  for (CFTypeRef obj : {(CFTypeRef)absolute, (CFTypeRef)url, (CFTypeRef)baseURL, (CFTypeRef)baseText,
-                        (CFTypeRef)relativeText})
+  for (CFTypeRef obj :
+       {(CFTypeRef)absolute, (CFTypeRef)url, (CFTypeRef)baseURL, (CFTypeRef)baseText, (CFTypeRef)relativeText})
     if (obj) CFRelease(obj);
   return text;
 }
@@ -26,11 +26,21 @@ TEST_F(URLTest, RelativeReferencesResolveAgainstTheBase) {
   struct Case {
     const char *relative, *expected;
   } cases[] = {
-      {"g", "http://a/b/c/g"},         {"./g", "http://a/b/c/g"},     {"g/", "http://a/b/c/g/"},
-      {"/g", "http://a/g"},            {"//g", "http://g"},           {"?y", "http://a/b/c/d;p?y"},
-      {"g?y", "http://a/b/c/g?y"},     {"#s", "http://a/b/c/d;p?q#s"}, {"..", "http://a/b/"},
-      {"../g", "http://a/b/g"},        {"../../g", "http://a/g"},     {"../../../g", "http://a/g"},
-      {"g;x=1/../y", "http://a/b/c/y"}, {"ftp://other/x", "ftp://other/x"}, {"", "http://a/b/c/d;p?q"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"..", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../../g", "http://a/g"},
+      {"../../../g", "http://a/g"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+      {"ftp://other/x", "ftp://other/x"},
+      {"", "http://a/b/c/d;p?q"},
   };
   for (const Case &c : cases) EXPECT_EQ(Resolve("http://a/b/c/d;p?q", c.relative), c.expected) << c.relative;
 }
@@ -116,7 +126,8 @@ TEST_F(URLTest, PercentEscapes) {
   EXPECT_EQ(TakeText(decoded), "a b\xC3\xA9%2F");
   EXPECT_EQ(CFURLCreateStringByReplacingPercentEscapes(nullptr, CFSTR("bad%C3"), CFSTR("")), nullptr);
   CFStringRef in = MakeString("a b/\xC3\xA9%");
-  CFStringRef encoded = CFURLCreateStringByAddingPercentEscapes(nullptr, in, nullptr, CFSTR("/"), kCFStringEncodingUTF8);
+  CFStringRef encoded =
+      CFURLCreateStringByAddingPercentEscapes(nullptr, in, nullptr, CFSTR("/"), kCFStringEncodingUTF8);
   EXPECT_EQ(TakeText(encoded), "a%20b%2F%C3%A9%");
   CFRelease(in);
 }

@@ -16,11 +16,11 @@
 #include "host_run.h"
 
 struct Cf2HostRun {
-    qzx_host::Config config;
-    bool siblings = true;
-    // Calls of two folder-item entries, counted through the test's resolver.
-    long folderItemFromFSSpecCalls = 0;
-    long folderItemFromParentCalls = 0;
+  qzx_host::Config config;
+  bool siblings = true;
+  // Calls of two folder-item entries, counted through the test's resolver.
+  long folderItemFromFSSpecCalls = 0;
+  long folderItemFromParentCalls = 0;
 };
 
 Cf2HostRun &TheRun();

@@ -10,44 +10,37 @@ using qzx_host::Value;
 namespace {
 
 struct ScalarCase {
-    const char *name;
-    std::function<CFTypeRef()> make;  // a new CF value (released by the case), or null
-    int32_t varType;                  // the host Variant type of the result (0: nil)
-    std::string text;                 // the result's value as text
+  const char *name;
+  std::function<CFTypeRef()> make;  // a new CF value (released by the case), or null
+  int32_t varType;                  // the host Variant type of the result (0: nil)
+  std::string text;                 // the result's value as text
 };
 
 template <typename T>
-std::function<CFTypeRef()> Number(CFNumberType type, T value)
-{
-    return [type, value] { return (CFTypeRef)NewCFNumber(type, &value); };
+std::function<CFTypeRef()> Number(CFNumberType type, T value) {
+  return [type, value] { return (CFTypeRef)NewCFNumber(type, &value); };
 }
 
-std::function<CFTypeRef()> Text(const std::string &utf8)
-{
-    return [utf8] { return (CFTypeRef)NewCFString(utf8); };
+std::function<CFTypeRef()> Text(const std::string &utf8) {
+  return [utf8] { return (CFTypeRef)NewCFString(utf8); };
 }
 
-std::function<CFTypeRef()> Bytes(const std::string &bytes)
-{
-    return [bytes] {
-        return (CFTypeRef)CFDataCreate(kCFAllocatorDefault,
-                                       reinterpret_cast<const UInt8 *>(bytes.data()),
-                                       CFIndex(bytes.size()));
-    };
+std::function<CFTypeRef()> Bytes(const std::string &bytes) {
+  return [bytes] {
+    return (CFTypeRef)CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(bytes.data()),
+                                   CFIndex(bytes.size()));
+  };
 }
 
-std::function<CFTypeRef()> Constant(CFTypeRef value)
-{
-    return [value] { return CFRetain(value); };
+std::function<CFTypeRef()> Constant(CFTypeRef value) {
+  return [value] { return CFRetain(value); };
 }
 
-std::function<CFTypeRef()> URL(const std::string &text)
-{
-    return [text] {
-        CFHold string(NewCFString(text));
-        return (CFTypeRef)CFURLCreateWithString(kCFAllocatorDefault, (CFStringRef)string.get(),
-                                                nullptr);
-    };
+std::function<CFTypeRef()> URL(const std::string &text) {
+  return [text] {
+    CFHold string(NewCFString(text));
+    return (CFTypeRef)CFURLCreateWithString(kCFAllocatorDefault, (CFStringRef)string.get(), nullptr);
+  };
 }
 
 const ScalarCase kScalarCases[] = {
@@ -74,37 +67,32 @@ const ScalarCase kScalarCases[] = {
 
 using CFValues = Cf2HostTest;
 
-TEST_F(CFValues, ScalarsBecomeVariantsOfTheirKind)
-{
-    for (const ScalarCase &c : kScalarCases) {
-        SCOPED_TRACE(c.name);
-        CFHold cf(c.make());
-        Value result = Value::AdoptObject(GetCFTypeAsVariant(cf));
-        EXPECT_EQ(host().VarType(result), c.varType);
-        Value inside = host().Unbox(result);
-        if (c.varType == 8)
-            EXPECT_EQ(host().StringBytes(inside), c.text);
-        else
-            EXPECT_EQ(inside.ToUTF8(), c.text);
-    }
+TEST_F(CFValues, ScalarsBecomeVariantsOfTheirKind) {
+  for (const ScalarCase &c : kScalarCases) {
+    SCOPED_TRACE(c.name);
+    CFHold cf(c.make());
+    Value result = Value::AdoptObject(GetCFTypeAsVariant(cf));
+    EXPECT_EQ(host().VarType(result), c.varType);
+    Value inside = host().Unbox(result);
+    if (c.varType == 8) EXPECT_EQ(host().StringBytes(inside), c.text);
+    else EXPECT_EQ(inside.ToUTF8(), c.text);
+  }
 }
 
-TEST_F(CFValues, DataKeepsNoTextEncodingAndTextIsUTF8)
-{
-    CFHold data(Bytes("\xFF\x00")());
-    CFHold text(Text("x")());
-    Value fromData = host().Unbox(Value::AdoptObject(GetCFTypeAsVariant(data)));
-    Value fromText = host().Unbox(Value::AdoptObject(GetCFTypeAsVariant(text)));
-    EXPECT_EQ(host().StringEncoding(fromData), qzx_host::kEncodingNone);
-    EXPECT_EQ(host().StringEncoding(fromText), qzx_host::kEncodingUTF8);
+TEST_F(CFValues, DataKeepsNoTextEncodingAndTextIsUTF8) {
+  CFHold data(Bytes("\xFF\x00")());
+  CFHold text(Text("x")());
+  Value fromData = host().Unbox(Value::AdoptObject(GetCFTypeAsVariant(data)));
+  Value fromText = host().Unbox(Value::AdoptObject(GetCFTypeAsVariant(text)));
+  EXPECT_EQ(host().StringEncoding(fromData), qzx_host::kEncodingNone);
+  EXPECT_EQ(host().StringEncoding(fromText), qzx_host::kEncodingUTF8);
 }
 
-TEST_F(CFValues, NumbersConvertDirectly)
-{
-    int16_t small = 300;
-    CFHold number(NewCFNumber(kCFNumberShortType, &small));
-    Value result = Value::AdoptObject(ConvertCFNumber((CFNumberRef)number.get()));
-    EXPECT_EQ(host().VarType(result), 2);
-    EXPECT_EQ(host().Unbox(result).AsInt32(), 300);
-    EXPECT_EQ(ConvertCFNumber(nullptr), nullptr);
+TEST_F(CFValues, NumbersConvertDirectly) {
+  int16_t small = 300;
+  CFHold number(NewCFNumber(kCFNumberShortType, &small));
+  Value result = Value::AdoptObject(ConvertCFNumber((CFNumberRef)number.get()));
+  EXPECT_EQ(host().VarType(result), 2);
+  EXPECT_EQ(host().Unbox(result).AsInt32(), 300);
+  EXPECT_EQ(ConvertCFNumber(nullptr), nullptr);
 }

@@ -14,11 +14,11 @@
 #include "host_run.h"
 
 struct Host2CFRun {
-    qzx_host::Config config;
-    bool siblings = true;
-    // Element procedures asked of the host (one per element read or written through it).
-    long getProcRequests = 0;
-    long setProcRequests = 0;
+  qzx_host::Config config;
+  bool siblings = true;
+  // Element procedures asked of the host (one per element read or written through it).
+  long getProcRequests = 0;
+  long setProcRequests = 0;
 };
 
 Host2CFRun &TheRun();

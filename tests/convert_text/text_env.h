@@ -16,9 +16,9 @@
 #include "host_run.h"
 
 struct TextRun {
-    std::string versionText;
-    qzx_host::Config config;
-    double version = 0.0;  // what the frame reads at start (0.0 without a version)
+  std::string versionText;
+  qzx_host::Config config;
+  double version = 0.0;  // what the frame reads at start (0.0 without a version)
 };
 
 TextRun &TheRun();
@@ -32,9 +32,9 @@ void ResetEntryCalls();
 
 // The frame's scratch memory (AllocateClearMemory / FreeMemoryNow) as the hooks saw it.
 struct ScratchLog {
-    std::vector<int64_t> requested;  // every size asked for
-    int allocated = 0;               // buffers handed out
-    int freed = 0;                   // non-null buffers given back
+  std::vector<int64_t> requested;  // every size asked for
+  int allocated = 0;               // buffers handed out
+  int freed = 0;                   // non-null buffers given back
 };
 ScratchLog &Scratch();
 void ResetScratch();

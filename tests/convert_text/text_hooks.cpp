@@ -14,16 +14,18 @@ int gUnalignedUnits = 0;
 }  // namespace
 
 ScratchLog &Scratch() { return gScratch; }
-void ResetScratch()
-{
-    gScratch = ScratchLog();
-    gFailNextScratch = false;
-    gCapacities.clear();
-    gUnalignedUnits = 0;
+void ResetScratch() {
+  gScratch = ScratchLog();
+  gFailNextScratch = false;
+  gCapacities.clear();
+  gUnalignedUnits = 0;
 }
 int &UnalignedUnitCalls() { return gUnalignedUnits; }
 void FailNextScratch() { gFailNextScratch = true; }
-void ReportNextStringLength(CFIndex units) { gReportLength = true; gReportedLength = units; }
+void ReportNextStringLength(CFIndex units) {
+  gReportLength = true;
+  gReportedLength = units;
+}
 std::vector<CFIndex> &CStringCapacities() { return gCapacities; }
 
 extern "C" {
@@ -34,46 +36,38 @@ Boolean __real_CFStringGetCString(CFStringRef s, char *buffer, CFIndex size, CFS
 CFStringRef __real_CFStringCreateWithCharacters(CFAllocatorRef a, const UniChar *units, CFIndex n);
 
 // AllocateClearMemory(int64_t)
-void *__wrap__Z19AllocateClearMemoryx(int64_t size)
-{
-    gScratch.requested.push_back(size);
-    if (gFailNextScratch || size > kScratchRefusedAbove) {
-        gFailNextScratch = false;
-        return nullptr;
-    }
-    void *memory = __real__Z19AllocateClearMemoryx(size);
-    if (memory)
-        gScratch.allocated++;
-    return memory;
+void *__wrap__Z19AllocateClearMemoryx(int64_t size) {
+  gScratch.requested.push_back(size);
+  if (gFailNextScratch || size > kScratchRefusedAbove) {
+    gFailNextScratch = false;
+    return nullptr;
+  }
+  void *memory = __real__Z19AllocateClearMemoryx(size);
+  if (memory) gScratch.allocated++;
+  return memory;
 }
 
 // FreeMemoryNow(void *)
-void __wrap__Z13FreeMemoryNowPv(void *memory)
-{
-    if (memory)
-        gScratch.freed++;
-    __real__Z13FreeMemoryNowPv(memory);
+void __wrap__Z13FreeMemoryNowPv(void *memory) {
+  if (memory) gScratch.freed++;
+  __real__Z13FreeMemoryNowPv(memory);
 }
 
-CFIndex __wrap_CFStringGetLength(CFStringRef s)
-{
-    if (gReportLength) {
-        gReportLength = false;
-        return gReportedLength;
-    }
-    return __real_CFStringGetLength(s);
+CFIndex __wrap_CFStringGetLength(CFStringRef s) {
+  if (gReportLength) {
+    gReportLength = false;
+    return gReportedLength;
+  }
+  return __real_CFStringGetLength(s);
 }
 
-Boolean __wrap_CFStringGetCString(CFStringRef s, char *buffer, CFIndex size, CFStringEncoding e)
-{
-    gCapacities.push_back(size);
-    return __real_CFStringGetCString(s, buffer, size, e);
+Boolean __wrap_CFStringGetCString(CFStringRef s, char *buffer, CFIndex size, CFStringEncoding e) {
+  gCapacities.push_back(size);
+  return __real_CFStringGetCString(s, buffer, size, e);
 }
 
-CFStringRef __wrap_CFStringCreateWithCharacters(CFAllocatorRef a, const UniChar *units, CFIndex n)
-{
-    if (reinterpret_cast<uintptr_t>(units) % alignof(UniChar) != 0)
-        gUnalignedUnits++;
-    return __real_CFStringCreateWithCharacters(a, units, n);
+CFStringRef __wrap_CFStringCreateWithCharacters(CFAllocatorRef a, const UniChar *units, CFIndex n) {
+  if (reinterpret_cast<uintptr_t>(units) % alignof(UniChar) != 0) gUnalignedUnits++;
+  return __real_CFStringCreateWithCharacters(a, units, n);
 }
 }

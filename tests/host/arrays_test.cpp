@@ -17,18 +17,18 @@ class ArraysTest : public HostFixture {
     StartHost();
     create = Entry<REALarray (*)(int32_t, int32_t)>("RuntimeArrayCreateSingleDimBoundedArray");
     ubound = Entry<int32_t (*)(REALarray)>("RuntimeUBound");
-    getProc = Entry<void* (*)(REALarray)>("RuntimeArrayDirectGetGetProc");
-    setProc = Entry<void* (*)(REALarray)>("RuntimeArrayDirectGetSetProc");
-    insertProc = Entry<void* (*)(REALarray)>("RuntimeArrayDirectGetInsertProc");
+    getProc = Entry<void *(*)(REALarray)>("RuntimeArrayDirectGetGetProc");
+    setProc = Entry<void *(*)(REALarray)>("RuntimeArrayDirectGetSetProc");
+    insertProc = Entry<void *(*)(REALarray)>("RuntimeArrayDirectGetInsertProc");
   }
   void TearDown() override {
     EXPECT_EQ(host_->LiveObjects(), startObjects_);
     EXPECT_EQ(host_->LiveStrings(), startStrings_);
     HostFixture::TearDown();
   }
-  static void* Store(REALarray a) { return reinterpret_cast<void**>(a)[2]; }
+  static void *Store(REALarray a) { return reinterpret_cast<void **>(a)[2]; }
   // As the misuse log writes an address: 0x and hex digits, null as 0x0.
-  static std::string Address(const void* p) {
+  static std::string Address(const void *p) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(p));
     return text;
@@ -44,7 +44,7 @@ class ArraysTest : public HostFixture {
     reinterpret_cast<void (*)(REALarray, T, int32_t)>(setProc(arr))(arr, b, 1);
     reinterpret_cast<void (*)(REALarray, int32_t, T)>(insertProc(arr))(arr, 0, a);
     EXPECT_EQ(ubound(arr), 2);
-    auto get = reinterpret_cast<void (*)(REALarray, int32_t, T*)>(getProc(arr));
+    auto get = reinterpret_cast<void (*)(REALarray, int32_t, T *)>(getProc(arr));
     T x{}, y{}, z{};
     get(arr, 0, &x);
     get(arr, 2, &y);
@@ -52,7 +52,7 @@ class ArraysTest : public HostFixture {
     EXPECT_EQ(std::memcmp(&x, &a, sizeof(T)), 0) << "type " << type;
     EXPECT_EQ(std::memcmp(&y, &b, sizeof(T)), 0) << "type " << type;
     EXPECT_EQ(z, T{}) << "type " << type;
-    const T* store = static_cast<const T*>(Store(arr));
+    const T *store = static_cast<const T *>(Store(arr));
     EXPECT_EQ(std::memcmp(&store[0], &a, sizeof(T)), 0) << "type " << type;
     EXPECT_EQ(std::memcmp(&store[2], &b, sizeof(T)), 0) << "type " << type;
     T out = a;
@@ -72,9 +72,9 @@ class ArraysTest : public HostFixture {
 
   REALarray (*create)(int32_t, int32_t);
   int32_t (*ubound)(REALarray);
-  void* (*getProc)(REALarray);
-  void* (*setProc)(REALarray);
-  void* (*insertProc)(REALarray);
+  void *(*getProc)(REALarray);
+  void *(*setProc)(REALarray);
+  void *(*insertProc)(REALarray);
 };
 
 TEST_F(ArraysTest, ScalarElementTypesByBothReadPaths) {
@@ -96,7 +96,7 @@ TEST_F(ArraysTest, ObjectAndStringElementsAreHeldByTheArray) {
   reinterpret_cast<void (*)(REALarray, int32_t, REALobject)>(insertProc(arr))(arr, 0, d.Object());
   EXPECT_EQ(host_->RefCount(d), 2);
   REALobject got = nullptr;
-  reinterpret_cast<void (*)(REALarray, int32_t, REALobject*)>(getProc(arr))(arr, 0, &got);
+  reinterpret_cast<void (*)(REALarray, int32_t, REALobject *)>(getProc(arr))(arr, 0, &got);
   EXPECT_EQ(got, d.Object());
   EXPECT_EQ(host_->RefCount(d), 3);  // the getter hands out its own reference
   Value::AdoptObject(got);
@@ -150,7 +150,7 @@ TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
   REALarray notArray = reinterpret_cast<REALarray>(d.Object());
   EXPECT_EQ(ubound(notArray), -1);
   int32_t place = 7;
-  reinterpret_cast<void (*)(REALarray, int32_t, int32_t*)>(getProc(notArray))(notArray, 0, &place);
+  reinterpret_cast<void (*)(REALarray, int32_t, int32_t *)>(getProc(notArray))(notArray, 0, &place);
   EXPECT_EQ(place, 7);  // nothing written
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(nullptr))(nullptr, 0, 1);
   REALarray ints = create(qzx_host::kArrayInteger, 0);
@@ -158,16 +158,16 @@ TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
   reinterpret_cast<void (*)(REALarray, int32_t, int32_t)>(insertProc(ints))(ints, 3, 9);
   EXPECT_EQ(ubound(ints), 0);
   std::string dict = Address(d.Object()), array = Address(ints);
-  EXPECT_EQ(qzxtest::TakeMisuse(),
-            (std::vector<std::string>{
-                "not an array in RuntimeUBound (" + dict + ")",
-                "not an array in RuntimeArrayDirectGetGetProc (" + dict + ")",
-                "not an array in RuntimeArrayDirectGetInsertProc (" + Address(nullptr) + ")",
-                "index 9 out of range (1 elements) in the element setter of RuntimeArrayDirectGetSetProc (" +
-                    array + ")",
-                "index 3 out of range (1 elements) in the element inserter of RuntimeArrayDirectGetInsertProc (" +
-                    array + ")",
-            }));
+  EXPECT_EQ(
+      qzxtest::TakeMisuse(),
+      (std::vector<std::string>{
+          "not an array in RuntimeUBound (" + dict + ")",
+          "not an array in RuntimeArrayDirectGetGetProc (" + dict + ")",
+          "not an array in RuntimeArrayDirectGetInsertProc (" + Address(nullptr) + ")",
+          "index 9 out of range (1 elements) in the element setter of RuntimeArrayDirectGetSetProc (" + array + ")",
+          "index 3 out of range (1 elements) in the element inserter of RuntimeArrayDirectGetInsertProc (" + array +
+              ")",
+      }));
   Value::AdoptObject(reinterpret_cast<REALobject>(ints));
 }
 
@@ -176,7 +176,7 @@ TEST_F(ArraysTest, BadInputGivesTheDocumentedAnswer) {
 TEST_F(ArraysTest, WrongElementTypesAndDeadValuesAreRecorded) {
   REALarray ints = create(qzx_host::kArrayInteger, 0);
   REALarray strings = create(qzx_host::kArrayString, 0);
-  auto intGetter = reinterpret_cast<void (*)(REALarray, int32_t, int32_t*)>(getProc(ints));
+  auto intGetter = reinterpret_cast<void (*)(REALarray, int32_t, int32_t *)>(getProc(ints));
   int32_t place = 7;
   intGetter(strings, 0, &place);
   EXPECT_EQ(place, 7);

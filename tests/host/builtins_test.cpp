@@ -24,7 +24,7 @@ class BuiltinsTest : public HostFixture {
     EXPECT_EQ(host_->LiveStrings(), startStrings_);
     HostFixture::TearDown();
   }
-  Value Var(const Value& v) { return host_->Box(v); }
+  Value Var(const Value &v) { return host_->Box(v); }
 };
 
 using SetterFn = void (*)(REALobject, REALobject, REALobject);
@@ -33,24 +33,26 @@ using KeyFn = REALobject (*)(REALobject, int32_t);
 
 TEST_F(BuiltinsTest, DictionaryThroughItsThreeDeclarations) {
   Value d = host_->NewDictionary();
-  auto load = Entry<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
+  auto load = Entry<void *(*)(REALobject, const char *)>("REALLoadObjectMethod");
   auto set = reinterpret_cast<SetterFn>(load(d.Object(), "Value(key As Variant, Assigns _value As Variant)"));
   auto get = reinterpret_cast<GetterFn>(load(d.Object(), "Value(key As Variant) As Variant"));
   auto key = reinterpret_cast<KeyFn>(load(d.Object(), "Key(index As Integer) As Variant"));
   ASSERT_TRUE(set && get && key);
-  const struct { Value k, v; } kEntries[] = {
+  const struct {
+    Value k, v;
+  } kEntries[] = {
       {Value::Str("Width"), Value::Int32(1440)},
       {Value::Int32(7), Value::Str("seven")},
       {Value::Double(2.5), Value::Boolean(true)},
       {Value::Str("Height"), Value::Int32(900)},
   };
-  for (const auto& e : kEntries) set(d.Object(), Var(e.k).Object(), Var(e.v).Object());
+  for (const auto &e : kEntries) set(d.Object(), Var(e.k).Object(), Var(e.v).Object());
   set(d.Object(), Var(Value::Str("WIDTH")).Object(), Var(Value::Int32(1680)).Object());  // same key
-  auto count = Entry<bool (*)(REALobject, const char*, int32_t*)>("REALGetPropValueInt");
+  auto count = Entry<bool (*)(REALobject, const char *, int32_t *)>("REALGetPropValueInt");
   int32_t n = 0;
   ASSERT_TRUE(count(d.Object(), "Count", &n));
   EXPECT_EQ(n, 4);
-  const char* const kOrder[] = {"Width", "7", "2.5", "Height"};
+  const char *const kOrder[] = {"Width", "7", "2.5", "Height"};
   for (int32_t i = 0; i < 4; ++i) {
     Value k = Value::AdoptObject(key(d.Object(), i));
     EXPECT_EQ(host_->Unbox(k).ToUTF8(), kOrder[i]);
@@ -91,16 +93,23 @@ TEST_F(BuiltinsTest, DictionaryFromHostCode) {
 }
 
 TEST_F(BuiltinsTest, VariantsBoxWithTheHostsTypeCodes) {
-  const struct { Value v; int32_t code; const char* text; } kCases[] = {
-      {Value::Int32(-3), qzx_host::kVarInteger, "-3"},      {Value::Int64(1LL << 40), qzx_host::kVarInt64, "1099511627776"},
-      {Value::Single(0.5f), qzx_host::kVarSingle, "0.5"},    {Value::Double(2.2), qzx_host::kVarDouble, "2.2"},
-      {Value::Str("text"), qzx_host::kVarString, "text"},    {Value::Boolean(true), qzx_host::kVarBoolean, "True"},
+  const struct {
+    Value v;
+    int32_t code;
+    const char *text;
+  } kCases[] = {
+      {Value::Int32(-3), qzx_host::kVarInteger, "-3"},
+      {Value::Int64(1LL << 40), qzx_host::kVarInt64, "1099511627776"},
+      {Value::Single(0.5f), qzx_host::kVarSingle, "0.5"},
+      {Value::Double(2.2), qzx_host::kVarDouble, "2.2"},
+      {Value::Str("text"), qzx_host::kVarString, "text"},
+      {Value::Boolean(true), qzx_host::kVarBoolean, "True"},
       {Value::Color(0x102030), qzx_host::kVarColor, "1056816"},
   };
   auto toString = Entry<REALstring (*)(REALobject)>("VariantToString");
   auto typeOf = reinterpret_cast<int32_t (*)(REALobject)>(
-      Entry<void* (*)(const char*)>("REALLoadGlobalMethod")("VarType(value As Variant) As Int32"));
-  for (const auto& c : kCases) {
+      Entry<void *(*)(const char *)>("REALLoadGlobalMethod")("VarType(value As Variant) As Int32"));
+  for (const auto &c : kCases) {
     Value box = Var(c.v);
     EXPECT_EQ(host_->ClassName(box), "Variant");
     EXPECT_EQ(typeOf(box.Object()), c.code) << c.text;
@@ -142,10 +151,10 @@ TEST_F(BuiltinsTest, VariantReadersAndTheirPropertyFallbacks) {
   EXPECT_EQ(host_->RefCount(text), 2);  // the Variant holds the string
   Value i = Value::AdoptObject(fromInt(-8));
   // The fall-back properties read the same values.
-  auto getLong = Entry<bool (*)(REALobject, const char*, int64_t*)>("REALGetPropValueInt64");
-  auto getSingle = Entry<bool (*)(REALobject, const char*, float*)>("REALGetPropValueSingle");
-  auto getDouble = Entry<bool (*)(REALobject, const char*, double*)>("REALGetPropValueDouble");
-  auto getString = Entry<bool (*)(REALobject, const char*, REALstring*)>("REALGetPropValueString");
+  auto getLong = Entry<bool (*)(REALobject, const char *, int64_t *)>("REALGetPropValueInt64");
+  auto getSingle = Entry<bool (*)(REALobject, const char *, float *)>("REALGetPropValueSingle");
+  auto getDouble = Entry<bool (*)(REALobject, const char *, double *)>("REALGetPropValueDouble");
+  auto getString = Entry<bool (*)(REALobject, const char *, REALstring *)>("REALGetPropValueString");
   int64_t l = 0;
   ASSERT_TRUE(getLong(big.Object(), "LongValue", &l));
   EXPECT_EQ(l, 0x123456789LL);
@@ -170,12 +179,15 @@ TEST_F(BuiltinsTest, StringVariantsReadAsNumbersTheWayTheHostReadsText) {
   auto fromString = Entry<REALobject (*)(REALstring)>("StringToVariant");
   auto toInt = Entry<int32_t (*)(REALobject)>("VariantToInt32");
   auto toDouble = Entry<double (*)(REALobject)>("VariantToDouble");
-  const struct { const char* text; int32_t integer; double real; } kCases[] = {
-      {"42", 42, 42.0},   {"010", 10, 10.0},     {"-7 apples", -7, -7.0}, {"&h1F", 31, 31.0},
-      {"12.75", 12, 12.75}, {"3e2", 300, 300.0}, {"2e", 2, 2.0},          {"0x10", 0, 0.0},
-      {"abc", 0, 0.0},    {"", 0, 0.0},
+  const struct {
+    const char *text;
+    int32_t integer;
+    double real;
+  } kCases[] = {
+      {"42", 42, 42.0},    {"010", 10, 10.0}, {"-7 apples", -7, -7.0}, {"&h1F", 31, 31.0}, {"12.75", 12, 12.75},
+      {"3e2", 300, 300.0}, {"2e", 2, 2.0},    {"0x10", 0, 0.0},        {"abc", 0, 0.0},    {"", 0, 0.0},
   };
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     Value text = Value::Str(c.text);
     Value v = Value::AdoptObject(fromString(text.String()));
     EXPECT_EQ(toInt(v.Object()), c.integer) << c.text;
@@ -187,11 +199,13 @@ TEST_F(BuiltinsTest, StringVariantsReadAsNumbersTheWayTheHostReadsText) {
 TEST_F(BuiltinsTest, DateFieldsAndTotalSeconds) {
   Value date = New("Date");
   std::string error;
-  const struct { const char* name; int32_t value; } kFields[] = {
-      {"Year", 2001}, {"Month", 1}, {"Day", 1}, {"Hour", 0}, {"Minute", 0}, {"Second", 30}};
-  for (const auto& f : kFields) ASSERT_TRUE(host_->SetProperty(date, f.name, Value::Int32(f.value), &error)) << error;
-  for (const auto& f : kFields) EXPECT_EQ(Get(date, f.name).AsInt32(), f.value) << f.name;
-  EXPECT_EQ(Get(date, "TotalSeconds").AsDouble(), 3061152030.0);  // from 1904-01-01
+  const struct {
+    const char *name;
+    int32_t value;
+  } kFields[] = {{"Year", 2001}, {"Month", 1}, {"Day", 1}, {"Hour", 0}, {"Minute", 0}, {"Second", 30}};
+  for (const auto &f : kFields) ASSERT_TRUE(host_->SetProperty(date, f.name, Value::Int32(f.value), &error)) << error;
+  for (const auto &f : kFields) EXPECT_EQ(Get(date, f.name).AsInt32(), f.value) << f.name;
+  EXPECT_EQ(Get(date, "TotalSeconds").AsDouble(), 3061152030.0);             // from 1904-01-01
   ASSERT_TRUE(host_->SetProperty(date, "Month", Value::Int32(13), &error));  // carries into the year
   EXPECT_EQ(Get(date, "Year").AsInt32(), 2002);
   EXPECT_EQ(Get(date, "Month").AsInt32(), 1);
@@ -209,15 +223,12 @@ TEST_F(BuiltinsTest, DatesBeyondTheCalendar) {
     double total;
     int32_t year, month, day, hour, minute, second;
   } kCases[] = {
-      {1e300, 285428685, 11, 10, 7, 36, 32},
-      {9007199254740992.0, 285428685, 11, 10, 7, 36, 32},
-      {kInf, 285428685, 11, 10, 7, 36, 32},
-      {-1e300, -285424878, 2, 19, 16, 23, 28},
-      {-kInf, -285424878, 2, 19, 16, 23, 28},
-      {std::nan(""), 1904, 1, 1, 0, 0, 0},
+      {1e300, 285428685, 11, 10, 7, 36, 32},  {9007199254740992.0, 285428685, 11, 10, 7, 36, 32},
+      {kInf, 285428685, 11, 10, 7, 36, 32},   {-1e300, -285424878, 2, 19, 16, 23, 28},
+      {-kInf, -285424878, 2, 19, 16, 23, 28}, {std::nan(""), 1904, 1, 1, 0, 0, 0},
   };
   std::string error;
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     SCOPED_TRACE(c.total);
     Value date = New("Date");
     ASSERT_TRUE(host_->SetProperty(date, "TotalSeconds", Value::Double(c.total), &error)) << error;
@@ -243,9 +254,9 @@ TEST_F(BuiltinsTest, MemoryBlockAccessorsAndEntries) {
   EXPECT_EQ(Call(mb, "Int32Value", {Value::Int32(4)}).AsInt32(), -2);
   EXPECT_EQ(Call(mb, "Byte", {Value::Int32(4)}).AsInt32(), 0xFE);
   EXPECT_EQ(Call(mb, "SingleValue", {Value::Int32(0)}).AsSingle(), 0.75f);
-  auto ptr = Entry<void* (*)(REALmemoryBlock)>("memoryBlockGetPtr");
+  auto ptr = Entry<void *(*)(REALmemoryBlock)>("memoryBlockGetPtr");
   auto size = Entry<int32_t (*)(REALmemoryBlock)>("memoryBlockGetSize");
-  auto* bytes = static_cast<unsigned char*>(ptr(reinterpret_cast<REALmemoryBlock>(mb.Object())));
+  auto *bytes = static_cast<unsigned char *>(ptr(reinterpret_cast<REALmemoryBlock>(mb.Object())));
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(bytes[7], 0xFF);
   EXPECT_EQ(size(reinterpret_cast<REALmemoryBlock>(mb.Object())), 8);
@@ -303,29 +314,29 @@ TEST_F(FolderItemTest, MembersOfAFolderItem) {
   Value missing = Call(folder, "Child", {Value::Str("missing.txt")});
   EXPECT_FALSE(Get(missing, "Exists").AsBoolean());
   EXPECT_TRUE(Get(host_->FolderItemForPath("/"), "Parent").IsNil());
-  auto load = Entry<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
+  auto load = Entry<void *(*)(REALobject, const char *)>("REALLoadObjectMethod");
   EXPECT_NE(load(folder.Object(), "TrueItem(Index as integer) as Folderitem"), nullptr);
   EXPECT_EQ(load(host_->NewMemoryBlock(1).Object(), "TrueItem(Index as integer) as Folderitem"), nullptr);
 }
 
 TEST_F(FolderItemTest, FSRefAndFSSpecBridges) {
-  auto toRef = Entry<bool (*)(REALfolderItem, FSRef*, HFSUniStr255*)>("REALFSRefFromFolderItem");
-  auto fromParent = Entry<REALfolderItem (*)(const FSRef*, const HFSUniStr255*)>("REALFolderItemFromParentFSRef");
-  auto toSpec = Entry<bool (*)(FSSpec*, REALfolderItem)>("REALFSSpecFromFolderItem");
-  auto fromSpec = Entry<REALfolderItem (*)(const FSSpec*)>("FolderItemFromFSSpec");
-  auto F = [](const Value& v) { return reinterpret_cast<REALfolderItem>(v.Object()); };
+  auto toRef = Entry<bool (*)(REALfolderItem, FSRef *, HFSUniStr255 *)>("REALFSRefFromFolderItem");
+  auto fromParent = Entry<REALfolderItem (*)(const FSRef *, const HFSUniStr255 *)>("REALFolderItemFromParentFSRef");
+  auto toSpec = Entry<bool (*)(FSSpec *, REALfolderItem)>("REALFSSpecFromFolderItem");
+  auto fromSpec = Entry<REALfolderItem (*)(const FSSpec *)>("FolderItemFromFSSpec");
+  auto F = [](const Value &v) { return reinterpret_cast<REALfolderItem>(v.Object()); };
   Value file = host_->FolderItemForPath(dir_ + "/a.txt");
   Value missing = host_->FolderItemForPath(dir_ + "/Cafe\xCC\x81.txt");  // decomposed already
   FSRef ref;
   UInt8 path[1024];
   ASSERT_TRUE(toRef(F(file), &ref, nullptr));
   ASSERT_EQ(FSRefMakePath(&ref, path, sizeof path), noErr);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(path)), dir_ + "/a.txt");
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(path)), dir_ + "/a.txt");
   EXPECT_FALSE(toRef(F(missing), &ref, nullptr));  // an FSRef names an existing item
   HFSUniStr255 name;
   ASSERT_TRUE(toRef(F(missing), &ref, &name));
   ASSERT_EQ(FSRefMakePath(&ref, path, sizeof path), noErr);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(path)), dir_);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(path)), dir_);
   EXPECT_EQ(name.length, 9);
   EXPECT_EQ(name.unicode[4], 0x0301);
   Value back = Value::AdoptObject(reinterpret_cast<REALobject>(fromParent(&ref, &name)));
@@ -355,7 +366,7 @@ TEST_F(FolderItemTest, FSRefAndFSSpecBridges) {
   EXPECT_EQ(host_->FolderItemPath(viaSpec), dir_ + "/absent.txt");
   EXPECT_FALSE(toSpec(&spec, F(host_->FolderItemForPath("/no/such/folder/x"))));
   // The volume root comes back through its FSSpec.
-  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>("/"), &ref, nullptr), noErr);
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8 *>("/"), &ref, nullptr), noErr);
   ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
   Value root = Value::AdoptObject(reinterpret_cast<REALobject>(fromSpec(&spec)));
   EXPECT_EQ(host_->FolderItemPath(root), "/");
@@ -369,17 +380,17 @@ TEST_F(FolderItemTest, FSRefAndFSSpecBridges) {
 // A name handed in names one item of the folder, or gives nil: never the folder itself, its
 // parent or an item further down.
 TEST_F(FolderItemTest, NamesThatWouldLeaveTheFolderGiveNil) {
-  auto fromParent = Entry<REALfolderItem (*)(const FSRef*, const HFSUniStr255*)>("REALFolderItemFromParentFSRef");
-  auto fromSpec = Entry<REALfolderItem (*)(const FSSpec*)>("FolderItemFromFSSpec");
-  auto toSpec = Entry<bool (*)(FSSpec*, REALfolderItem)>("REALFSSpecFromFolderItem");
+  auto fromParent = Entry<REALfolderItem (*)(const FSRef *, const HFSUniStr255 *)>("REALFolderItemFromParentFSRef");
+  auto fromSpec = Entry<REALfolderItem (*)(const FSSpec *)>("FolderItemFromFSSpec");
+  auto toSpec = Entry<bool (*)(FSSpec *, REALfolderItem)>("REALFSSpecFromFolderItem");
   FSRef folderRef;
-  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(dir_.c_str()), &folderRef, nullptr), noErr);
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8 *>(dir_.c_str()), &folderRef, nullptr), noErr);
   FSSpec spec;  // the FSSpec of a missing item of the folder, whose name is then replaced
   ASSERT_TRUE(toSpec(&spec, reinterpret_cast<REALfolderItem>(host_->FolderItemForPath(dir_ + "/x").Object())));
-  for (const char* name : {"..", ".", "a/b", "../b.txt"}) {
+  for (const char *name : {"..", ".", "a/b", "../b.txt"}) {
     EXPECT_TRUE(Call(Folder(), "Child", {Value::Str(name)}).IsNil()) << name;
     HFSUniStr255 uni = {};
-    for (const char* c = name; *c; ++c) uni.unicode[uni.length++] = (UniChar)*c;
+    for (const char *c = name; *c; ++c) uni.unicode[uni.length++] = (UniChar)*c;
     EXPECT_EQ(fromParent(&folderRef, &uni), nullptr) << name;
     spec.name[0] = (unsigned char)std::strlen(name);
     std::memcpy(spec.name + 1, name, spec.name[0]);
@@ -388,9 +399,9 @@ TEST_F(FolderItemTest, NamesThatWouldLeaveTheFolderGiveNil) {
 }
 
 TEST_F(BuiltinsTest, ExceptionsAndTheirSubclasses) {
-  const char* const kClasses[] = {"NilObjectException", "PlatformNotSupportedException", "OutOfBoundsException",
+  const char *const kClasses[] = {"NilObjectException", "PlatformNotSupportedException", "OutOfBoundsException",
                                   "TypeMismatchException"};
-  for (const char* cls : kClasses) {
+  for (const char *cls : kClasses) {
     EXPECT_EQ(host_->SuperclassName(cls), "RuntimeException");
     Value e = host_->NewException(cls, "message");
     host_->Raise(e);

@@ -13,7 +13,7 @@ class DictionaryTest : public HostFixture {
   void SetUp() override {
     StartHost();
     dict = host_->NewDictionary();
-    auto load = Entry<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
+    auto load = Entry<void *(*)(REALobject, const char *)>("REALLoadObjectMethod");
     set = reinterpret_cast<Setter>(load(dict.Object(), "Value(key As Variant, Assigns _value As Variant)"));
     get = reinterpret_cast<Getter>(load(dict.Object(), "Value(key As Variant) As Variant"));
     key = reinterpret_cast<KeyGetter>(load(dict.Object(), "Key(index As Integer) As Variant"));
@@ -31,7 +31,7 @@ class DictionaryTest : public HostFixture {
     HostFixture::TearDown();
   }
   int32_t Count() { return Get(dict, "Count").AsInt32(); }
-  Value Boxed(const Value& v) { return host_->Box(v); }
+  Value Boxed(const Value &v) { return host_->Box(v); }
   Value Int(int32_t n) { return Value::AdoptObject(toVariant(n)); }
   void Set(int32_t k, int32_t v) { set(dict.Object(), Int(k).Object(), Int(v).Object()); }
   int32_t KeyAt(int32_t index) { return fromVariant(Value::AdoptObject(key(dict.Object(), index)).Object()); }
@@ -56,20 +56,28 @@ class DictionaryTest : public HostFixture {
 TEST_F(DictionaryTest, KeysCompareAsTheHostComparesThem) {
   Value other = host_->NewDictionary();
   const struct {
-    const char* name;
+    const char *name;
     Value a, b;
     bool same;
   } kCases[] = {
       {"text without case", Value::Str("Width"), Value::Str("WIDTH"), true},
       {"different text", Value::Str("Width"), Value::Str("Widths"), false},
-      {"accented letters without case", Value::Str("\xC3\x89" "cole"), Value::Str("\xC3\xA9" "COLE"), true},
-      {"sharp s folds to ss", Value::Str("STRASSE"), Value::Str("stra\xC3\x9F" "e"), true},
+      {"accented letters without case",
+       Value::Str("\xC3\x89"
+                  "cole"),
+       Value::Str("\xC3\xA9"
+                  "COLE"),
+       true},
+      {"sharp s folds to ss", Value::Str("STRASSE"),
+       Value::Str("stra\xC3\x9F"
+                  "e"),
+       true},
       {"final and medial sigma", Value::Str("\xCE\xA3"), Value::Str("\xCF\x82"), true},
       {"Greek and Latin look-alikes", Value::Str("\xCE\x91"), Value::Str("A"), false},
       {"bytes fold ASCII letters", Value::Bytes("AB\xFF", qzx_host::kEncodingNone),
        Value::Bytes("ab\xFF", qzx_host::kEncodingNone), true},
-      {"MacRoman text by its characters", Value::Bytes("\x83", qzx_host::kEncodingMacRoman),
-       Value::Str("\xC3\xA9"), true},
+      {"MacRoman text by its characters", Value::Bytes("\x83", qzx_host::kEncodingMacRoman), Value::Str("\xC3\xA9"),
+       true},
       {"Integer and Int64", Value::Int32(5), Value::Int64(5), true},
       {"Integer and Double", Value::Int32(5), Value::Double(5.0), true},
       {"Integer and a Double fraction", Value::Int32(5), Value::Double(5.5), false},
@@ -86,7 +94,7 @@ TEST_F(DictionaryTest, KeysCompareAsTheHostComparesThem) {
       {"an object and itself", other, other, true},
       {"two objects", other, host_->NewDictionary(), false},
   };
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     dict = host_->NewDictionary();
     Value a = Boxed(c.a), b = Boxed(c.b);
@@ -119,16 +127,17 @@ TEST_F(DictionaryTest, InsertionOrderSurvivesRemovals) {
   EXPECT_FALSE(has(dict.Object(), Int(kKeys).Object()));
 
   const struct {
-    const char* name;
+    const char *name;
     std::function<void()> act;
-    const char* exception;
+    const char *exception;
   } kMisses[] = {
-      {"Value of a missing key", [&] { Value::AdoptObject(get(dict.Object(), Int(kKeys).Object())); }, "KeyNotFoundException"},
+      {"Value of a missing key", [&] { Value::AdoptObject(get(dict.Object(), Int(kKeys).Object())); },
+       "KeyNotFoundException"},
       {"Remove of a missing key", [&] { remove(dict.Object(), Int(-1).Object()); }, "KeyNotFoundException"},
       {"Key past the end", [&] { Value::AdoptObject(key(dict.Object(), kKeys)); }, "OutOfBoundsException"},
       {"Key before the start", [&] { Value::AdoptObject(key(dict.Object(), -1)); }, "OutOfBoundsException"},
   };
-  for (const auto& m : kMisses) {
+  for (const auto &m : kMisses) {
     m.act();
     Value e = host_->TakeException();
     EXPECT_EQ(host_->ClassName(e), m.exception) << m.name;

@@ -23,7 +23,7 @@ class LevelTest : public HostFixture, public ::testing::WithParamInterface<int> 
 };
 
 TEST_P(LevelTest, RegistrationIsRecordedInOrderInItsLayout) {
-  const auto& regs = host_->Registrations();
+  const auto &regs = host_->Registrations();
   ASSERT_EQ(regs.size(), 6u);
   EXPECT_EQ(regs[0].name, "KitQZX");
   EXPECT_EQ(regs[0].version, (uint32_t)GetParam());
@@ -50,7 +50,7 @@ TEST_P(LevelTest, RegistrationIsRecordedInOrderInItsLayout) {
   EXPECT_TRUE(regs[5].refused);
   EXPECT_TRUE(LogHas("refused class kitqzx: a class of this name is already registered"));
   // The instance-data offset goes into forSystemUse of the record the host was given.
-  auto* def = static_cast<const REALclassDefinition*>(regs[0].definition);
+  auto *def = static_cast<const REALclassDefinition *>(regs[0].definition);
   EXPECT_EQ(def->forSystemUse, qzx_host::kObjectHeaderSize);
   EXPECT_EQ(Shared("KitQZX", "Level").AsInt32(), GetParam());
   EXPECT_EQ(host_->ReportedLevel(), GetParam());  // told through "RegisterPluginVersion"
@@ -100,15 +100,16 @@ TEST_P(LevelTest, NumbersConvertAsTheHostDoes) {
 
 TEST_P(LevelTest, OverloadsAreChosenByArgumentTypes) {
   Value kit = New("KitQZX");
-  const struct { Value arg; const char* expected; } kCases[] = {
-      {Value::Int32(1), "integer"},
-      {Value::Double(1.5), "double"},
+  const struct {
+    Value arg;
+    const char *expected;
+  } kCases[] = {
+      {Value::Int32(1), "integer"},    {Value::Double(1.5), "double"},
       {Value::Single(1.5f), "double"},  // widening wins over narrowing
       {Value::Int64(1), "integer"},     // both narrow: the first registered
-      {Value::Str("x"), "string"},
-      {Value(), "string"},
+      {Value::Str("x"), "string"},     {Value(), "string"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Call(kit, "Describe", {c.arg}).ToUTF8(), c.expected) << c.arg.TypeName();
+  for (const auto &c : kCases) EXPECT_EQ(Call(kit, "Describe", {c.arg}).ToUTF8(), c.expected) << c.arg.TypeName();
 }
 
 // By declaration each overload is reached, whatever the arguments would choose; the arguments
@@ -118,37 +119,40 @@ TEST_P(LevelTest, MembersCalledByTheirDeclaration) {
   Value kit = New("KitQZX"), child = New("ChildKitQZX"), out;
   std::string error;
   const struct {
-    const char* declaration;
+    const char *declaration;
     Value arg;
-    const char* expected;
+    const char *expected;
   } kOverloads[] = {
       {"Describe(x As Integer) As String", Value::Double(2.5), "integer"},
       {"Describe(x As Double) As String", Value::Int32(1), "double"},
       {"Describe(s As String) As String", Value(), "string"},
   };
-  for (const auto& c : kOverloads) {
+  for (const auto &c : kOverloads) {
     Value arg = c.arg;
     EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::Method, c.declaration, kit, {&arg}, &out, &error)) << error;
     EXPECT_EQ(out.ToUTF8(), c.expected) << c.declaration;
   }
   Value child40 = Value::Int32(40);
   EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::SharedMethod, "Make(i As Integer) As KitQZX", Value(),
-                                  {&child40}, &out, &error)) << error;
+                                  {&child40}, &out, &error))
+      << error;
   EXPECT_EQ(Get(out, "IntField").AsInt32(), 40);
   EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::Method, "Constructor(start As Integer)", Value(), {&child40},
-                                  &out, &error)) << error;
+                                  &out, &error))
+      << error;
   EXPECT_EQ(host_->ClassName(out), "KitQZX");
   EXPECT_EQ(Get(out, "IntField").AsInt32(), 40);
   Value one = Value::Int32(1);
-  EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::Method, "Describe(x As Integer) As String", child, {&one},
-                                  &out, &error)) << "a subclass's object: " << error;
+  EXPECT_TRUE(host_->CallDeclared("KitQZX", MemberKind::Method, "Describe(x As Integer) As String", child, {&one}, &out,
+                                  &error))
+      << "a subclass's object: " << error;
 
   const struct {
     MemberKind kind;
-    const char* declaration;
+    const char *declaration;
     Value self;
     Value arg;
-    const char* error;
+    const char *error;
   } kRefused[] = {
       {MemberKind::Method, "Describe(x As Boolean) As String", kit, Value::Boolean(true),
        "KitQZX has no member declared Describe(x As Boolean) As String"},
@@ -159,9 +163,10 @@ TEST_P(LevelTest, MembersCalledByTheirDeclaration) {
        "the receiver is a MemoryBlock, not a KitQZX"},
       {MemberKind::Method, "Describe(x As Integer) As String", kit, Value::Str("x"),
        "argument 1 (x): a String does not fit Int32"},
-      {MemberKind::Property, "IntField As Integer", kit, Value(), "only methods and shared methods are called by declaration"},
+      {MemberKind::Property, "IntField As Integer", kit, Value(),
+       "only methods and shared methods are called by declaration"},
   };
-  for (const auto& c : kRefused) {
+  for (const auto &c : kRefused) {
     Value arg = c.arg;
     error.clear();
     EXPECT_FALSE(host_->CallDeclared("KitQZX", c.kind, c.declaration, c.self, {&arg}, &out, &error)) << c.declaration;
@@ -185,12 +190,17 @@ TEST_P(LevelTest, ConstructorsRunByNewWithOverloads) {
 TEST_P(LevelTest, PropertiesThroughStandardAndFunctionAccessors) {
   Value kit = New("KitQZX");
   std::string error;
-  const struct { const char* name; Value value; } kCases[] = {
-      {"IntField", Value::Int32(-9)},       {"DoubleField", Value::Double(1e-3)},
-      {"StringField", Value::Str("text")},  {"BoolField", Value::Boolean(true)},
+  const struct {
+    const char *name;
+    Value value;
+  } kCases[] = {
+      {"IntField", Value::Int32(-9)},
+      {"DoubleField", Value::Double(1e-3)},
+      {"StringField", Value::Str("text")},
+      {"BoolField", Value::Boolean(true)},
       {"LongField", Value::Int64(-1099511627776LL)},
   };
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     ASSERT_TRUE(host_->SetProperty(kit, c.name, c.value, &error)) << c.name << ": " << error;
     Value back = Get(kit, c.name);
     EXPECT_EQ(back.ToUTF8(), c.value.ToUTF8()) << c.name;
@@ -200,7 +210,7 @@ TEST_P(LevelTest, PropertiesThroughStandardAndFunctionAccessors) {
   EXPECT_EQ(Get(kit, "ObjectField").Object(), other.Object());
   EXPECT_EQ(host_->RefCount(other), 2);  // the field holds its own reference
   // The standard getter reads the field itself.
-  auto* data = reinterpret_cast<char*>(kit.Object()) + qzx_host::kObjectHeaderSize;
+  auto *data = reinterpret_cast<char *>(kit.Object()) + qzx_host::kObjectHeaderSize;
   int32_t i;
   std::memcpy(&i, data, 4);
   EXPECT_EQ(i, -9);
@@ -292,8 +302,8 @@ TEST_P(LevelTest, InheritanceOverridesAndIsA) {
   EXPECT_TRUE(host_->IsA(child, "childkitqzx"));
   EXPECT_FALSE(host_->IsA(New("KitQZX"), "ChildKitQZX"));
   EXPECT_FALSE(host_->IsA(Value(), "KitQZX"));
-  auto classRef = Entry<void* (*)(const char*)>("pluginObjectType");
-  auto isa = Entry<bool (*)(REALobject, void*)>("RuntimeObjectIsa");
+  auto classRef = Entry<void *(*)(const char *)>("pluginObjectType");
+  auto isa = Entry<bool (*)(REALobject, void *)>("RuntimeObjectIsa");
   EXPECT_TRUE(isa(child.Object(), classRef("KitQZX")));
   EXPECT_FALSE(isa(child.Object(), classRef("Dictionary")));
   EXPECT_FALSE(isa(nullptr, classRef("KitQZX")));
@@ -349,23 +359,22 @@ TEST_P(LevelTest, EventsReachHandlersThroughClosures) {
   Value kit = New("KitQZX");
   EXPECT_EQ(Call(kit, "Fire", {Value::Int32(5)}).AsInt32(), -1);  // no handler: null
   std::vector<std::string> seen;
-  int id = host_->AddHandlerWithResult(kit, "Changed", [&](std::vector<Value>& args) {
+  int id = host_->AddHandlerWithResult(kit, "Changed", [&](std::vector<Value> &args) {
     seen.push_back(host_->ClassName(args[0]) + " " + args[1].ToUTF8());
     EXPECT_EQ(args[0].Object(), kit.Object());
     return Value::Int32(args[1].AsInt32() * 10);
   });
   ASSERT_NE(id, 0);
   EXPECT_EQ(Call(kit, "Fire", {Value::Int32(5)}).AsInt32(), 50);
-  int ping = host_->AddHandler(kit, "ping", [&](std::vector<Value>& args) {
-    seen.push_back(args[1].ToUTF8() + " " + args[2].ToUTF8());
-  });
+  int ping = host_->AddHandler(
+      kit, "ping", [&](std::vector<Value> &args) { seen.push_back(args[1].ToUTF8() + " " + args[2].ToUTF8()); });
   Call(kit, "Ping", {Value::Str("display"), Value::Double(2.5)});
   EXPECT_EQ(seen, (std::vector<std::string>{"KitQZX 5", "display 2.5"}));
   Value other = New("KitQZX");
   EXPECT_EQ(Call(other, "Fire", {Value::Int32(1)}).AsInt32(), -1);  // handlers belong to one instance
   host_->RemoveHandler(id);
   EXPECT_EQ(Call(kit, "Fire", {Value::Int32(5)}).AsInt32(), -1);
-  EXPECT_EQ(host_->AddHandler(kit, "NoSuchEvent", [](std::vector<Value>&) {}), 0);
+  EXPECT_EQ(host_->AddHandler(kit, "NoSuchEvent", [](std::vector<Value> &) {}), 0);
   host_->RemoveHandler(ping);
   kit = other = Value();
   ExpectNoLeaks();
@@ -375,7 +384,7 @@ TEST_P(LevelTest, EventsReachHandlersThroughClosures) {
 TEST_P(LevelTest, AHandlerMayRemoveItselfWhileItRuns) {
   Value kit = New("KitQZX");
   int id = 0;
-  id = host_->AddHandlerWithResult(kit, "Changed", [&](std::vector<Value>& args) {
+  id = host_->AddHandlerWithResult(kit, "Changed", [&](std::vector<Value> &args) {
     host_->RemoveHandler(id);
     kit = Value();
     return Value::Int32(args[1].AsInt32() + 1);
@@ -423,7 +432,7 @@ TEST_P(LevelTest, NilReceiversAndUnknownMembersAreErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::Values(9, 10, 11, 12),
-                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<int> &i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace
 }  // namespace hosttest

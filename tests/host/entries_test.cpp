@@ -5,26 +5,64 @@
 namespace hosttest {
 namespace {
 
-const char* const kEntries[] = {
-    "PluginRegisterClass", "RegisterPluginVersion", "REALGetRBVersion", "REALinRuntime", "PluginNewInstance",
-    "REALLockObject", "REALUnlockObject", "pluginObjectType", "RuntimeObjectIsa", "RuntimeRaiseException",
-    "REALLoadObjectMethod", "REALLoadGlobalMethod", "REALGetPropValueInt", "REALGetPropValueInt64",
-    "REALGetPropValueSingle", "REALGetPropValueDouble", "REALGetPropValueString", "REALSetPropValueInt",
-    "REALSetPropValueString", "REALBuildString", "REALLockString", "REALUnlockString", "REALGetStringEncoding",
-    "REALSetStringEncoding", "REALConvertString", "REALGetStringCFString", "PluginGetStringData",
-    "PluginDisposeStringData", "StringToVariant", "Int32ToVariant", "Int64ToVariant", "DoubleToVariant",
-    "BooleanToVariant", "VariantToString", "VariantToInt32", "VariantToInt64", "VariantToSingle",
-    "VariantToDouble", "RuntimeArrayCreateSingleDimBoundedArray", "RuntimeUBound",
-    "RuntimeArrayDirectGetGetProc", "RuntimeArrayDirectGetSetProc", "RuntimeArrayDirectGetInsertProc",
-    "memoryBlockGetPtr", "memoryBlockGetSize", "FolderItemFromFSSpec", "REALFSSpecFromFolderItem",
-    "REALFSRefFromFolderItem", "REALFolderItemFromParentFSRef", "GetEventInstance",
+const char *const kEntries[] = {
+    "PluginRegisterClass",
+    "RegisterPluginVersion",
+    "REALGetRBVersion",
+    "REALinRuntime",
+    "PluginNewInstance",
+    "REALLockObject",
+    "REALUnlockObject",
+    "pluginObjectType",
+    "RuntimeObjectIsa",
+    "RuntimeRaiseException",
+    "REALLoadObjectMethod",
+    "REALLoadGlobalMethod",
+    "REALGetPropValueInt",
+    "REALGetPropValueInt64",
+    "REALGetPropValueSingle",
+    "REALGetPropValueDouble",
+    "REALGetPropValueString",
+    "REALSetPropValueInt",
+    "REALSetPropValueString",
+    "REALBuildString",
+    "REALLockString",
+    "REALUnlockString",
+    "REALGetStringEncoding",
+    "REALSetStringEncoding",
+    "REALConvertString",
+    "REALGetStringCFString",
+    "PluginGetStringData",
+    "PluginDisposeStringData",
+    "StringToVariant",
+    "Int32ToVariant",
+    "Int64ToVariant",
+    "DoubleToVariant",
+    "BooleanToVariant",
+    "VariantToString",
+    "VariantToInt32",
+    "VariantToInt64",
+    "VariantToSingle",
+    "VariantToDouble",
+    "RuntimeArrayCreateSingleDimBoundedArray",
+    "RuntimeUBound",
+    "RuntimeArrayDirectGetGetProc",
+    "RuntimeArrayDirectGetSetProc",
+    "RuntimeArrayDirectGetInsertProc",
+    "memoryBlockGetPtr",
+    "memoryBlockGetSize",
+    "FolderItemFromFSSpec",
+    "REALFSSpecFromFolderItem",
+    "REALFSRefFromFolderItem",
+    "REALFolderItemFromParentFSRef",
+    "GetEventInstance",
 };
 
 class EntriesTest : public HostFixture {};
 
 TEST_F(EntriesTest, EveryEntryAnswersByItsName) {
   StartHost();
-  for (const char* name : kEntries) EXPECT_NE(host_->Resolver()(name), nullptr) << name;
+  for (const char *name : kEntries) EXPECT_NE(host_->Resolver()(name), nullptr) << name;
   EXPECT_EQ(host_->Resolver()("NoSuchEntry"), nullptr);
   EXPECT_EQ(host_->Resolver()(nullptr), nullptr);
   EXPECT_EQ(Entry<double (*)()>("REALGetRBVersion")(), 2013.03);
@@ -41,7 +79,7 @@ TEST_F(EntriesTest, ConfigurationShapesTheAnswers) {
   EXPECT_EQ(host_->Resolver()("VariantToInt64"), nullptr);
   EXPECT_NE(host_->Resolver()("VariantToInt32"), nullptr);
   EXPECT_FALSE(Entry<bool (*)()>("REALinRuntime")());
-  auto framework = Entry<void* (*)(const char*)>("REALLoadGlobalMethod");
+  auto framework = Entry<void *(*)(const char *)>("REALLoadGlobalMethod");
   EXPECT_EQ(framework("VarType(value As Variant) As Int32"), nullptr);
   EXPECT_EQ(host_->LookupCount("VariantToInt64"), 1);
   // Without "PluginRegisterClass" the test plug-in registers nothing.
@@ -53,8 +91,8 @@ TEST_F(EntriesTest, ConfigurationShapesTheAnswers) {
 TEST_F(EntriesTest, LookupsAreCountedByNameAndDeclaration) {
   StartHost();
   Value mb = host_->NewMemoryBlock(4), d = host_->NewDictionary();
-  auto load = Entry<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
-  auto framework = Entry<void* (*)(const char*)>("REALLoadGlobalMethod");
+  auto load = Entry<void *(*)(REALobject, const char *)>("REALLoadObjectMethod");
+  auto framework = Entry<void *(*)(const char *)>("REALLoadGlobalMethod");
   host_->ResetLookupCounts();
   EXPECT_NE(load(mb.Object(), "Constructor(bytes as Integer)"), nullptr);
   EXPECT_EQ(load(d.Object(), "Constructor(bytes as Integer)"), nullptr);
@@ -102,11 +140,11 @@ TEST_F(EntriesTest, HostsFollowOneAnother) {
 
 TEST_F(EntriesTest, ObjectEntriesGiveTheDocumentedAnswersForBadInput) {
   StartHost();
-  auto make = Entry<REALobject (*)(const char*)>("PluginNewInstance");
+  auto make = Entry<REALobject (*)(const char *)>("PluginNewInstance");
   auto lock = Entry<void (*)(REALobject)>("REALLockObject");
   auto unlock = Entry<void (*)(REALobject)>("REALUnlockObject");
   auto raise = Entry<void (*)(REALobject)>("RuntimeRaiseException");
-  auto getInt = Entry<bool (*)(REALobject, const char*, int32_t*)>("REALGetPropValueInt");
+  auto getInt = Entry<bool (*)(REALobject, const char *, int32_t *)>("REALGetPropValueInt");
   EXPECT_EQ(make(nullptr), nullptr);
   EXPECT_EQ(make("NoSuchClass"), nullptr);
   EXPECT_EQ(make("Variant"), nullptr);

@@ -43,42 +43,42 @@ class HostFixture : public ::testing::Test {
   }
 
   // Calls with arguments by value.
-  Value Call(const Value& self, const std::string& member, std::vector<Value> args = {}) {
-    std::vector<Value*> ptrs;
-    for (Value& a : args) ptrs.push_back(&a);
+  Value Call(const Value &self, const std::string &member, std::vector<Value> args = {}) {
+    std::vector<Value *> ptrs;
+    for (Value &a : args) ptrs.push_back(&a);
     Value out;
     std::string error;
     EXPECT_TRUE(host_->Call(self, member, ptrs, &out, &error)) << member << ": " << error;
     return out;
   }
-  Value Shared(const std::string& cls, const std::string& member, std::vector<Value> args = {}) {
-    std::vector<Value*> ptrs;
-    for (Value& a : args) ptrs.push_back(&a);
+  Value Shared(const std::string &cls, const std::string &member, std::vector<Value> args = {}) {
+    std::vector<Value *> ptrs;
+    for (Value &a : args) ptrs.push_back(&a);
     Value out;
     std::string error;
     EXPECT_TRUE(host_->CallShared(cls, member, ptrs, &out, &error)) << member << ": " << error;
     return out;
   }
-  Value New(const std::string& cls, std::vector<Value> args = {}) {
-    std::vector<Value*> ptrs;
-    for (Value& a : args) ptrs.push_back(&a);
+  Value New(const std::string &cls, std::vector<Value> args = {}) {
+    std::vector<Value *> ptrs;
+    for (Value &a : args) ptrs.push_back(&a);
     Value out;
     std::string error;
     EXPECT_TRUE(host_->New(cls, ptrs, &out, &error)) << cls << ": " << error;
     return out;
   }
-  Value Get(const Value& self, const std::string& name) {
+  Value Get(const Value &self, const std::string &name) {
     Value out;
     std::string error;
     EXPECT_TRUE(host_->GetProperty(self, name, &out, &error)) << name << ": " << error;
     return out;
   }
   template <typename F>
-  F Entry(const char* name) {
+  F Entry(const char *name) {
     return reinterpret_cast<F>(host_->Resolver()(name));
   }
-  bool LogHas(const std::string& part) const {
-    for (const std::string& line : host_->Log())
+  bool LogHas(const std::string &part) const {
+    for (const std::string &line : host_->Log())
       if (line.find(part) != std::string::npos) return true;
     return false;
   }

@@ -10,7 +10,7 @@
 namespace hosttest {
 namespace {
 
-std::string Record(const std::string& what, const void* object) {
+std::string Record(const std::string &what, const void *object) {
   char address[32];
   std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
   return what + " (" + address + ")";
@@ -70,13 +70,13 @@ TEST_F(MisuseTest, ObjectsAndStringsAfterTheirLastReference) {
   auto unlock = Entry<void (*)(REALobject)>("REALUnlockObject");
   auto lockString = Entry<void (*)(REALstring)>("REALLockString");
   auto unlockString = Entry<void (*)(REALstring)>("REALUnlockString");
-  auto getInt = Entry<bool (*)(REALobject, const char*, int32_t*)>("REALGetPropValueInt");
+  auto getInt = Entry<bool (*)(REALobject, const char *, int32_t *)>("REALGetPropValueInt");
   auto encoding = Entry<uint32_t (*)(REALstring)>("REALGetStringEncoding");
   auto convert = Entry<REALstring (*)(REALstring, uint32_t)>("REALConvertString");
-  auto loadMethod = Entry<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
+  auto loadMethod = Entry<void *(*)(REALobject, const char *)>("REALLoadObjectMethod");
   struct Case {
     std::string record;
-    const void* pointer;
+    const void *pointer;
   };
   std::vector<Case> cases;
   REALobject o = DeadDictionary();
@@ -109,7 +109,7 @@ TEST_F(MisuseTest, ObjectsAndStringsAfterTheirLastReference) {
   cases.push_back({"object used after its last reference in the host", o});
 
   std::vector<std::string> expected;
-  for (const Case& c : cases) expected.push_back(Record(c.record, c.pointer));
+  for (const Case &c : cases) expected.push_back(Record(c.record, c.pointer));
   EXPECT_EQ(qzxtest::TakeMisuse(), expected);
 }
 
@@ -135,15 +135,15 @@ TEST_F(MisuseTest, AnUnlockInsideTheDestruction) {
   o = Value();
   EXPECT_EQ(host_->LiveObjects(), startObjects_);
   EXPECT_EQ(qzxtest::TakeMisuse(),
-            std::vector<std::string>{Record(
-                "object unlocked after its last reference, in its destruction in REALUnlockObject", raw)});
+            std::vector<std::string>{
+                Record("object unlocked after its last reference, in its destruction in REALUnlockObject", raw)});
 }
 
 // String data given back twice, with another string's length, or never handed out: recorded,
 // the buffer left as it was.
 TEST_F(MisuseTest, StringDataGivenBackWrongly) {
-  auto getData = Entry<bool (*)(REALstring, uint32_t, REALstringData*)>("PluginGetStringData");
-  auto dispose = Entry<void (*)(REALstringData*)>("PluginDisposeStringData");
+  auto getData = Entry<bool (*)(REALstring, uint32_t, REALstringData *)>("PluginGetStringData");
+  auto dispose = Entry<void (*)(REALstringData *)>("PluginDisposeStringData");
   Value a = Value::Str("first"), b = Value::Str("second string");
   REALstringData da, db;
   ASSERT_TRUE(getData(a.String(), qzx_host::kEncodingNone, &da));
@@ -170,11 +170,11 @@ TEST_F(MisuseTest, StringDataGivenBackWrongly) {
 // An event asked for, or delivered, after its instance was destroyed: recorded; the handler
 // does not run and the caller gets zero.
 TEST_F(MisuseTest, EventsOfADestroyedInstance) {
-  auto instance = Entry<void* (*)(REALobject, uint32_t)>("GetEventInstance");
+  auto instance = Entry<void *(*)(REALobject, uint32_t)>("GetEventInstance");
   uint32_t word = gBeepEvents[0].forSystemUse;
   int runs = 0;
   Value beeper = New("BeepQZX");
-  host_->AddHandlerWithResult(beeper, "Beep", [&](std::vector<Value>& args) {
+  host_->AddHandlerWithResult(beeper, "Beep", [&](std::vector<Value> &args) {
     ++runs;
     return Value::Int32(args[1].AsInt32() + 1);
   });
@@ -195,16 +195,18 @@ TEST_F(MisuseTest, EventsOfADestroyedInstance) {
 
 // A handler detached by host code: a call through its old function is recorded, not run.
 TEST_F(MisuseTest, EventsThroughADetachedHandler) {
-  auto instance = Entry<void* (*)(REALobject, uint32_t)>("GetEventInstance");
+  auto instance = Entry<void *(*)(REALobject, uint32_t)>("GetEventInstance");
   Value beeper = New("BeepQZX");
-  int id = host_->AddHandlerWithResult(beeper, "Beep", [](std::vector<Value>&) { return Value::Int32(1); });
-  auto beep = reinterpret_cast<int32_t (*)(REALobject, int32_t)>(instance(beeper.Object(), gBeepEvents[0].forSystemUse));
+  int id = host_->AddHandlerWithResult(beeper, "Beep", [](std::vector<Value> &) { return Value::Int32(1); });
+  auto beep =
+      reinterpret_cast<int32_t (*)(REALobject, int32_t)>(instance(beeper.Object(), gBeepEvents[0].forSystemUse));
   ASSERT_NE(beep, nullptr);
   host_->RemoveHandler(id);
   EXPECT_EQ(beep(beeper.Object(), 0), 0);
-  EXPECT_EQ(qzxtest::TakeMisuse(),
-            std::vector<std::string>{Record(
-                "event delivered through a detached handler in an event instance of GetEventInstance", beeper.Object())});
+  EXPECT_EQ(
+      qzxtest::TakeMisuse(),
+      std::vector<std::string>{Record(
+          "event delivered through a detached handler in an event instance of GetEventInstance", beeper.Object())});
 }
 
 // An object freed long ago has left the quarantine (here pushed out by large strings): a late
@@ -223,7 +225,7 @@ TEST_F(MisuseTest, LongFreedPointersAreForeign) {
 // late read of its header or instance data (as a plug-in might make) is a sanitizer report.
 TEST_F(MisuseTest, AFreedObjectStaysPoisoned) {
   REALobject o = DeadDictionary();
-  const volatile char* data = reinterpret_cast<const volatile char*>(o) + qzx_host::kObjectHeaderSize;
+  const volatile char *data = reinterpret_cast<const volatile char *>(o) + qzx_host::kObjectHeaderSize;
   EXPECT_DEATH((void)*data, "use-after-poison");
 }
 #endif

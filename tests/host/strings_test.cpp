@@ -13,13 +13,13 @@ class StringsTest : public HostFixture {
  protected:
   void SetUp() override {
     StartHost();
-    build = Entry<REALstring (*)(const char*, int32_t)>("REALBuildString");
+    build = Entry<REALstring (*)(const char *, int32_t)>("REALBuildString");
     setEncoding = Entry<void (*)(REALstring, uint32_t)>("REALSetStringEncoding");
     getEncoding = Entry<uint32_t (*)(REALstring)>("REALGetStringEncoding");
     convert = Entry<REALstring (*)(REALstring, uint32_t)>("REALConvertString");
     cfString = Entry<CFStringRef (*)(REALstring, bool)>("REALGetStringCFString");
-    getData = Entry<bool (*)(REALstring, uint32_t, REALstringData*)>("PluginGetStringData");
-    dispose = Entry<void (*)(REALstringData*)>("PluginDisposeStringData");
+    getData = Entry<bool (*)(REALstring, uint32_t, REALstringData *)>("PluginGetStringData");
+    dispose = Entry<void (*)(REALstringData *)>("PluginDisposeStringData");
     lock = Entry<void (*)(REALstring)>("REALLockString");
     unlock = Entry<void (*)(REALstring)>("REALUnlockString");
   }
@@ -28,7 +28,7 @@ class StringsTest : public HostFixture {
     HostFixture::TearDown();
   }
   // A string of the bytes tagged with the encoding (+1).
-  REALstring Make(const std::string& bytes, uint32_t encoding) {
+  REALstring Make(const std::string &bytes, uint32_t encoding) {
     REALstring s = build(bytes.data(), (int32_t)bytes.size());
     setEncoding(s, encoding);
     return s;
@@ -40,13 +40,13 @@ class StringsTest : public HostFixture {
     return buf;
   }
 
-  REALstring (*build)(const char*, int32_t);
+  REALstring (*build)(const char *, int32_t);
   void (*setEncoding)(REALstring, uint32_t);
   uint32_t (*getEncoding)(REALstring);
   REALstring (*convert)(REALstring, uint32_t);
   CFStringRef (*cfString)(REALstring, bool);
-  bool (*getData)(REALstring, uint32_t, REALstringData*);
-  void (*dispose)(REALstringData*);
+  bool (*getData)(REALstring, uint32_t, REALstringData *);
+  void (*dispose)(REALstringData *);
   void (*lock)(REALstring);
   void (*unlock)(REALstring);
 };
@@ -90,8 +90,8 @@ TEST_F(StringsTest, TheRecordLayout) {
 }
 
 TEST_F(StringsTest, ConvertBetweenEveryPairOfEncodings) {
-  for (const EncodedText& from : kCafe)
-    for (const EncodedText& to : kCafe) {
+  for (const EncodedText &from : kCafe)
+    for (const EncodedText &to : kCafe) {
       REALstring s = Make(from.bytes, from.encoding);
       REALstring c = convert(s, to.encoding);
       ASSERT_NE(c, nullptr) << std::hex << from.encoding << " to " << to.encoding;
@@ -113,7 +113,7 @@ TEST_F(StringsTest, ConvertBetweenEveryPairOfEncodings) {
 }
 
 TEST_F(StringsTest, CFStringOfEachEncoding) {
-  for (const EncodedText& t : kCafe) {
+  for (const EncodedText &t : kCafe) {
     REALstring s = Make(t.bytes, t.encoding);
     CFStringRef cf = cfString(s, false);
     ASSERT_NE(cf, nullptr) << std::hex << t.encoding;
@@ -136,13 +136,13 @@ TEST_F(StringsTest, StringDataInARequestedEncoding) {
   REALstring s = Make("Caf\x8E", qzx_host::kEncodingMacRoman);
   REALstringData data;
   ASSERT_TRUE(getData(s, qzx_host::kEncodingNone, &data));
-  EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\x8E");
+  EXPECT_EQ(std::string(static_cast<const char *>(data.data), data.length), "Caf\x8E");
   EXPECT_EQ(host_->LiveStringData(), 1);
   dispose(&data);
   EXPECT_EQ(data.data, nullptr);
   EXPECT_EQ(host_->LiveStringData(), 0);
   ASSERT_TRUE(getData(s, qzx_host::kEncodingUTF8, &data));
-  EXPECT_EQ(std::string(static_cast<const char*>(data.data), data.length), "Caf\xC3\xA9");
+  EXPECT_EQ(std::string(static_cast<const char *>(data.data), data.length), "Caf\xC3\xA9");
   EXPECT_EQ(data.encoding, qzx_host::kEncodingUTF8);
   dispose(&data);
   EXPECT_FALSE(getData(s, qzx_host::kEncodingASCII, &data));

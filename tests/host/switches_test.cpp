@@ -26,14 +26,13 @@ class SwitchesTest : public HostFixture {
 // nothing else; host code still calls it.
 TEST_F(SwitchesTest, WithheldDeclarationsMissEveryLookup) {
   qzx_host::Config config;
-  config.withheld = {"Value(key As Variant) As Variant", "vartype( v as VARIANT ) as integer",
-                     "memoryBlockGetPtr"};
+  config.withheld = {"Value(key As Variant) As Variant", "vartype( v as VARIANT ) as integer", "memoryBlockGetPtr"};
   StartHost(config);
-  auto load = Entry<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
-  auto framework = Entry<void* (*)(const char*)>("REALLoadGlobalMethod");
+  auto load = Entry<void *(*)(REALobject, const char *)>("REALLoadObjectMethod");
+  auto framework = Entry<void *(*)(const char *)>("REALLoadGlobalMethod");
   Value d = host_->NewDictionary();
   const struct {
-    const char* declaration;
+    const char *declaration;
     bool found;
   } kObjectMethods[] = {
       {"Value(key As Variant) As Variant", false},
@@ -41,8 +40,7 @@ TEST_F(SwitchesTest, WithheldDeclarationsMissEveryLookup) {
       {"Value(key As Variant, Assigns _value As Variant)", true},
       {"Key(index As Integer) As Variant", true},
   };
-  for (const auto& c : kObjectMethods)
-    EXPECT_EQ(load(d.Object(), c.declaration) != nullptr, c.found) << c.declaration;
+  for (const auto &c : kObjectMethods) EXPECT_EQ(load(d.Object(), c.declaration) != nullptr, c.found) << c.declaration;
   EXPECT_EQ(framework("VarType(value As Variant) As Int32"), nullptr);
   EXPECT_EQ(host_->LookupCount("VarType(value As Variant) As Int32"), 1);
   EXPECT_EQ(host_->Resolver()("memoryBlockGetPtr"), nullptr);
@@ -65,16 +63,17 @@ TEST_F(SwitchesTest, RefusedClassesAreNeverMade) {
   config.refusedClasses = {"dictionary", "Date", "FolderItem", "RuntimeException", "KitQZX"};
   StartHost(config);
   LoadTestPlugin();
-  auto make = Entry<REALobject (*)(const char*)>("PluginNewInstance");
-  auto refused = Entry<bool (*)(const char*)>("QZXClassRefused");
+  auto make = Entry<REALobject (*)(const char *)>("PluginNewInstance");
+  auto refused = Entry<bool (*)(const char *)>("QZXClassRefused");
   const struct {
-    const char* cls;
+    const char *cls;
     bool made;
   } kCases[] = {
-      {"Dictionary", false}, {"DICTIONARY", false}, {"Date", false},       {"FolderItem", false},
-      {"KitQZX", false},     {"RuntimeException", false}, {"NilObjectException", true}, {"MemoryBlock", true},
+      {"Dictionary", false},        {"DICTIONARY", false}, {"Date", false},
+      {"FolderItem", false},        {"KitQZX", false},     {"RuntimeException", false},
+      {"NilObjectException", true}, {"MemoryBlock", true},
   };
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     SCOPED_TRACE(c.cls);
     EXPECT_TRUE(host_->HasClass(c.cls));
     EXPECT_EQ(refused(c.cls), !c.made);
@@ -83,7 +82,7 @@ TEST_F(SwitchesTest, RefusedClassesAreNeverMade) {
     EXPECT_EQ(viaEntry.IsNil(), !c.made);
     Value viaNew;
     std::string error;
-    std::vector<Value*> args;
+    std::vector<Value *> args;
     Value size = Value::Int32(4);
     if (std::string(c.cls) == "MemoryBlock") args.push_back(&size);
     EXPECT_EQ(host_->New(c.cls, args, &viaNew, &error), c.made) << error;
@@ -109,16 +108,17 @@ TEST_F(SwitchesTest, TheNextArrayCreationFails) {
 // Element procedure calls of one element type, as a plug-in makes them: a set, an insert and
 // two gets.
 template <typename T>
-void UseProcedures(Host& host, ArrayType type, T value) {
-  auto create = reinterpret_cast<REALarray (*)(int32_t, int32_t)>(host.Resolver()("RuntimeArrayCreateSingleDimBoundedArray"));
-  auto proc = [&](const char* name, REALarray a) {
-    return reinterpret_cast<void* (*)(REALarray)>(host.Resolver()(name))(a);
+void UseProcedures(Host &host, ArrayType type, T value) {
+  auto create =
+      reinterpret_cast<REALarray (*)(int32_t, int32_t)>(host.Resolver()("RuntimeArrayCreateSingleDimBoundedArray"));
+  auto proc = [&](const char *name, REALarray a) {
+    return reinterpret_cast<void *(*)(REALarray)>(host.Resolver()(name))(a);
   };
   REALarray a = create(type, 0);
   ASSERT_NE(a, nullptr);
   reinterpret_cast<void (*)(REALarray, T, int32_t)>(proc("RuntimeArrayDirectGetSetProc", a))(a, value, 0);
   reinterpret_cast<void (*)(REALarray, int32_t, T)>(proc("RuntimeArrayDirectGetInsertProc", a))(a, 1, value);
-  auto get = reinterpret_cast<void (*)(REALarray, int32_t, T*)>(proc("RuntimeArrayDirectGetGetProc", a));
+  auto get = reinterpret_cast<void (*)(REALarray, int32_t, T *)>(proc("RuntimeArrayDirectGetGetProc", a));
   for (int32_t i = 0; i < 2; ++i) {
     T out{};
     get(a, i, &out);
@@ -140,7 +140,8 @@ TEST_F(SwitchesTest, ArraysWithoutAStoreAndTheProcedureCounts) {
     UseProcedures<double>(*host_, qzx_host::kArrayDouble, 2.5);
     UseProcedures<uint8_t>(*host_, qzx_host::kArrayBoolean, 1);
     UseProcedures<int64_t>(*host_, qzx_host::kArrayInt64, 1LL << 40);
-    for (ArrayType t : {qzx_host::kArrayInteger, qzx_host::kArrayDouble, qzx_host::kArrayBoolean, qzx_host::kArrayInt64}) {
+    for (ArrayType t :
+         {qzx_host::kArrayInteger, qzx_host::kArrayDouble, qzx_host::kArrayBoolean, qzx_host::kArrayInt64}) {
       EXPECT_EQ(host_->ElementProcCalls(ElementProc::Set, t), 1) << t;
       EXPECT_EQ(host_->ElementProcCalls(ElementProc::Insert, t), 1) << t;
       EXPECT_EQ(host_->ElementProcCalls(ElementProc::Get, t), 2) << t;
@@ -154,7 +155,7 @@ TEST_F(SwitchesTest, ArraysWithoutAStoreAndTheProcedureCounts) {
     ASSERT_TRUE(host_->ArrayGet(names, 0, &first));
     EXPECT_EQ(first.ToUTF8(), "a");
     EXPECT_EQ(host_->ElementProcCalls(ElementProc::Insert, qzx_host::kArrayString), 0);
-    void* storeWord = reinterpret_cast<void**>(names.Object())[2];
+    void *storeWord = reinterpret_cast<void **>(names.Object())[2];
     EXPECT_EQ(storeWord == nullptr, withoutStore);
 
     host_->ResetElementProcCalls();
@@ -173,29 +174,23 @@ TEST_F(SwitchesTest, FixedNowAndCarryingDateFields) {
   ASSERT_TRUE(qzx_host::ParseUTCTime("2024-01-31T12:00:00Z", &config.now.emplace()));
   StartHost(config);
   const struct {
-    const char* field;  // set on a new Date ("" sets nothing)
+    const char *field;  // set on a new Date ("" sets nothing)
     int32_t value;
     int32_t year, month, day, hour, minute, second;
   } kCases[] = {
-      {"", 0, 2024, 1, 31, 12, 0, 0},
-      {"Month", 2, 2024, 3, 2, 12, 0, 0},    // February 31 of a leap year
-      {"Month", 4, 2024, 5, 1, 12, 0, 0},    // April 31
-      {"Month", 13, 2025, 1, 31, 12, 0, 0},
-      {"Day", 0, 2023, 12, 31, 12, 0, 0},
-      {"Hour", 24, 2024, 2, 1, 0, 0, 0},
-      {"Minute", -1, 2024, 1, 31, 11, 59, 0},
-      {"Second", 3600, 2024, 1, 31, 13, 0, 0},
-      {"Year", 2023, 2023, 1, 31, 12, 0, 0},
+      {"", 0, 2024, 1, 31, 12, 0, 0},          {"Month", 2, 2024, 3, 2, 12, 0, 0},  // February 31 of a leap year
+      {"Month", 4, 2024, 5, 1, 12, 0, 0},                                           // April 31
+      {"Month", 13, 2025, 1, 31, 12, 0, 0},    {"Day", 0, 2023, 12, 31, 12, 0, 0},
+      {"Hour", 24, 2024, 2, 1, 0, 0, 0},       {"Minute", -1, 2024, 1, 31, 11, 59, 0},
+      {"Second", 3600, 2024, 1, 31, 13, 0, 0}, {"Year", 2023, 2023, 1, 31, 12, 0, 0},
   };
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value));
     Value date = New("Date");
     std::string error;
-    if (*c.field) {
-      ASSERT_TRUE(host_->SetProperty(date, c.field, Value::Int32(c.value), &error)) << error;
-    }
+    if (*c.field) { ASSERT_TRUE(host_->SetProperty(date, c.field, Value::Int32(c.value), &error)) << error; }
     const int32_t expected[] = {c.year, c.month, c.day, c.hour, c.minute, c.second};
-    const char* const names[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+    const char *const names[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Get(date, names[i]).AsInt32(), expected[i]) << names[i];
   }
   EXPECT_EQ(Get(New("Date"), "TotalSeconds").AsDouble(), 3789547200.0);  // since 1904-01-01
@@ -203,28 +198,20 @@ TEST_F(SwitchesTest, FixedNowAndCarryingDateFields) {
 
 TEST_F(SwitchesTest, UTCTimesAreReadStrictly) {
   const struct {
-    const char* text;
+    const char *text;
     bool ok;
     int64_t seconds;
   } kCases[] = {
-      {"1970-01-01T00:00:00Z", true, 0},
-      {"2024-01-31T12:00:00Z", true, 1706702400},
-      {"2024-02-29T23:59:59Z", true, 1709251199},
-      {"0001-01-01T00:00:00Z", true, -62135596800},
-      {"2023-02-29T00:00:00Z", false, 0},
-      {"2024-04-31T00:00:00Z", false, 0},
-      {"2024-13-01T00:00:00Z", false, 0},
-      {"2024-01-01T24:00:00Z", false, 0},
-      {"2024-01-01T00:60:00Z", false, 0},
-      {"2024-01-01T00:00:60Z", false, 0},
-      {"0000-01-01T00:00:00Z", false, 0},
-      {"2024-01-01 00:00:00Z", false, 0},
-      {"2024-01-01T00:00:00", false, 0},
-      {"2024-01-01T00:00:00+01:00", false, 0},
-      {"+024-01-01T00:00:00Z", false, 0},
-      {"", false, 0},
+      {"1970-01-01T00:00:00Z", true, 0},          {"2024-01-31T12:00:00Z", true, 1706702400},
+      {"2024-02-29T23:59:59Z", true, 1709251199}, {"0001-01-01T00:00:00Z", true, -62135596800},
+      {"2023-02-29T00:00:00Z", false, 0},         {"2024-04-31T00:00:00Z", false, 0},
+      {"2024-13-01T00:00:00Z", false, 0},         {"2024-01-01T24:00:00Z", false, 0},
+      {"2024-01-01T00:60:00Z", false, 0},         {"2024-01-01T00:00:60Z", false, 0},
+      {"0000-01-01T00:00:00Z", false, 0},         {"2024-01-01 00:00:00Z", false, 0},
+      {"2024-01-01T00:00:00", false, 0},          {"2024-01-01T00:00:00+01:00", false, 0},
+      {"+024-01-01T00:00:00Z", false, 0},         {"", false, 0},
   };
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     int64_t seconds = 7;
     EXPECT_EQ(qzx_host::ParseUTCTime(c.text, &seconds), c.ok) << c.text;
     EXPECT_EQ(seconds, c.ok ? c.seconds : 7) << c.text;

@@ -18,40 +18,41 @@ int32_t gAlive = 0;
 int32_t gShared = 0;
 
 template <typename F>
-F Entry(const char* name) {
+F Entry(const char *name) {
   return reinterpret_cast<F>(gResolver(name));
 }
 
 void Lock(REALobject o) { Entry<void (*)(REALobject)>("REALLockObject")(o); }
 
-REALstring Build(const char* text) {
-  auto build = Entry<REALstring (*)(const char*, int32_t)>("REALBuildString");
+REALstring Build(const char *text) {
+  auto build = Entry<REALstring (*)(const char *, int32_t)>("REALBuildString");
   auto set = Entry<void (*)(REALstring, uint32_t)>("REALSetStringEncoding");
   REALstring s = build(text, (int32_t)std::strlen(text));
   set(s, 0x08000100);
   return s;
 }
 
-std::string Text(REALstring s) {
-  return s ? std::string(s->privateData + 1, (size_t)s->length) : std::string();
-}
+std::string Text(REALstring s) { return s ? std::string(s->privateData + 1, (size_t)s->length) : std::string(); }
 
 // Instance data of KitQZX.
 struct Kit {
-  int32_t i;       // 0
-  int32_t pad;     // 4
-  double d;        // 8
-  REALstring s;    // 16
-  REALobject o;    // 20
-  uint8_t b;       // 24
+  int32_t i;     // 0
+  int32_t pad;   // 4
+  double d;      // 8
+  REALstring s;  // 16
+  REALobject o;  // 20
+  uint8_t b;     // 24
   uint8_t pad2[7];
-  int64_t l;       // 32
+  int64_t l;  // 32
 };
 static_assert(offsetof(Kit, l) == 32, "Kit layout");
 
-Kit* K(REALobject o) { return reinterpret_cast<Kit*>(reinterpret_cast<char*>(o) + 24); }
+Kit *K(REALobject o) { return reinterpret_cast<Kit *>(reinterpret_cast<char *>(o) + 24); }
 
-void KitInit(REALobject) { gOrder += "init;"; ++gAlive; }
+void KitInit(REALobject) {
+  gOrder += "init;";
+  ++gAlive;
+}
 void KitFinal(REALobject o) {
   gOrder += "final " + std::to_string(K(o)->i) + ";";
   --gAlive;
@@ -77,19 +78,21 @@ int64_t Wide(REALobject, int64_t x) { return x * 3; }
 uint32_t Unsigned(REALobject, uint32_t x) { return x + 1; }
 bool Negate(REALobject, bool b) { return !b; }
 uint32_t Tint(REALobject, uint32_t c) { return c ^ 0xFFFFFF; }
-REALstring Echo(REALobject, REALstring s) {
-  return Build(("<" + Text(s) + ">").c_str());
-}
+REALstring Echo(REALobject, REALstring s) { return Build(("<" + Text(s) + ">").c_str()); }
 REALstring DescribeInt(REALobject, int32_t) { return Build("integer"); }
 REALstring DescribeDouble(REALobject, double) { return Build("double"); }
 REALstring DescribeText(REALobject, REALstring) { return Build("string"); }
-void Swap(REALobject, int32_t* a, int32_t* b) { int32_t t = *a; *a = *b; *b = t; }
+void Swap(REALobject, int32_t *a, int32_t *b) {
+  int32_t t = *a;
+  *a = *b;
+  *b = t;
+}
 void Unlock(REALobject o) { Entry<void (*)(REALobject)>("REALUnlockObject")(o); }
 void UnlockText(REALstring s) { Entry<void (*)(REALstring)>("REALUnlockString")(s); }
 
 // Replaces byref strings and objects as a plug-in must: the variable's old reference is given
 // up, and the new one passes to the variable.
-void Fill(REALobject self, REALstring* s, double* d, REALobject* o, bool* f) {
+void Fill(REALobject self, REALstring *s, double *d, REALobject *o, bool *f) {
   UnlockText(*s);
   *s = Build("filled");
   *d = 6.25;
@@ -98,18 +101,21 @@ void Fill(REALobject self, REALstring* s, double* d, REALobject* o, bool* f) {
   *o = self;
   *f = true;
 }
-void Clear(REALobject, REALobject* o, REALstring* s) {
+void Clear(REALobject, REALobject *o, REALstring *s) {
   Unlock(*o);
   *o = nullptr;
   UnlockText(*s);
   *s = nullptr;
 }
-REALobject Self(REALobject self) { Lock(self); return self; }
-void* PtrOf(REALobject, void* p) { return static_cast<char*>(p) + 1; }
+REALobject Self(REALobject self) {
+  Lock(self);
+  return self;
+}
+void *PtrOf(REALobject, void *p) { return static_cast<char *>(p) + 1; }
 
 void Fail(REALobject, REALstring message) {
-  auto make = Entry<REALobject (*)(const char*)>("PluginNewInstance");
-  auto setString = Entry<bool (*)(REALobject, const char*, REALstring)>("REALSetPropValueString");
+  auto make = Entry<REALobject (*)(const char *)>("PluginNewInstance");
+  auto setString = Entry<bool (*)(REALobject, const char *, REALstring)>("REALSetPropValueString");
   auto raise = Entry<void (*)(REALobject)>("RuntimeRaiseException");
   REALobject e = make("NilObjectException");
   setString(e, "Message", message);
@@ -120,33 +126,33 @@ void Fail(REALobject, REALstring message) {
 REALobject Numbers(REALobject, int32_t count) {
   auto create = Entry<REALobject (*)(int32_t, int32_t)>("RuntimeArrayCreateSingleDimBoundedArray");
   REALobject a = create(1, count - 1);
-  int32_t* store = *reinterpret_cast<int32_t**>(reinterpret_cast<char*>(a) + 8);
+  int32_t *store = *reinterpret_cast<int32_t **>(reinterpret_cast<char *>(a) + 8);
   for (int32_t i = 0; i < count; ++i) store[i] = i * i;
   return a;
 }
 
-REALevent* gChangedEvent();
-REALevent* gPingEvent();
+REALevent *gChangedEvent();
+REALevent *gPingEvent();
 
 // Runs the "Changed" handler, or gives -1 when host code attached none.
 int32_t Fire(REALobject self, int32_t x) {
-  auto instance = Entry<void* (*)(REALobject, uint32_t)>("GetEventInstance");
-  REALevent* ev = gChangedEvent();
-  if (gLevel == 9) ev = reinterpret_cast<REALevent*>(ev->forSystemUse);  // the link to the legacy copy
+  auto instance = Entry<void *(*)(REALobject, uint32_t)>("GetEventInstance");
+  REALevent *ev = gChangedEvent();
+  if (gLevel == 9) ev = reinterpret_cast<REALevent *>(ev->forSystemUse);  // the link to the legacy copy
   auto fn = reinterpret_cast<int32_t (*)(REALobject, int32_t)>(instance(self, ev->forSystemUse));
   return fn ? fn(self, x) : -1;
 }
 
 void Ping(REALobject self, REALstring source, double n) {
-  auto instance = Entry<void* (*)(REALobject, uint32_t)>("GetEventInstance");
-  REALevent* ev = gPingEvent();
-  if (gLevel == 9) ev = reinterpret_cast<REALevent*>(ev->forSystemUse);
+  auto instance = Entry<void *(*)(REALobject, uint32_t)>("GetEventInstance");
+  REALevent *ev = gPingEvent();
+  if (gLevel == 9) ev = reinterpret_cast<REALevent *>(ev->forSystemUse);
   auto fn = reinterpret_cast<void (*)(REALobject, REALstring, double)>(instance(self, ev->forSystemUse));
   if (fn) fn(self, source, n);
 }
 
 int32_t TypeOf(REALobject, REALobject v) {
-  auto varType = Entry<void* (*)(const char*)>("REALLoadGlobalMethod")("VarType(value As Variant) As Int32");
+  auto varType = Entry<void *(*)(const char *)>("REALLoadGlobalMethod")("VarType(value As Variant) As Int32");
   return varType ? reinterpret_cast<int32_t (*)(REALobject)>(varType)(v) : -1;
 }
 
@@ -154,7 +160,7 @@ int32_t ComputedGet(REALobject o, uint32_t param) { return K(o)->i * (int32_t)pa
 void ComputedSet(REALobject o, uint32_t param, int32_t v) { K(o)->i = v / (int32_t)param; }
 
 REALobject Make(int32_t i) {
-  REALobject o = Entry<REALobject (*)(const char*)>("PluginNewInstance")("KitQZX");
+  REALobject o = Entry<REALobject (*)(const char *)>("PluginNewInstance")("KitQZX");
   if (o) K(o)->i = i;
   return o;
 }
@@ -195,7 +201,8 @@ REALmethodDefinition gKitMethods[] = {
     {FN(DescribeDouble), nullptr, "Describe(x As Double) As String", 0, 0, nullptr},
     {FN(DescribeText), nullptr, "Describe(s As String) As String", 0, 0, nullptr},
     {FN(Swap), nullptr, "Swap(byref a As Integer, byref b As Integer)", 0, 0, nullptr},
-    {FN(Fill), nullptr, "Fill(byref s As String, byref d As Double, byref o As KitQZX, byref f As Boolean)", 0, 0, nullptr},
+    {FN(Fill), nullptr, "Fill(byref s As String, byref d As Double, byref o As KitQZX, byref f As Boolean)", 0, 0,
+     nullptr},
     {FN(Clear), nullptr, "Clear(byref o As KitQZX, byref s As String)", 0, 0, nullptr},
     {FN(Self), nullptr, "Self As KitQZX", 0, 0, nullptr},
     {FN(PtrOf), nullptr, "PtrOf(p As Ptr) As Ptr", 0, 0, nullptr},
@@ -220,11 +227,8 @@ REALproperty gKitSharedProperties[] = {
 };
 
 REALconstant gKitConstants[] = {
-    {"kAnswer = 42", 0, 0, 0, nullptr},
-    {"kName = \"kit\"", 0, 0, 0, nullptr},
-    {"kHalf = 0.5", 0, 0, 0, nullptr},
-    {"kMask = &h10", 0, 0, 0, nullptr},
-    {"kBad = ", 0, 0, 0, nullptr},
+    {"kAnswer = 42", 0, 0, 0, nullptr}, {"kName = \"kit\"", 0, 0, 0, nullptr}, {"kHalf = 0.5", 0, 0, 0, nullptr},
+    {"kMask = &h10", 0, 0, 0, nullptr}, {"kBad = ", 0, 0, 0, nullptr},
 };
 
 REALevent gKitEvents[] = {
@@ -237,64 +241,110 @@ REALmethodDefinition gChildMethods[] = {
     {FN(Extra), nullptr, "Extra As Integer", 0, 0, nullptr},
 };
 
-REALclassDefinition gKitClass = {
-    12, "KitQZX", nullptr, sizeof(Kit), 0, FN(KitInit), FN(KitFinal),
-    gKitProperties, sizeof(gKitProperties) / sizeof(gKitProperties[0]),
-    gKitMethods, sizeof(gKitMethods) / sizeof(gKitMethods[0]),
-    gKitEvents, 2, nullptr, 0, nullptr, nullptr, 0,
-    gKitConstants, sizeof(gKitConstants) / sizeof(gKitConstants[0]), REALconsoleSafe,
-    gKitSharedProperties, 1, gKitShared, sizeof(gKitShared) / sizeof(gKitShared[0]),
-    nullptr, 0, nullptr, 0};
+REALclassDefinition gKitClass = {12,
+                                 "KitQZX",
+                                 nullptr,
+                                 sizeof(Kit),
+                                 0,
+                                 FN(KitInit),
+                                 FN(KitFinal),
+                                 gKitProperties,
+                                 sizeof(gKitProperties) / sizeof(gKitProperties[0]),
+                                 gKitMethods,
+                                 sizeof(gKitMethods) / sizeof(gKitMethods[0]),
+                                 gKitEvents,
+                                 2,
+                                 nullptr,
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 0,
+                                 gKitConstants,
+                                 sizeof(gKitConstants) / sizeof(gKitConstants[0]),
+                                 REALconsoleSafe,
+                                 gKitSharedProperties,
+                                 1,
+                                 gKitShared,
+                                 sizeof(gKitShared) / sizeof(gKitShared[0]),
+                                 nullptr,
+                                 0,
+                                 nullptr,
+                                 0};
 
-REALclassDefinition gChildClass = {
-    12, "ChildKitQZX", "KitQZX", sizeof(Kit), 0, FN(ChildInit), FN(ChildFinal),
-    nullptr, 0, gChildMethods, 2, nullptr, 0, nullptr, 0, nullptr, nullptr, 0,
-    nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+REALclassDefinition gChildClass = {12,
+                                   "ChildKitQZX",
+                                   "KitQZX",
+                                   sizeof(Kit),
+                                   0,
+                                   FN(ChildInit),
+                                   FN(ChildFinal),
+                                   nullptr,
+                                   0,
+                                   gChildMethods,
+                                   2,
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   0,
+                                   0,
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   0,
+                                   nullptr,
+                                   0};
 
 REALclassDefinition gBadVersionClass = {
-    13, "FutureQZX", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-    nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    13,      "FutureQZX", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+    nullptr, 0,           nullptr, 0, 0, nullptr, 0,       nullptr, 0, nullptr, 0, nullptr, 0};
 
 // Tables whose pointer is null while the count is not: no members.
-REALclassDefinition gHollowClass = {
-    12, "HollowQZX", nullptr, 8, 0, nullptr, nullptr, nullptr, 2, nullptr, 3, nullptr, 1, nullptr, 0,
-    nullptr, nullptr, 0, nullptr, 4, 0, nullptr, 1, nullptr, 5, nullptr, 0, nullptr, 0};
-REALclassDefinition gHugeClass = {
-    12, "HugeQZX", nullptr, 1u << 30, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-    nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
-REALclassDefinition gDuplicateClass = {
-    12, "kitqzx", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-    nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+REALclassDefinition gHollowClass = {12, "HollowQZX", nullptr, 8,       0, nullptr, nullptr, nullptr, 2,       nullptr,
+                                    3,  nullptr,     1,       nullptr, 0, nullptr, nullptr, 0,       nullptr, 4,
+                                    0,  nullptr,     1,       nullptr, 5, nullptr, 0,       nullptr, 0};
+REALclassDefinition gHugeClass = {12, "HugeQZX", nullptr, 1u << 30, 0, nullptr, nullptr, nullptr, 0,       nullptr,
+                                  0,  nullptr,   0,       nullptr,  0, nullptr, nullptr, 0,       nullptr, 0,
+                                  0,  nullptr,   0,       nullptr,  0, nullptr, 0,       nullptr, 0};
+REALclassDefinition gDuplicateClass = {12, "kitqzx", nullptr, 0,       0, nullptr, nullptr, nullptr, 0,       nullptr,
+                                       0,  nullptr,  0,       nullptr, 0, nullptr, nullptr, 0,       nullptr, 0,
+                                       0,  nullptr,  0,       nullptr, 0, nullptr, 0,       nullptr, 0};
 
-REALevent* gChangedEvent() { return &gKitEvents[0]; }
-REALevent* gPingEvent() { return &gKitEvents[1]; }
+REALevent *gChangedEvent() { return &gKitEvents[0]; }
+REALevent *gPingEvent() { return &gKitEvents[1]; }
 
 // Copies `count` records of `from` words into new records of `to` words.
-void* Shorten(const void* table, uint32_t count, size_t from, size_t to) {
+void *Shorten(const void *table, uint32_t count, size_t from, size_t to) {
   if (!table || !count) return nullptr;
-  auto* out = static_cast<uint32_t*>(std::calloc(count, to * 4));
+  auto *out = static_cast<uint32_t *>(std::calloc(count, to * 4));
   for (uint32_t i = 0; i < count; ++i)
-    std::memcpy(out + i * to, static_cast<const uint32_t*>(table) + i * from, to * 4);
+    std::memcpy(out + i * to, static_cast<const uint32_t *>(table) + i * from, to * 4);
   return out;
 }
 
 // Rewrites a definition in place into the legacy layout (tables stay allocated).
-void MakeLegacy(REALclassDefinition* d) {
-  d->properties = static_cast<REALproperty*>(Shorten(d->properties, d->propertyCount, 12, 10));
-  d->methods = static_cast<REALmethodDefinition*>(Shorten(d->methods, d->methodCount, 6, 4));
-  auto* events = static_cast<uint32_t*>(Shorten(d->events, d->eventCount, 4, 2));
+void MakeLegacy(REALclassDefinition *d) {
+  d->properties = static_cast<REALproperty *>(Shorten(d->properties, d->propertyCount, 12, 10));
+  d->methods = static_cast<REALmethodDefinition *>(Shorten(d->methods, d->methodCount, 6, 4));
+  auto *events = static_cast<uint32_t *>(Shorten(d->events, d->eventCount, 4, 2));
   for (uint32_t i = 0; events && i < d->eventCount; ++i)
     d->events[i].forSystemUse = (uint32_t)(uintptr_t)(events + i * 2);  // the event link
-  d->events = reinterpret_cast<REALevent*>(events);
-  d->constants = static_cast<REALconstant*>(Shorten(d->constants, d->constantCount, 5, 3));
-  d->sharedProperties = static_cast<REALproperty*>(Shorten(d->sharedProperties, d->sharedPropertyCount, 12, 10));
-  d->sharedMethods = static_cast<REALmethodDefinition*>(Shorten(d->sharedMethods, d->sharedMethodCount, 6, 4));
+  d->events = reinterpret_cast<REALevent *>(events);
+  d->constants = static_cast<REALconstant *>(Shorten(d->constants, d->constantCount, 5, 3));
+  d->sharedProperties = static_cast<REALproperty *>(Shorten(d->sharedProperties, d->sharedPropertyCount, 12, 10));
+  d->sharedMethods = static_cast<REALmethodDefinition *>(Shorten(d->sharedMethods, d->sharedMethodCount, 6, 4));
   d->attributes = nullptr;
   d->attributeCount = 0;
 }
 
-void Register(REALclassDefinition* d) {
-  auto reg = Entry<void (*)(REALclassDefinition*)>("PluginRegisterClass");
+void Register(REALclassDefinition *d) {
+  auto reg = Entry<void (*)(REALclassDefinition *)>("PluginRegisterClass");
   if (!reg) return;
   if (d->version <= 12) d->version = (uint32_t)gLevel;
   if (gLevel == 9 && d->version == 9) MakeLegacy(d);

@@ -41,7 +41,7 @@ class ThreadsTest : public HostFixture {
     gDestroyed = 0;
     lock = Entry<void (*)(REALobject)>("REALLockObject");
     unlock = Entry<void (*)(REALobject)>("REALUnlockObject");
-    instance = Entry<void* (*)(REALobject, uint32_t)>("GetEventInstance");
+    instance = Entry<void *(*)(REALobject, uint32_t)>("GetEventInstance");
     toVariant = Entry<REALobject (*)(int32_t)>("Int32ToVariant");
   }
   void TearDown() override {
@@ -50,14 +50,14 @@ class ThreadsTest : public HostFixture {
     HostFixture::TearDown();
   }
   // What a notification does: find the instance's handler and call it.
-  void Deliver(const Value& obj, int32_t n) {
+  void Deliver(const Value &obj, int32_t n) {
     auto fn = reinterpret_cast<void (*)(REALobject, int32_t)>(instance(obj.Object(), gPulseEvents[0].forSystemUse));
     if (fn) fn(obj.Object(), n);
   }
 
   void (*lock)(REALobject);
   void (*unlock)(REALobject);
-  void* (*instance)(REALobject, uint32_t);
+  void *(*instance)(REALobject, uint32_t);
   REALobject (*toVariant)(int32_t);
 };
 
@@ -68,7 +68,7 @@ TEST_F(ThreadsTest, MakingAndDroppingWhileAnotherThreadDelivers) {
   constexpr int kRounds = 20000;
   Value keeper = New("PulseQZX");
   std::atomic<long> calls{0};
-  host_->AddHandler(keeper, "Pulse", [&](std::vector<Value>& args) {
+  host_->AddHandler(keeper, "Pulse", [&](std::vector<Value> &args) {
     calls += args[1].AsInt32();
     Value boxed = host_->Box(Value::Str("made on the delivering thread"));
   });
@@ -82,7 +82,7 @@ TEST_F(ThreadsTest, MakingAndDroppingWhileAnotherThreadDelivers) {
   });
   for (int i = 0; i < kRounds; ++i) {
     Value pulse = New("PulseQZX");
-    int id = host_->AddHandler(pulse, "Pulse", [](std::vector<Value>&) {});
+    int id = host_->AddHandler(pulse, "Pulse", [](std::vector<Value> &) {});
     Value d = host_->NewDictionary(), text = Value::Str("main");
     if (i % 2) host_->RemoveHandler(id);
   }
@@ -97,16 +97,16 @@ TEST_F(ThreadsTest, MakingAndDroppingWhileAnotherThreadDelivers) {
 // is freed only once that call has left.
 TEST_F(ThreadsTest, DestructorsAndRemovalsOnTheDeliveringThread) {
   const struct {
-    const char* name;
+    const char *name;
     bool ownInstance;  // the handler drops its own instance, else another one
   } kCases[] = {{"another instance", false}, {"its own instance", true}};
-  for (const auto& c : kCases) {
+  for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     gDestroyed = 0;
     Value target = New("PulseQZX");
     Value sender = c.ownInstance ? target : New("PulseQZX");
-    Value* held = &target;
-    host_->AddHandler(sender, "Pulse", [held](std::vector<Value>&) { *held = Value(); });
+    Value *held = &target;
+    host_->AddHandler(sender, "Pulse", [held](std::vector<Value> &) { *held = Value(); });
     REALobject raw = sender.Object();
     if (c.ownInstance) sender = Value();  // the handler's drop is the last one
     uint32_t word = gPulseEvents[0].forSystemUse;

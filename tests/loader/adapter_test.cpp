@@ -42,7 +42,7 @@ TEST(Adapters, ScreenSizeThroughTheBundleIsTheScreenSize) {
     if (form == Form::Compressed && !AtLeast("10.6")) continue;
     SCOPED_TRACE(form == Form::Classic ? "classic" : "compressed");
     qzx_loader::Image *image = LoadWithImports(form, {{"_CGDisplayScreenSize", 1}, {"_CGDisplayBounds", 1}},
-                                              form == Form::Classic ? "screen-size.bundle" : "screen-size-c.bundle");
+                                               form == Form::Classic ? "screen-size.bundle" : "screen-size-c.bundle");
     ASSERT_NE(image, nullptr);
     EXPECT_NE(WordAt(image, kPointers), uint32_t(reinterpret_cast<uintptr_t>(SystemSymbol("CGDisplayScreenSize"))))
         << "bound to the adapter";

@@ -54,7 +54,8 @@ std::vector<uint8_t> Code() {
   c.Align(8);
   c.U8(0xB8), c.U32(kTable), c.U8(0xC3);  // mov eax, table; ret
   c.Align(8);
-  for (uint8_t b : {0x83, 0xEC, 0x08, 0xFF, 0x74, 0x24, 0x0C, 0xFF, 0x15}) c.U8(b);  // sub esp,8; push [esp+12]; call [..]
+  for (uint8_t b : {0x83, 0xEC, 0x08, 0xFF, 0x74, 0x24, 0x0C, 0xFF, 0x15})
+    c.U8(b);  // sub esp,8; push [esp+12]; call [..]
   c.U32(kPointers);
   for (uint8_t b : {0x83, 0xC4, 0x0C, 0xC3}) c.U8(b);  // add esp,12; ret
   return c.v;
@@ -159,7 +160,8 @@ Linkedit MakeLinkedit(const FixtureSpec &spec) {
     le.locrelOff = le.Here();
     for (uint32_t at : kTextRebases) le.bytes.U32(at), le.bytes.U32(kTextSection | (2u << 25));
     for (uint32_t at : kDataRebases) le.bytes.U32(at), le.bytes.U32(kDataSection | (2u << 25));
-    for (const LocalRelocationSpec &r : spec.localRelocations) le.bytes.U32(r.address), le.bytes.U32(r.section | (2u << 25));
+    for (const LocalRelocationSpec &r : spec.localRelocations)
+      le.bytes.U32(r.address), le.bytes.U32(r.section | (2u << 25));
     le.nlocrel = 6 + uint32_t(spec.localRelocations.size());
     le.extrelOff = le.Here();
     if (spec.externalRelocation && !spec.imports.empty()) {
@@ -186,8 +188,8 @@ Linkedit MakeLinkedit(const FixtureSpec &spec) {
   return le;
 }
 
-void Segment(Bytes &lc, const std::string &name, uint32_t vmaddr, uint32_t vmsize, uint32_t fileoff,
-             uint32_t filesize, uint32_t prot, uint32_t nsects, uint32_t maxprot = 7) {
+void Segment(Bytes &lc, const std::string &name, uint32_t vmaddr, uint32_t vmsize, uint32_t fileoff, uint32_t filesize,
+             uint32_t prot, uint32_t nsects, uint32_t maxprot = 7) {
   lc.U32(0x1), lc.U32(56 + 68 * nsects), lc.Name16(name);
   lc.U32(vmaddr), lc.U32(vmsize), lc.U32(fileoff), lc.U32(filesize), lc.U32(maxprot), lc.U32(prot), lc.U32(nsects),
       lc.U32(0);
@@ -210,12 +212,13 @@ Bytes LoadCommands(const FixtureSpec &spec, const Linkedit &le, uint32_t *ncmds)
   uint32_t slots = uint32_t(spec.imports.size() + spec.indirectSlots.size());
   Section(lc, "__nl_symbol_ptr", "__DATA", kPointers, 4 * slots, 6, 0);
   Section(lc, "__mod_init_func", "__DATA", kInitPointers, 4, 9);
-  Segment(lc, "__LINKEDIT", spec.linkeditAddress, (linkeditSize + kPage - 1) / kPage * kPage, kLinkedit, linkeditSize, 1,
-          0);
+  Segment(lc, "__LINKEDIT", spec.linkeditAddress, (linkeditSize + kPage - 1) / kPage * kPage, kLinkedit, linkeditSize,
+          1, 0);
   *ncmds = 3;
   if (spec.form == Form::Compressed) {
     lc.U32(0x80000022), lc.U32(48);
-    for (uint32_t x : {le.rebaseOff, le.rebaseSize, le.bindOff, le.bindSize, 0u, 0u, 0u, 0u, le.exportOff, le.exportSize})
+    for (uint32_t x :
+         {le.rebaseOff, le.rebaseSize, le.bindOff, le.bindSize, 0u, 0u, 0u, 0u, le.exportOff, le.exportSize})
       lc.U32(x);
     ++*ncmds;
   }
@@ -269,7 +272,8 @@ std::vector<uint8_t> WriteFixture(const FixtureSpec &spec) {
 std::string WriteFixtureFile(const FixtureSpec &spec, const std::string &dir, const std::string &name) {
   std::string path = dir + "/" + name;
   std::vector<uint8_t> bytes = WriteFixture(spec);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
   return path;
 }
 

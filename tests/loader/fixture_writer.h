@@ -58,9 +58,9 @@ struct FixtureSpec {
   // __text's section attributes: S_ATTR_LOC_RELOC, as the linker marks a section that local
   // relocations patch, beside the instruction attributes.
   uint32_t textAttributes = 0x80000500;
-  uint32_t textMaxprot = 7;      // __TEXT's maximum protection (rwx)
-  uint32_t dataSize = 0x1000;    // __DATA's vmsize and filesize
-  uint32_t initialiser = 0x800;  // the address in __mod_init_func
+  uint32_t textMaxprot = 7;           // __TEXT's maximum protection (rwx)
+  uint32_t dataSize = 0x1000;         // __DATA's vmsize and filesize
+  uint32_t initialiser = 0x800;       // the address in __mod_init_func
   uint32_t linkeditAddress = 0x2000;  // __LINKEDIT's vmaddr (its file offset stays 0x2000)
   // Classic form: more local relocations, and more slots of __nl_symbol_ptr after the
   // imports' slots, by their indirect symbol table entries (INDIRECT_SYMBOL_LOCAL ...).
@@ -77,7 +77,7 @@ std::vector<uint8_t> WriteFixture(const FixtureSpec &spec);
 std::string WriteFixtureFile(const FixtureSpec &spec, const std::string &dir, const std::string &name);
 
 // Layout of the body, for the tests' checks.
-constexpr uint32_t kTableWords = 4;  // text pointer, counter pointer, counter, external slot
+constexpr uint32_t kTableWords = 4;   // text pointer, counter pointer, counter, external slot
 constexpr uint32_t kDataSection = 3;  // __DATA,__data, counting sections from 1
 
 }  // namespace fixtures

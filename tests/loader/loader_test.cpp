@@ -11,8 +11,8 @@
 namespace loadertest {
 namespace {
 
-using fixtures::Form;
 using fixtures::FixtureSpec;
+using fixtures::Form;
 using fixtures::ImportSpec;
 using fixtures::kApplicationServices;
 using fixtures::kCoreFoundation;
@@ -35,7 +35,7 @@ struct Outcome {
 struct LoadCase {
   const char *name;
   FixtureSpec spec;
-  std::vector<Outcome> outcomes;  // oldest first, the first from 10.4: where the releases differ
+  std::vector<Outcome> outcomes;     // oldest first, the first from 10.4: where the releases differ
   const char *zeroBefore = nullptr;  // import 0 is bound to 0 on releases before this one
 };
 
@@ -81,16 +81,20 @@ const std::vector<LoadCase> &Cases() {
       {"compressed", Spec(Form::Compressed, common), {{"10.4", kRefused}, {"10.6", ""}}},
       {"classic_weak_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1, true}}), {{"10.4", ""}}},
       {"classic_missing", Spec(Form::Classic, {{"_CGDisplayRotation", 1}}), {{"10.4", rotation}, {"10.5", ""}}},
-      {"compressed_weak_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1, true}}),
+      {"compressed_weak_missing",
+       Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1, true}}),
        {{"10.4", kRefused}, {"10.6", ""}}},
-      {"compressed_missing", Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1}}),
+      {"compressed_missing",
+       Spec(Form::Compressed, {{"_CGDisplayModeGetPixelWidth", 1}}),
        {{"10.4", kRefused}, {"10.6", pixelWidth}, {"10.8", ""}}},
       {"classic_wrong_ordinal", Spec(Form::Classic, {{"_CGMainDisplayID", 4}}), {{"10.4", badOrdinal}}},
-      {"compressed_wrong_ordinal", Spec(Form::Compressed, {{"_CGMainDisplayID", 4}}),
+      {"compressed_wrong_ordinal",
+       Spec(Form::Compressed, {{"_CGMainDisplayID", 4}}),
        {{"10.4", kRefused}, {"10.6", badOrdinal}}},
       // A symbol is looked for in the library its ordinal names only.
       {"other_library", Spec(Form::Classic, {{"_CGMainDisplayID", 2}}), {{"10.4", mainInLibSystem}}},
-      {"other_library_compressed", Spec(Form::Compressed, {{"_malloc", 1}}),
+      {"other_library_compressed",
+       Spec(Form::Compressed, {{"_malloc", 1}}),
        {{"10.4", kRefused}, {"10.6", mallocInFramework}}},
       // The C library has strnlen from 10.7 on.
       {"c_library_later", Spec(Form::Classic, {{"_strnlen", 2}}), {{"10.4", strnlen}, {"10.7", ""}}},
@@ -132,14 +136,12 @@ void ExpectBody(const qzx_loader::Image *image) {
   EXPECT_EQ(qzx_loader::FindExport(image, "_fixture_"), nullptr) << "a prefix of an export is none";
 }
 
-TEST(Loader, ReleaseIsTheSystemLibrarys) {
-  EXPECT_EQ(qzx_loader::RunningRelease(), Release());
-}
+TEST(Loader, ReleaseIsTheSystemLibrarys) { EXPECT_EQ(qzx_loader::RunningRelease(), Release()); }
 
 // Writes the fixture `name` and loads it: the image when `expected` is "", else null after
 // checking that the load fails with `expected` (PATH stands for the file).
 qzx_loader::Image *LoadAsExpected(const FixtureSpec &spec, const std::string &name, const std::string &expected,
-                                 std::string *path = nullptr) {
+                                  std::string *path = nullptr) {
   std::string file = fixtures::WriteFixtureFile(spec, ScratchDir(), name + ".bundle"), error;
   if (path) *path = file;
   qzx_loader::Image *image = qzx_loader::Load(file, &error);
@@ -166,16 +168,15 @@ TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
       uint32_t expectedAddress = zero ? 0 : StandInAddress(symbol);
       EXPECT_EQ(WordAt(image, kPointers + 4 * i), expectedAddress) << symbol;
     }
-    if (c.spec.externalRelocation) {
-      EXPECT_EQ(WordAt(image, kTable + 12), StandInAddress(c.spec.imports[0].symbol));
-    }
+    if (c.spec.externalRelocation) { EXPECT_EQ(WordAt(image, kTable + 12), StandInAddress(c.spec.imports[0].symbol)); }
     EXPECT_EQ(qzx_loader::Load(path, &error), image) << "the same file gives the same image";
     EXPECT_EQ(WordAt(image, kTable + 8), 1u) << "its initialiser does not run again";
   }
 }
 
 TEST(Loader, SegmentsKeepTheirProtections) {
-  std::string path = fixtures::WriteFixtureFile(Spec(Form::Classic, {{"_CGMainDisplayID", 1}}), ScratchDir(), "protections.bundle");
+  std::string path =
+      fixtures::WriteFixtureFile(Spec(Form::Classic, {{"_CGMainDisplayID", 1}}), ScratchDir(), "protections.bundle");
   std::string error;
   qzx_loader::Image *image = qzx_loader::Load(path, &error);
   ASSERT_NE(image, nullptr) << error;
@@ -221,37 +222,86 @@ const std::vector<FixupCase> &FixupCases() {
   static const std::vector<FixupCase> cases = {
       {"text_relocations", Fixups(Form::Classic, [](FixtureSpec &) {}), "", {}, {}},
       {"text_relocations_compressed", Fixups(Form::Compressed, [](FixtureSpec &) {}), "", {}, {}},
-      {"text_outside_loc_reloc", Fixups(Form::Classic, noLocReloc),
-       "local relocation at 0x00000802 patches the read-only segment __TEXT outside a section with S_ATTR_LOC_RELOC in PATH", {}, {}},
-      {"text_outside_loc_reloc_compressed", Fixups(Form::Compressed, noLocReloc),
-       "rebase at 0x00000802 patches the read-only segment __TEXT outside a section with S_ATTR_LOC_RELOC in PATH", {}, {}},
-      {"text_never_writable", Fixups(Form::Classic, neverWritable),
-       "local relocation at 0x00000802 patches segment __TEXT, whose maximum protection does not allow writing, in PATH", {}, {}},
-      {"text_never_writable_compressed", Fixups(Form::Compressed, neverWritable),
-       "rebase at 0x00000802 patches segment __TEXT, whose maximum protection does not allow writing, in PATH", {}, {}},
-      {"initial_beyond_maximum", Fixups(Form::Classic, [](FixtureSpec &s) { s.textMaxprot = 1; }),
-       "segment __TEXT has an initial protection beyond its maximum in PATH", {}, {}},
+      {"text_outside_loc_reloc",
+       Fixups(Form::Classic, noLocReloc),
+       "local relocation at 0x00000802 patches the read-only segment __TEXT outside a section with S_ATTR_LOC_RELOC in "
+       "PATH",
+       {},
+       {}},
+      {"text_outside_loc_reloc_compressed",
+       Fixups(Form::Compressed, noLocReloc),
+       "rebase at 0x00000802 patches the read-only segment __TEXT outside a section with S_ATTR_LOC_RELOC in PATH",
+       {},
+       {}},
+      {"text_never_writable",
+       Fixups(Form::Classic, neverWritable),
+       "local relocation at 0x00000802 patches segment __TEXT, whose maximum protection does not allow writing, in "
+       "PATH",
+       {},
+       {}},
+      {"text_never_writable_compressed",
+       Fixups(Form::Compressed, neverWritable),
+       "rebase at 0x00000802 patches segment __TEXT, whose maximum protection does not allow writing, in PATH",
+       {},
+       {}},
+      {"initial_beyond_maximum",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.textMaxprot = 1; }),
+       "segment __TEXT has an initial protection beyond its maximum in PATH",
+       {},
+       {}},
       {"external_relocation_into_text",
        Fixups(Form::Classic, [](FixtureSpec &s) { s.externalRelocation = true, s.externalRelocationAddress = 0x900; }),
-       "external relocation at 0x00000900 writes into the read-only segment __TEXT in PATH", {}, {}},
+       "external relocation at 0x00000900 writes into the read-only segment __TEXT in PATH",
+       {},
+       {}},
       // A segment command cut short leaves the rest of its page outside every segment.
       {"relocation_past_the_segment",
-       Fixups(Form::Classic, [](FixtureSpec &s) { s.dataSize = 0x208, s.localRelocations = {{0x1300, fixtures::kDataSection}}; }),
-       "local relocation address out of range in PATH", {}, {}},
-      {"initialiser_past_the_segment", Fixups(Form::Classic, [](FixtureSpec &s) { s.dataSize = 0x208, s.initialiser = 0x1300; }),
-       "initialiser outside the image in PATH", {}, {}},
-      {"initialiser_in_data", Fixups(Form::Classic, [](FixtureSpec &s) { s.initialiser = 0x1000; }),
-       "initialiser in a segment that is not executable in PATH", {}, {}},
+       Fixups(Form::Classic,
+              [](FixtureSpec &s) {
+                s.dataSize = 0x208, s.localRelocations = {{0x1300, fixtures::kDataSection}};
+              }),
+       "local relocation address out of range in PATH",
+       {},
+       {}},
+      {"initialiser_past_the_segment",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.dataSize = 0x208, s.initialiser = 0x1300; }),
+       "initialiser outside the image in PATH",
+       {},
+       {}},
+      {"initialiser_in_data",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.initialiser = 0x1000; }),
+       "initialiser in a segment that is not executable in PATH",
+       {},
+       {}},
       {"absolute_relocation",
-       Fixups(Form::Classic, [](FixtureSpec &s) { s.localRelocations = {{0x100C, 0}}, s.words = {{0x100C, 0x1234}}; }),
-       "", {}, {{0x100C, 0x1234}}},
-      {"local_pointer", Fixups(Form::Classic, [](FixtureSpec &s) { s.indirectSlots = {kLocal}, s.words = {{kSlot, kTable}}; }),
-       "", {{kSlot, kTable}}, {}},
+       Fixups(Form::Classic,
+              [](FixtureSpec &s) {
+                s.localRelocations = {{0x100C, 0}}, s.words = {{0x100C, 0x1234}};
+              }),
+       "",
+       {},
+       {{0x100C, 0x1234}}},
+      {"local_pointer",
+       Fixups(Form::Classic,
+              [](FixtureSpec &s) {
+                s.indirectSlots = {kLocal}, s.words = {{kSlot, kTable}};
+              }),
+       "",
+       {{kSlot, kTable}},
+       {}},
       {"absolute_pointer",
-       Fixups(Form::Classic, [](FixtureSpec &s) { s.indirectSlots = {kAbsolute}, s.words = {{kSlot, 0x1234}}; }),
-       "", {}, {{kSlot, 0x1234}}},
-      {"local_absolute_pointer", Fixups(Form::Classic, [](FixtureSpec &s) { s.indirectSlots = {kLocal | kAbsolute}; }),
-       "indirect symbol 0xC0000000 of section __nl_symbol_ptr is not understood in PATH", {}, {}},
+       Fixups(Form::Classic,
+              [](FixtureSpec &s) {
+                s.indirectSlots = {kAbsolute}, s.words = {{kSlot, 0x1234}};
+              }),
+       "",
+       {},
+       {{kSlot, 0x1234}}},
+      {"local_absolute_pointer",
+       Fixups(Form::Classic, [](FixtureSpec &s) { s.indirectSlots = {kLocal | kAbsolute}; }),
+       "indirect symbol 0xC0000000 of section __nl_symbol_ptr is not understood in PATH",
+       {},
+       {}},
   };
   return cases;
 }
@@ -355,7 +405,7 @@ TEST(Loader, DamagedFilesAreRefused) {
       {4, 18, "PATH: mach-o, but wrong architecture"},
       {12, 6, "PATH: mach-o, but not a bundle"},
       {20, 0xFFFFFF00, "PATH: load commands extend beyond the file"},
-      {28 + 4, 7, "malformed load commands in PATH"},                                  // a cmdsize not a multiple of 4
+      {28 + 4, 7, "malformed load commands in PATH"},  // a cmdsize not a multiple of 4
       {28 + 36, 0x5000, "segment __TEXT extends beyond the file or the address space in PATH"},  // filesize
   };
   for (const auto &c : cases) {
@@ -395,14 +445,17 @@ TEST(Loader, DamagedCompressedInformationIsRefused) {
       {"no such segment", info.rebase_off + 1, 0x23, "rebase names segment 3, which does not exist in PATH"},
       {"unknown bind opcode", info.bind_off, 0xD0, "bind opcode 0xd0 at 0x0 is not understood in PATH"},
       {"unknown symbol flags", info.bind_off + 1, 0x42, "bind symbol flags 0x2 are not understood in PATH"},
-      {"an operand cut by the stream's end", info.bind_off + info.bind_size - 1, 0x80, "bind opcodes end in the middle of an operand in PATH"},
+      {"an operand cut by the stream's end", info.bind_off + info.bind_size - 1, 0x80,
+       "bind opcodes end in the middle of an operand in PATH"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> bytes = good;
     bytes[c.offset] = c.value;
-    std::string path = ScratchDir() + "/compressed-" + std::to_string(c.offset) + "-" + std::to_string(c.value) + ".bundle";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::string path =
+        ScratchDir() + "/compressed-" + std::to_string(c.offset) + "-" + std::to_string(c.value) + ".bundle";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     std::string error;
     EXPECT_EQ(qzx_loader::Load(path, &error), nullptr);
     EXPECT_EQ(error, AtLeast("10.6") ? Replace(c.expected, "PATH", path) : std::string(kRefused));

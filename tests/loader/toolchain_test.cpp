@@ -105,7 +105,8 @@ TEST(Toolchain, AFrameworkTheSystemLacksFailsTheLoad) {
     EXPECT_EQ(error, compressed && !AtLeast("10.6")
                          ? "unknown required load command 0x80000022"
                          : "Library not loaded: /System/Library/Frameworks/Absent.framework/Versions/A/Absent\n"
-                           "  Referenced from: " + path + "\n  Reason: image not found");
+                           "  Referenced from: " +
+                               path + "\n  Reason: image not found");
   }
 }
 
@@ -127,8 +128,8 @@ TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
     return;
   }
   EXPECT_EQ(image, nullptr);
-  EXPECT_EQ(error, "Symbol not found: _strnlen\n  Referenced from: " + path +
-                       "\n  Expected in: /usr/lib/libSystem.B.dylib");
+  EXPECT_EQ(error,
+            "Symbol not found: _strnlen\n  Referenced from: " + path + "\n  Expected in: /usr/lib/libSystem.B.dylib");
 }
 #endif
 

@@ -33,8 +33,7 @@ class ConfigTest : public DisplayTest {
     for (const auto &entry : entries) {
       Value key = Value::Str(entry.first);
       std::string error;
-      EXPECT_TRUE(host_->CallAssigns(mode, "Value", {&key}, Value::Int32(entry.second), &error))
-          << error;
+      EXPECT_TRUE(host_->CallAssigns(mode, "Value", {&key}, Value::Int32(entry.second), &error)) << error;
     }
     return mode;
   }
@@ -49,16 +48,14 @@ class ConfigTest : public DisplayTest {
   static std::string BoundsOf(uint32_t id) {
     CGRect r = CGDisplayBounds(id);
     char text[80];
-    std::snprintf(text, sizeof text, "%g,%g %gx%g", r.origin.x, r.origin.y, r.size.width,
-                  r.size.height);
+    std::snprintf(text, sizeof text, "%g,%g %gx%g", r.origin.x, r.origin.y, r.size.width, r.size.height);
     return text;
   }
 
   // Every display's bounds, to show that nothing changed.
   static std::string Arrangement() {
     std::string text;
-    for (uint32_t id : {kColorLCD, kStudio, kProjector, kSpare})
-      text += BoundsOf(id) + "; ";
+    for (uint32_t id : {kColorLCD, kStudio, kProjector, kSpare}) text += BoundsOf(id) + "; ";
     return text;
   }
 
@@ -85,13 +82,12 @@ TEST_P(ConfigTest, ChangeMethodsKeepTheTransactionOpen) {
   ASSERT_NE(handle, 0u);
   const std::string configArg = Hex(handle);
 
-  Value lcd = Display(kColorLCD), studio = Display(kStudio), projector = Display(kProjector),
-        spare = Display(kSpare), unknown = Display(kUnknown);
+  Value lcd = Display(kColorLCD), studio = Display(kStudio), projector = Display(kProjector), spare = Display(kSpare),
+        unknown = Display(kUnknown);
   Value listed = Element(Call(studio, "AvailableModes"), 2);  // 1920x1080
   const bool modeObjects = ReleaseAtLeast("10.6");
   Value modeObject;
-  if (modeObjects)
-    modeObject = Element(Call(studio, "AllDisplayModes"), 3);  // 1280x720
+  if (modeObjects) modeObject = Element(Call(studio, "AllDisplayModes"), 3);  // 1280x720
 
   const struct {
     const char *label;
@@ -99,56 +95,102 @@ TEST_P(ConfigTest, ChangeMethodsKeepTheTransactionOpen) {
     std::vector<Value> args;
     const char *function;  // the system call it makes, or null when it makes none
     int32_t lastError;
-    std::string sent;      // LastArgs of the call, "" not checked
+    std::string sent;  // LastArgs of the call, "" not checked
   } cases[] = {
-      {"origin", "Origin", {studio, Value::Int32(1440), Value::Int32(0)}, "CGConfigureDisplayOrigin", 0,
+      {"origin",
+       "Origin",
+       {studio, Value::Int32(1440), Value::Int32(0)},
+       "CGConfigureDisplayOrigin",
+       0,
        configArg + ", 2587565061, 1440, 0"},
-      {"negative origin", "Origin", {spare, Value::Int32(-1280), Value::Int32(-5)}, "CGConfigureDisplayOrigin", 0,
+      {"negative origin",
+       "Origin",
+       {spare, Value::Int32(-1280), Value::Int32(-5)},
+       "CGConfigureDisplayOrigin",
+       0,
        configArg + ", 41137, -1280, -5"},
-      {"origin of nil", "Origin", {Value(), Value::Int32(1), Value::Int32(2)}, "CGConfigureDisplayOrigin",
-       kCGErrorIllegalArgument, configArg + ", 0, 1, 2"},
-      {"origin of unknown", "Origin", {unknown, Value::Int32(0), Value::Int32(0)}, "CGConfigureDisplayOrigin",
-       kCGErrorIllegalArgument, ""},
+      {"origin of nil",
+       "Origin",
+       {Value(), Value::Int32(1), Value::Int32(2)},
+       "CGConfigureDisplayOrigin",
+       kCGErrorIllegalArgument,
+       configArg + ", 0, 1, 2"},
+      {"origin of unknown",
+       "Origin",
+       {unknown, Value::Int32(0), Value::Int32(0)},
+       "CGConfigureDisplayOrigin",
+       kCGErrorIllegalArgument,
+       ""},
       {"listed mode", "Mode", {studio, listed}, "CGConfigureDisplayMode", 0, ""},
       {"built mode", "Mode", {spare, ModeDictionary(1024, 768, 32)}, "CGConfigureDisplayMode", 0, ""},
-      {"mode it lacks", "Mode", {spare, ModeDictionary(999, 555, 32)}, "CGConfigureDisplayMode",
-       kCGErrorIllegalArgument, ""},
+      {"mode it lacks",
+       "Mode",
+       {spare, ModeDictionary(999, 555, 32)},
+       "CGConfigureDisplayMode",
+       kCGErrorIllegalArgument,
+       ""},
       {"nil mode", "Mode", {studio, Value()}, nullptr, -1, ""},
-      {"mode with Colors", "Mode", {spare, ColouredModeDictionary(1280, 1024)}, "CGConfigureDisplayMode", 0,
+      {"mode with Colors",
+       "Mode",
+       {spare, ColouredModeDictionary(1280, 1024)},
+       "CGConfigureDisplayMode",
+       0,
        configArg + ", 41137, " + ColouredModeText(1280, 1024)},
-      {"stereo on", "StereoOperation", {projector, Value::Boolean(true), Value::Boolean(false)},
-       "CGConfigureDisplayStereoOperation", 0, configArg + ", 992612368, 1, 0"},
-      {"stereo refused", "StereoOperation", {lcd, Value::Boolean(true), Value::Boolean(true)},
-       "CGConfigureDisplayStereoOperation", kCGErrorRangeCheck, configArg + ", 69733382, 1, 1"},
-      {"mirror", "MirrorOfDisplay", {spare, lcd}, "CGConfigureDisplayMirrorOfDisplay", 0,
+      {"stereo on",
+       "StereoOperation",
+       {projector, Value::Boolean(true), Value::Boolean(false)},
+       "CGConfigureDisplayStereoOperation",
+       0,
+       configArg + ", 992612368, 1, 0"},
+      {"stereo refused",
+       "StereoOperation",
+       {lcd, Value::Boolean(true), Value::Boolean(true)},
+       "CGConfigureDisplayStereoOperation",
+       kCGErrorRangeCheck,
+       configArg + ", 69733382, 1, 1"},
+      {"mirror",
+       "MirrorOfDisplay",
+       {spare, lcd},
+       "CGConfigureDisplayMirrorOfDisplay",
+       0,
        configArg + ", 41137, 69733382"},
-      {"unmirror by nil", "MirrorOfDisplay", {projector, Value()}, "CGConfigureDisplayMirrorOfDisplay", 0,
+      {"unmirror by nil",
+       "MirrorOfDisplay",
+       {projector, Value()},
+       "CGConfigureDisplayMirrorOfDisplay",
+       0,
        configArg + ", 992612368, 0"},
-      {"mirror of itself", "MirrorOfDisplay", {lcd, lcd}, "CGConfigureDisplayMirrorOfDisplay",
-       kCGErrorIllegalArgument, ""},
-      {"mode object", "DisplayMode", {studio, modeObject},
-       modeObjects ? "CGConfigureDisplayWithDisplayMode" : nullptr, modeObjects ? 0 : -1, ""},
-      {"nil mode object", "DisplayMode", {studio, Value()},
+      {"mirror of itself",
+       "MirrorOfDisplay",
+       {lcd, lcd},
+       "CGConfigureDisplayMirrorOfDisplay",
+       kCGErrorIllegalArgument,
+       ""},
+      {"mode object",
+       "DisplayMode",
+       {studio, modeObject},
        modeObjects ? "CGConfigureDisplayWithDisplayMode" : nullptr,
-       modeObjects ? kCGErrorIllegalArgument : -1, modeObjects ? configArg + ", 2587565061, 0x0, 0x0" : ""},
+       modeObjects ? 0 : -1,
+       ""},
+      {"nil mode object",
+       "DisplayMode",
+       {studio, Value()},
+       modeObjects ? "CGConfigureDisplayWithDisplayMode" : nullptr,
+       modeObjects ? kCGErrorIllegalArgument : -1,
+       modeObjects ? configArg + ", 2587565061, 0x0, 0x0" : ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
     int calls = c.function ? SimCallCount(c.function) : 0;
-    int modeCalls = SimCallCount("CGConfigureDisplayMode") +
-                    SimCallCount("CGConfigureDisplayWithDisplayMode");
+    int modeCalls = SimCallCount("CGConfigureDisplayMode") + SimCallCount("CGConfigureDisplayWithDisplayMode");
     Call(config, c.member, c.args);
     EXPECT_EQ(LastError(config), c.lastError);
     EXPECT_EQ(Handle(config), handle) << "still open";
     if (c.function != nullptr) {
       EXPECT_EQ(SimCallCount(c.function), calls + 1);
-      if (!c.sent.empty()) {
-        EXPECT_EQ(LastArgs(c.function), c.sent);
-      }
+      if (!c.sent.empty()) { EXPECT_EQ(LastArgs(c.function), c.sent); }
     } else {
-      EXPECT_EQ(SimCallCount("CGConfigureDisplayMode") +
-                    SimCallCount("CGConfigureDisplayWithDisplayMode"),
-                modeCalls)
+      EXPECT_EQ(SimCallCount("CGConfigureDisplayMode") + SimCallCount("CGConfigureDisplayWithDisplayMode"), modeCalls)
           << "nothing is called";
     }
   }
@@ -173,8 +215,7 @@ TEST_P(ConfigTest, ChangeMethodsKeepTheTransactionOpen) {
 // the transaction is closed, and destroying the object then calls nothing.
 TEST_P(ConfigTest, CompleteAtEachCommitLevel) {
   const std::string before = Arrangement();
-  for (const char *option : {"kCGConfigureForAppOnly", "kCGConfigureForSession",
-                             "kCGConfigurePermanently"}) {
+  for (const char *option : {"kCGConfigureForAppOnly", "kCGConfigureForSession", "kCGConfigurePermanently"}) {
     SCOPED_TRACE(option);
     Start(StartOptions{});
     const int32_t level = Option(option);
@@ -308,9 +349,9 @@ TEST_P(ConfigTest, DuringCompleteTheObjectIsAlreadyClosed) {
   ASSERT_EQ(LastError(config), 0);
 
   struct Seen {
-    int32_t lastError;     // before the handler's own call
+    int32_t lastError;  // before the handler's own call
     uint32_t handle;
-    int32_t originError;   // Lasterror after the handler's own Origin call
+    int32_t originError;  // Lasterror after the handler's own Origin call
     std::string originArgs;
   };
   std::vector<Seen> seen;
@@ -349,8 +390,7 @@ TEST_P(ConfigTest, RestorePermanentConfiguration) {
   EXPECT_NE(Arrangement(), before);
   Value out;
   std::string error;
-  ASSERT_TRUE(host_->CallShared("CGDisplayConfigQZX", "RestorePermanentDisplayConfiguration", {},
-                                &out, &error))
+  ASSERT_TRUE(host_->CallShared("CGDisplayConfigQZX", "RestorePermanentDisplayConfiguration", {}, &out, &error))
       << error;
   EXPECT_EQ(SimCallCount("CGRestorePermanentDisplayConfiguration"), 1);
   EXPECT_EQ(Arrangement(), before);

@@ -21,8 +21,7 @@ class DictModesTest : public DisplayTest {
   Value Get(const Value &dictionary, const std::string &key) {
     Value k = Value::Str(key), out;
     std::string error;
-    if (!host_->Call(dictionary, "HasKey", {&k}, &out, &error) || !out.AsBoolean())
-      return Value();
+    if (!host_->Call(dictionary, "HasKey", {&k}, &out, &error) || !out.AsBoolean()) return Value();
     EXPECT_TRUE(host_->Call(dictionary, "Value", {&k}, &out, &error)) << key << ": " << error;
     return host_->Unbox(out);
   }
@@ -52,20 +51,17 @@ class DictModesTest : public DisplayTest {
 
   // "WxH@R/B" of a mode dictionary, read with the key constants.
   std::string Describe(const Value &mode) {
-    if (mode.IsNil())
-      return "nil";
+    if (mode.IsNil()) return "nil";
     char text[80];
     std::snprintf(text, sizeof text, "%dx%d@%g/%d", Field(mode, "kCGDisplayWidth").AsInt32(),
-                  Field(mode, "kCGDisplayHeight").AsInt32(),
-                  Field(mode, "kCGDisplayRefreshRate").AsDouble(),
+                  Field(mode, "kCGDisplayHeight").AsInt32(), Field(mode, "kCGDisplayRefreshRate").AsDouble(),
                   Field(mode, "kCGDisplayBitsPerPixel").AsInt32());
     return text;
   }
 
   static std::string CurrentSize(uint32_t id) {
     int32_t w = 0, h = 0, pw = 0, ph = 0;
-    if (SimCurrentModeSize(id, &w, &h, &pw, &ph) != 0)
-      return "unknown";
+    if (SimCurrentModeSize(id, &w, &h, &pw, &ph) != 0) return "unknown";
     return std::to_string(w) + "x" + std::to_string(h);
   }
 };
@@ -115,8 +111,9 @@ TEST_P(DictModesTest, AvailableModesInTheSystemsOrder) {
     std::vector<std::string> modes;
   } cases[] = {
       {kColorLCD, {"1440x900@0/32", "1680x1050@0/32", "1280x800@0/32", "1024x640@0/32", "2880x1800@0/32"}},
-      {kStudio, {"2560x1440@60/32", "2560x1440@59.94/32", "1920x1080@60/32", "1280x720@60/32",
-                 "1024x768@60/32", "640x480@60/16"}},
+      {kStudio,
+       {"2560x1440@60/32", "2560x1440@59.94/32", "1920x1080@60/32", "1280x720@60/32", "1024x768@60/32",
+        "640x480@60/16"}},
       {kProjector, {"1440x900@60/32", "1280x800@60/32", "1024x768@60/32", "720x480@60/32"}},
       {kSpare, {"1280x1024@60/32", "1024x768@75/32"}},
   };
@@ -179,24 +176,22 @@ TEST_P(DictModesTest, BestModesWriteExactMatchBackOnEveryPath) {
       {"exact rate", kRefresh, kStudio, 32, 2560, 1440, 60, nullptr, false, "2560x1440@60/32", true},
       {"rate, larger", kRefresh, kSpare, 32, 800, 600, 75, nullptr, true, "1024x768@75/32", false},
       {"rate, unknown display", kRefresh, kUnknown, 32, 800, 600, 75, nullptr, true, "nil", false},
-      {"with property", kProperty, kProjector, 32, 700, 400, 60, "kCGDisplayModeIsTelevisionOutput", false, "720x480@60/32", false},
+      {"with property", kProperty, kProjector, 32, 700, 400, 60, "kCGDisplayModeIsTelevisionOutput", false,
+       "720x480@60/32", false},
       {"nil property", kProperty, kProjector, 32, 700, 400, 60, nullptr, false, "720x480@60/32", false},
-      {"property none has", kProperty, kSpare, 32, 800, 600, 60, "kCGDisplayModeIsStretched", true, "1280x1024@60/32", false},
+      {"property none has", kProperty, kSpare, 32, 800, 600, 60, "kCGDisplayModeIsStretched", true, "1280x1024@60/32",
+       false},
       {"property, unknown display", kProperty, kUnknown, 32, 800, 600, 60, "Width", true, "nil", false},
   };
   const char *const members[] = {"BestModeForParameters", "BestModeForParametersAndRefreshRate",
                                  "BestModeForParametersAndRefreshRateWithProperty"};
-  const char *const functions[] = {"CGDisplayBestModeForParameters",
-                                   "CGDisplayBestModeForParametersAndRefreshRate",
+  const char *const functions[] = {"CGDisplayBestModeForParameters", "CGDisplayBestModeForParametersAndRefreshRate",
                                    "CGDisplayBestModeForParametersAndRefreshRateWithProperty"};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
-    std::vector<Value> args = {Value::Int32(c.bitsPerPixel), Value::Int32(c.width),
-                               Value::Int32(c.height)};
-    if (c.form != kPlain)
-      args.push_back(Value::Int32(c.refresh));
-    if (c.form == kProperty)
-      args.push_back(c.property ? Value::Str(c.property) : Value());
+    std::vector<Value> args = {Value::Int32(c.bitsPerPixel), Value::Int32(c.width), Value::Int32(c.height)};
+    if (c.form != kPlain) args.push_back(Value::Int32(c.refresh));
+    if (c.form == kProperty) args.push_back(c.property ? Value::Str(c.property) : Value());
     args.push_back(Value::Boolean(c.exactBefore));
     Value mode = CallWith(Display(c.id), members[c.form], args);
     EXPECT_EQ(Describe(mode), c.found);
@@ -204,20 +199,17 @@ TEST_P(DictModesTest, BestModesWriteExactMatchBackOnEveryPath) {
     EXPECT_EQ(args.back().AsBoolean(), c.exactAfter);
 
     std::vector<double> sent = LastNumbers(functions[c.form], c.form == kPlain ? 4 : 5);
-    std::vector<double> expected = {double(c.id), double(c.bitsPerPixel), double(c.width),
-                                    double(c.height)};
-    if (c.form != kPlain)
-      expected.push_back(c.refresh);
+    std::vector<double> expected = {double(c.id), double(c.bitsPerPixel), double(c.width), double(c.height)};
+    if (c.form != kPlain) expected.push_back(c.refresh);
     EXPECT_EQ(sent, expected);
   }
   // The nil property is passed as null, not as an empty string: the TV mode is not forced.
-  std::vector<Value> args = {Value::Int32(32), Value::Int32(1000), Value::Int32(700),
-                             Value::Int32(60), Value(), Value::Boolean(false)};
+  std::vector<Value> args = {Value::Int32(32), Value::Int32(1000),   Value::Int32(700), Value::Int32(60),
+                             Value(),          Value::Boolean(false)};
   EXPECT_EQ(Describe(CallWith(Display(kProjector), members[kProperty], args)), "1024x768@60/32");
   // A failed call still writes the system's word back.
   SimFailNext("CGDisplayBestModeForParameters", 0);
-  std::vector<Value> failed = {Value::Int32(32), Value::Int32(1920), Value::Int32(1080),
-                               Value::Boolean(true)};
+  std::vector<Value> failed = {Value::Int32(32), Value::Int32(1920), Value::Int32(1080), Value::Boolean(true)};
   EXPECT_TRUE(CallWith(Display(kStudio), members[kPlain], failed).IsNil());
   EXPECT_FALSE(failed.back().AsBoolean());
 }
@@ -257,8 +249,7 @@ TEST_P(DictModesTest, SwitchToModeFromListedAndBuiltDictionaries) {
     };
     set(Key("kCGDisplayWidth"), c.width);
     set(Key("kCGDisplayHeight"), c.height);
-    if (c.bitsPerPixel != 0)
-      set(Key("kCGDisplayBitsPerPixel"), c.bitsPerPixel);
+    if (c.bitsPerPixel != 0) set(Key("kCGDisplayBitsPerPixel"), c.bitsPerPixel);
     EXPECT_EQ(Call(studio, "SwitchToMode", {mode}).AsInt32(), c.result);
     EXPECT_EQ(CurrentSize(kStudio), c.after);
   }
@@ -286,9 +277,7 @@ TEST_P(DictModesTest, SwitchToModeWithColours) {
   EXPECT_EQ(SimCallCount("CGColorCreateGenericRGB"), oneCall ? kColoursInMode : 0);
   EXPECT_EQ(SimCallCount("CGColorCreate"), oneCall ? 0 : kColoursInMode);
   EXPECT_EQ(SimCallCount("CGColorSpaceCreateWithName"), oneCall ? 0 : kColoursInMode);
-  if (!oneCall) {
-    EXPECT_EQ(LastArgs("CGColorSpaceCreateWithName"), "\"kCGColorSpaceGenericRGB\"");
-  }
+  if (!oneCall) { EXPECT_EQ(LastArgs("CGColorSpaceCreateWithName"), "\"kCGColorSpaceGenericRGB\""); }
 
   const char *const faults[] = {"CGColorCreateGenericRGB", "CGColorSpaceCreateWithName", "CGColorCreate"};
   for (const char *fault : faults) {
@@ -339,8 +328,7 @@ TEST_P(DictModesTest, InfoNamesNumbersAndSizes) {
       EXPECT_EQ(Get(info, "IODisplayIsDigital").AsBoolean(), c.digital);
       EXPECT_EQ(host_->StringBytes(Get(info, "IODisplayEDID")).size(), 128u);
     }
-    EXPECT_EQ(LastArgs("IODisplayCreateInfoDictionary"), port + ", 0")
-        << "the display's service port, no options";
+    EXPECT_EQ(LastArgs("IODisplayCreateInfoDictionary"), port + ", 0") << "the display's service port, no options";
   }
   EXPECT_TRUE(Call(Display(kUnknown), "Info").IsNil());
   SimFailNext("IODisplayCreateInfoDictionary", 0);

@@ -17,10 +17,9 @@ TEST_P(ActionsTest, SetRotationOptionWords) {
     int32_t angle;
     uint32_t option;
   } cases[] = {
-      {-361, 1024},    {-360, 1024},    {-90, 5243904},  {0, 1024},       {1, 1024},
-      {45, 1024},      {90, 3146752},   {180, 6292480},  {270, 5243904},  {450, 3146752},
-      {630, 5243904},  {720, 1024},     {-180, 6292480}, {-270, 3146752},
-      {INT32_MIN, 1024},  // -2147483648 is 232 modulo 360
+      {-361, 1024},    {-360, 1024},    {-90, 5243904},    {0, 1024},      {1, 1024},      {45, 1024},
+      {90, 3146752},   {180, 6292480},  {270, 5243904},    {450, 3146752}, {630, 5243904}, {720, 1024},
+      {-180, 6292480}, {-270, 3146752}, {INT32_MIN, 1024},  // -2147483648 is 232 modulo 360
   };
   Value display = Display(kStudio);
   uint32_t service = CGDisplayIOServicePort(kStudio);
@@ -29,8 +28,7 @@ TEST_P(ActionsTest, SetRotationOptionWords) {
     SimResetCallLog();
     EXPECT_EQ(Call(display, "SetRotation", {Value::Int32(c.angle)}).AsInt32(), 0);
     EXPECT_EQ(SimCallCount("IOServiceRequestProbe"), 1);
-    EXPECT_EQ(LastArgs("IOServiceRequestProbe"),
-              std::to_string(service) + ", " + std::to_string(c.option));
+    EXPECT_EQ(LastArgs("IOServiceRequestProbe"), std::to_string(service) + ", " + std::to_string(c.option));
     EXPECT_EQ(SimLastProbeOption(service), c.option);
   }
 }
@@ -48,8 +46,7 @@ TEST_P(ActionsTest, SetRotationPassesIOKitErrors) {
     EXPECT_EQ(SimCallCount("IOServiceRequestProbe"), 1);
   }
   SimFailNext("IOServiceRequestProbe", (int32_t)0xE00002C7);
-  EXPECT_EQ(Call(Display(kColorLCD), "SetRotation", {Value::Int32(0)}).AsInt32(),
-            (int32_t)0xE00002C7);
+  EXPECT_EQ(Call(Display(kColorLCD), "SetRotation", {Value::Int32(0)}).AsInt32(), (int32_t)0xE00002C7);
 }
 
 // Actions whose only output is the CGError: arguments as Quartz gets them, errors passed on.
@@ -63,26 +60,47 @@ TEST_P(ActionsTest, ErrorCodesAndArguments) {
     std::string quartzArgs;
     int32_t expected;
   } cases[] = {
-      {"stereo on", kProjector, "SetStereoOperation",
+      {"stereo on",
+       kProjector,
+       "SetStereoOperation",
        {Value::Boolean(true), Value::Boolean(false), Value::Int32(0)},
-       "CGDisplaySetStereoOperation", "992612368, 1, 0, 0", 0},
-      {"stereo unsupported", kColorLCD, "SetStereoOperation",
+       "CGDisplaySetStereoOperation",
+       "992612368, 1, 0, 0",
+       0},
+      {"stereo unsupported",
+       kColorLCD,
+       "SetStereoOperation",
        {Value::Boolean(true), Value::Boolean(true), Value::Int32(7)},
-       "CGDisplaySetStereoOperation", "69733382, 1, 1, 7", kCGErrorRangeCheck},
+       "CGDisplaySetStereoOperation",
+       "69733382, 1, 1, 7",
+       kCGErrorRangeCheck},
       {"capture", kStudio, "Capture", {}, "CGDisplayCapture", "2587565061", 0},
       {"release", kStudio, "Release", {}, "CGDisplayRelease", "2587565061", 0},
-      {"capture no fill", kStudio, "CaptureWithOptions", {Value::Int32(1)},
-       "CGDisplayCaptureWithOptions", "2587565061, 1", 0},
+      {"capture no fill",
+       kStudio,
+       "CaptureWithOptions",
+       {Value::Int32(1)},
+       "CGDisplayCaptureWithOptions",
+       "2587565061, 1",
+       0},
       {"release again", kStudio, "Release", {}, "CGDisplayRelease", "2587565061", 0},
-      {"capture unknown", kUnknown, "Capture", {}, "CGDisplayCapture", "12345",
-       kCGErrorIllegalArgument},
+      {"capture unknown", kUnknown, "Capture", {}, "CGDisplayCapture", "12345", kCGErrorIllegalArgument},
       {"hide", kColorLCD, "HideCursor", {}, "CGDisplayHideCursor", "69733382", 0},
       {"show", kColorLCD, "ShowCursor", {}, "CGDisplayShowCursor", "69733382", 0},
-      {"move", kColorLCD, "MoveCursorToPoint", {Value::Double(0.1), Value::Double(0.2)},
-       "CGDisplayMoveCursorToPoint", "69733382, 0.1, 0.2", 0},
-      {"beam", kStudio, "WaitForBeamPositionOutsideLines",
+      {"move",
+       kColorLCD,
+       "MoveCursorToPoint",
+       {Value::Double(0.1), Value::Double(0.2)},
+       "CGDisplayMoveCursorToPoint",
+       "69733382, 0.1, 0.2",
+       0},
+      {"beam",
+       kStudio,
+       "WaitForBeamPositionOutsideLines",
        {Value::UInt32(10), Value::UInt32(3000000000u)},
-       "CGDisplayWaitForBeamPositionOutsideLines", "2587565061, 10, 3000000000", 0},
+       "CGDisplayWaitForBeamPositionOutsideLines",
+       "2587565061, 10, 3000000000",
+       0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,8 +118,10 @@ TEST_P(ActionsTest, InjectedFailures) {
     const char *member;
     const char *function;
   } cases[] = {
-      {"Capture", "CGDisplayCapture"},       {"Release", "CGDisplayRelease"},
-      {"HideCursor", "CGDisplayHideCursor"}, {"ShowCursor", "CGDisplayShowCursor"},
+      {"Capture", "CGDisplayCapture"},
+      {"Release", "CGDisplayRelease"},
+      {"HideCursor", "CGDisplayHideCursor"},
+      {"ShowCursor", "CGDisplayShowCursor"},
   };
   Value display = Display(kColorLCD);
   for (const auto &c : cases) {
@@ -132,8 +152,7 @@ TEST_P(ActionsTest, CaptureAndCursorState) {
   Call(display, "ShowCursor");
 
   // The point is relative to the studio display's upper left corner (1440, -270).
-  EXPECT_EQ(Call(display, "MoveCursorToPoint", {Value::Double(10.5), Value::Double(20)}).AsInt32(),
-            0);
+  EXPECT_EQ(Call(display, "MoveCursorToPoint", {Value::Double(10.5), Value::Double(20)}).AsInt32(), 0);
   int32_t x = 0, y = 0;
   SimCursorPosition(&x, &y);
   EXPECT_EQ(x, 1450);
@@ -175,8 +194,7 @@ TEST_P(ActionsTest, LastMouseDelta) {
   std::string error;
   Value out;
   SimMoveMouse(5, -3);
-  ASSERT_TRUE(host_->CallShared("CGDisplayQZX", "GetLastMouseDelta", {&dx, &dy}, &out, &error))
-      << error;
+  ASSERT_TRUE(host_->CallShared("CGDisplayQZX", "GetLastMouseDelta", {&dx, &dy}, &out, &error)) << error;
   EXPECT_EQ(dx.AsInt32(), 5);
   EXPECT_EQ(dy.AsInt32(), -3);
   ASSERT_TRUE(host_->CallShared("CGDisplayQZX", "GetLastMouseDelta", {&dx, &dy}, &out, &error));

@@ -25,8 +25,7 @@ std::vector<std::string> Strings(const std::vector<const char *> &declarations) 
 TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
   using qzx_host::MemberKind;
   EXPECT_EQ(Declarations("CGDisplayQZX", MemberKind::Method), Strings(DisplayMethods()));
-  EXPECT_EQ(Declarations("CGDisplayQZX", MemberKind::SharedMethod),
-            Strings(DisplaySharedMethods()));
+  EXPECT_EQ(Declarations("CGDisplayQZX", MemberKind::SharedMethod), Strings(DisplaySharedMethods()));
   EXPECT_EQ(Declarations("CGDisplayQZX", MemberKind::Constant), Strings(DisplayConstants()));
   EXPECT_TRUE(Declarations("CGDisplayQZX", MemberKind::SharedProperty).empty());
   EXPECT_TRUE(Declarations("CGDisplayQZX", MemberKind::Event).empty());
@@ -44,8 +43,8 @@ TEST_P(DeclarationsTest, DisplayClassMembersInRegistrationOrder) {
 
 // Every class is registered without a superclass.
 TEST_P(DeclarationsTest, NoClassHasASuperclass) {
-  for (const char *cls : {"CGDisplayTransferFormulaQZX", "CGDisplayQZX", "CGDisplayConfigQZX",
-                          "CGDisplayModeQZX", "CGDisplayReconfigurationEventQZX"}) {
+  for (const char *cls : {"CGDisplayTransferFormulaQZX", "CGDisplayQZX", "CGDisplayConfigQZX", "CGDisplayModeQZX",
+                          "CGDisplayReconfigurationEventQZX"}) {
     ASSERT_TRUE(host_->HasClass(cls)) << cls;
     EXPECT_EQ(host_->SuperclassName(cls), "") << cls;
   }

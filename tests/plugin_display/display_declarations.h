@@ -46,15 +46,21 @@ inline const std::vector<const char *> &DisplayMethods() {
       "Bounds as CGRectQZX",
       "AvailableModes as Dictionary()",
       "CurrentMode as Dictionary",
-      "BestModeForParameters(BitsPerPixel as integer, Width as integer, Height as integer, byref ExactMatch as boolean) as Dictionary",
-      "BestModeForParametersAndRefreshRate(BitsPerPixel as integer, Width as integer, Height as integer, RefreshRate as integer, byref ExactMatch as boolean) as Dictionary",
-      "BestModeForParametersAndRefreshRateWithProperty(BitsPerPixel as integer, Width as integer, Height as integer, RefreshRate as integer, propertyName as string, byref ExactMatch as boolean) as Dictionary",
+      "BestModeForParameters(BitsPerPixel as integer, Width as integer, Height as integer, byref ExactMatch as "
+      "boolean) as Dictionary",
+      "BestModeForParametersAndRefreshRate(BitsPerPixel as integer, Width as integer, Height as integer, RefreshRate "
+      "as integer, byref ExactMatch as boolean) as Dictionary",
+      "BestModeForParametersAndRefreshRateWithProperty(BitsPerPixel as integer, Width as integer, Height as integer, "
+      "RefreshRate as integer, propertyName as string, byref ExactMatch as boolean) as Dictionary",
       "SwitchToMode(Mode as Dictionary) as integer",
       "SetDisplayTransferFormula(formula as CGDisplayTransferFormulaQZX) as integer",
       "GetDisplayTransferFormula(byref formula as CGDisplayTransferFormulaQZX) as integer",
-      "SetDisplayTransferByTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as integer",
-      "GetDisplayTransferByTable(capacity as integer, red as memoryblock, green as memoryblock, blue as memoryblock, byref samplecount as integer) as integer",
-      "SetDisplayTransferByByteTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as integer",
+      "SetDisplayTransferByTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) as "
+      "integer",
+      "GetDisplayTransferByTable(capacity as integer, red as memoryblock, green as memoryblock, blue as memoryblock, "
+      "byref samplecount as integer) as integer",
+      "SetDisplayTransferByByteTable(count as integer, red as memoryblock, green as memoryblock, blue as memoryblock) "
+      "as integer",
       "IsCaptured as boolean",
       "CaptureWithOptions(options as integer) as integer",
       "Capture as integer",

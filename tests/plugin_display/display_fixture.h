@@ -28,11 +28,11 @@ namespace display_test {
 using qzx_host::Value;
 
 // IDs of the default layout.
-constexpr uint32_t kColorLCD = 69733382;     // main, built-in, active
-constexpr uint32_t kStudio = 2587565061u;    // active; ID and serial above 2^31
-constexpr uint32_t kProjector = 992612368;   // online, hardware mirror of the main display
-constexpr uint32_t kSpare = 41137;           // online, asleep
-constexpr uint32_t kUnknown = 12345;         // no such display
+constexpr uint32_t kColorLCD = 69733382;    // main, built-in, active
+constexpr uint32_t kStudio = 2587565061u;   // active; ID and serial above 2^31
+constexpr uint32_t kProjector = 992612368;  // online, hardware mirror of the main display
+constexpr uint32_t kSpare = 41137;          // online, asleep
+constexpr uint32_t kUnknown = 12345;        // no such display
 
 // One host configuration.
 struct HostLevel {
@@ -61,9 +61,7 @@ inline std::string PluginPath() {
 }
 
 // The running system release ("10.4", "10.5", ...).
-inline std::string Release() {
-  return SimSystemVersion();
-}
+inline std::string Release() { return SimSystemVersion(); }
 
 // Releases "10.N" compare by N, so that 10.10 follows 10.9.
 inline bool ReleaseAtLeast(const std::string &release) {
@@ -74,8 +72,8 @@ inline bool ReleaseAtLeast(const std::string &release) {
 struct StartOptions {
   bool siblings = true;
   std::set<std::string> withheld;
-  const char *layoutFile = nullptr;  // a layout in this folder instead of the default one
-  bool inRuntime = true;             // built application (true) or development environment
+  const char *layoutFile = nullptr;      // a layout in this folder instead of the default one
+  bool inRuntime = true;                 // built application (true) or development environment
   std::set<std::string> refusedClasses;  // classes the host refuses to make
 };
 
@@ -119,11 +117,8 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     config.refusedClasses = setup.refusedClasses;
     host_ = std::make_unique<qzx_host::Host>(config);
     std::string error;
-    if (setup.siblings) {
-      ASSERT_TRUE(host_->LoadPlugin(PluginsDir() + "/SiblingsQZX.so", &error, true)) << error;
-    }
-    ASSERT_TRUE(host_->LoadPlugin(PluginPath(), &error, true))
-        << error;
+    if (setup.siblings) { ASSERT_TRUE(host_->LoadPlugin(PluginsDir() + "/SiblingsQZX.so", &error, true)) << error; }
+    ASSERT_TRUE(host_->LoadPlugin(PluginPath(), &error, true)) << error;
     ASSERT_TRUE(host_->HasClass("CGDisplayQZX"));
     liveObjects_ = host_->LiveObjects();
     liveStrings_ = host_->LiveStrings();
@@ -134,8 +129,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   // Checks that the case gave back every host and CF object and misused nothing, and ends the
   // host.
   void Stop() {
-    if (!host_)
-      return;
+    if (!host_) return;
     EXPECT_FALSE(host_->ExceptionPending()) << "an exception was left pending";
     host_->TakeException();
     EXPECT_EQ(host_->LiveObjects(), liveObjects_) << "host objects left alive";
@@ -155,8 +149,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   Value Shared(const std::string &member, std::vector<Value> args = {}) {
     Value out;
     std::string error;
-    EXPECT_TRUE(host_->CallShared("CGDisplayQZX", member, Pointers(args), &out, &error))
-        << member << ": " << error;
+    EXPECT_TRUE(host_->CallShared("CGDisplayQZX", member, Pointers(args), &out, &error)) << member << ": " << error;
     return out;
   }
 
@@ -164,8 +157,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   Value Call(const Value &self, const std::string &member, std::vector<Value> args = {}) {
     Value out;
     std::string error;
-    EXPECT_TRUE(host_->Call(self, member, Pointers(args), &out, &error))
-        << member << ": " << error;
+    EXPECT_TRUE(host_->Call(self, member, Pointers(args), &out, &error)) << member << ": " << error;
     return out;
   }
 
@@ -218,8 +210,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   Value Display(uint32_t id) {
     Value display = New("CGDisplayQZX");
     if (!display.IsNil()) {
-      std::memcpy(reinterpret_cast<char *>(display.Object()) + qzx_host::kObjectHeaderSize, &id,
-                  sizeof id);
+      std::memcpy(reinterpret_cast<char *>(display.Object()) + qzx_host::kObjectHeaderSize, &id, sizeof id);
     }
     return display;
   }
@@ -241,8 +232,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   // The pending exception's class and message, "" when none is pending.
   std::string TakeException() {
     Value exception = host_->TakeException();
-    if (exception.IsNil())
-      return "";
+    if (exception.IsNil()) return "";
     return host_->ClassName(exception) + ": " + host_->ExceptionMessage(exception);
   }
 
@@ -259,8 +249,7 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
     while (numbers.size() < count && *p != '\0') {
       char *end = nullptr;
       double value = std::strtod(p, &end);
-      if (end == p)
-        break;
+      if (end == p) break;
       numbers.push_back(value);
       p = end;
       while (*p == ',' || *p == ' ') p++;
@@ -272,14 +261,11 @@ class DisplayTest : public ::testing::TestWithParam<HostLevel> {
   long liveObjects_ = 0, liveStrings_ = 0, liveCF_ = 0;
 };
 
-inline std::string LevelName(const ::testing::TestParamInfo<HostLevel> &info) {
-  return info.param.label;
-}
+inline std::string LevelName(const ::testing::TestParamInfo<HostLevel> &info) { return info.param.label; }
 
 }  // namespace display_test
 
 #define INSTANTIATE_OVER_HOST_LEVELS(suite) \
-  INSTANTIATE_TEST_SUITE_P(Levels, suite, ::testing::ValuesIn(display_test::kHostLevels), \
-                           display_test::LevelName)
+  INSTANTIATE_TEST_SUITE_P(Levels, suite, ::testing::ValuesIn(display_test::kHostLevels), display_test::LevelName)
 
 #endif

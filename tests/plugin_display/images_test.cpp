@@ -13,14 +13,12 @@ class ImagesTest : public DisplayTest {
   // The Quartz reference a sibling wrapper keeps as its first field.
   static CFTypeRef WrappedRef(const Value &wrapper) {
     CFTypeRef ref = nullptr;
-    std::memcpy(&ref, reinterpret_cast<char *>(wrapper.Object()) + qzx_host::kObjectHeaderSize,
-                sizeof ref);
+    std::memcpy(&ref, reinterpret_cast<char *>(wrapper.Object()) + qzx_host::kObjectHeaderSize, sizeof ref);
     return ref;
   }
 };
 
-const char kNoCreateImage[] =
-    "PlatformNotSupportedException: CreateImage function requires Mac OS X 10.6 or newer";
+const char kNoCreateImage[] = "PlatformNotSupportedException: CreateImage function requires Mac OS X 10.6 or newer";
 const char kNoCreateImageForRect[] =
     "PlatformNotSupportedException: CreateImageForRect function requires Mac OS X 10.6 or newer";
 const char kNilRectangle[] = "NilObjectException: Rectangle is nil";
@@ -52,8 +50,7 @@ TEST_P(ImagesTest, CreateImage) {
 // An image of a display-local rectangle, in pixels.
 TEST_P(ImagesTest, CreateImageForRect) {
   Value display = Display(kColorLCD);
-  Value rect = New("CGRectQZX", {Value::Double(10), Value::Double(20), Value::Double(100),
-                                 Value::Double(50)});
+  Value rect = New("CGRectQZX", {Value::Double(10), Value::Double(20), Value::Double(100), Value::Double(50)});
   Value image = Call(display, "CreateImageForRect", {rect});
   if (!ReleaseAtLeast("10.6")) {
     EXPECT_TRUE(image.IsNil());
@@ -64,8 +61,7 @@ TEST_P(ImagesTest, CreateImageForRect) {
   ASSERT_EQ(host_->ClassName(image), "CGImageQZX");
   EXPECT_EQ(Property(image, "Width").AsInt32(), 200);
   EXPECT_EQ(Property(image, "Height").AsInt32(), 100);
-  EXPECT_EQ(LastNumbers("CGDisplayCreateImageForRect", 5),
-            (std::vector<double>{kColorLCD, 10, 20, 100, 50}));
+  EXPECT_EQ(LastNumbers("CGDisplayCreateImageForRect", 5), (std::vector<double>{kColorLCD, 10, 20, 100, 50}));
 }
 
 // A rectangle without area (also one that narrows to nothing) gives nil, no exception and no
@@ -75,15 +71,19 @@ TEST_P(ImagesTest, CreateImageForRectArguments) {
     const char *name;
     double width, height;
   } noArea[] = {
-      {"zero width", 0, 10},       {"zero height", 10, 0},        {"negative width", -5, 10},
-      {"negative height", 10, -1}, {"width narrows to 0", 1e-46, 10},
-      {"height narrows to 0", 10, std::ldexp(1.0, -150)},          {"NaN width", NAN, 10},
+      {"zero width", 0, 10},
+      {"zero height", 10, 0},
+      {"negative width", -5, 10},
+      {"negative height", 10, -1},
+      {"width narrows to 0", 1e-46, 10},
+      {"height narrows to 0", 10, std::ldexp(1.0, -150)},
+      {"NaN width", NAN, 10},
   };
   Value display = Display(kColorLCD);
   for (const auto &c : noArea) {
     SCOPED_TRACE(c.name);
-    Value rect = New("CGRectQZX", {Value::Double(0), Value::Double(0), Value::Double(c.width),
-                                   Value::Double(c.height)});
+    Value rect =
+        New("CGRectQZX", {Value::Double(0), Value::Double(0), Value::Double(c.width), Value::Double(c.height)});
     EXPECT_TRUE(Call(display, "CreateImageForRect", {rect}).IsNil());
     EXPECT_EQ(TakeException(), ReleaseAtLeast("10.6") ? "" : kNoCreateImageForRect);
   }
@@ -167,8 +167,7 @@ TEST_P(ImagesTest, ColorSpace) {
   CFTypeRef ref = WrappedRef(space);
   CFIndex retains = CFGetRetainCount(ref);
   space = Value();
-  if (retains == 1)
-    EXPECT_EQ(SimLiveCFObjects(), liveCF_);
+  if (retains == 1) EXPECT_EQ(SimLiveCFObjects(), liveCF_);
   else  // a colour space the system keeps: only the wrapper's retain is given back
     EXPECT_EQ(CFGetRetainCount(ref), retains - 1);
   EXPECT_EQ(SimLiveCFObjects(), liveCF_);

@@ -24,31 +24,32 @@ TEST_P(ListsTest, DefaultLayout) {
   const ListCase cases[] = {
       {"active", "GetActiveDisplayList", {}, {kColorLCD, kStudio}},
       {"online", "GetOnlineDisplayList", {}, {kColorLCD, kStudio, kProjector, kSpare}},
-      {"origin", "GetDisplaysWithPoint", {Value::Double(0), Value::Double(0)},
-       {kColorLCD, kProjector}},
-      {"studio point", "GetDisplaysWithPoint", {Value::Double(2000), Value::Double(-100)},
-       {kStudio}},
+      {"origin", "GetDisplaysWithPoint", {Value::Double(0), Value::Double(0)}, {kColorLCD, kProjector}},
+      {"studio point", "GetDisplaysWithPoint", {Value::Double(2000), Value::Double(-100)}, {kStudio}},
       {"spare point", "GetDisplaysWithPoint", {Value::Double(-1), Value::Double(10)}, {kSpare}},
       {"no display", "GetDisplaysWithPoint", {Value::Double(9000), Value::Double(9000)}, {}},
       // 1439.99999999 narrows to the float 1440, the studio's left edge.
-      {"narrowed point", "GetDisplaysWithPoint", {Value::Double(1439.99999999), Value::Double(0)},
-       {kStudio}},
-      {"narrowed rect", "GetDisplaysWithRect",
+      {"narrowed point", "GetDisplaysWithPoint", {Value::Double(1439.99999999), Value::Double(0)}, {kStudio}},
+      {"narrowed rect",
+       "GetDisplaysWithRect",
        {Value::Double(-100), Value::Double(0), Value::Double(100.000000001), Value::Double(1)},
        {kSpare}},
-      {"everything", "GetDisplaysWithRect",
+      {"everything",
+       "GetDisplaysWithRect",
        {Value::Double(-2000), Value::Double(-1000), Value::Double(8000), Value::Double(4000)},
        {kColorLCD, kStudio, kProjector, kSpare}},
-      {"right half", "GetDisplaysWithRect",
+      {"right half",
+       "GetDisplaysWithRect",
        {Value::Double(1000), Value::Double(0), Value::Double(1000), Value::Double(10)},
        {kColorLCD, kStudio, kProjector}},
-      {"empty area", "GetDisplaysWithRect",
-       {Value::Double(9000), Value::Double(0), Value::Double(10), Value::Double(10)}, {}},
+      {"empty area",
+       "GetDisplaysWithRect",
+       {Value::Double(9000), Value::Double(0), Value::Double(10), Value::Double(10)},
+       {}},
       {"mask 1", "GetDisplaysWithOpenGLDisplayMask", {Value::Int32(1)}, {kColorLCD}},
       {"mask 6", "GetDisplaysWithOpenGLDisplayMask", {Value::Int32(6)}, {kStudio, kProjector}},
       {"mask asleep", "GetDisplaysWithOpenGLDisplayMask", {Value::Int32(8)}, {kSpare}},
-      {"mask all", "GetDisplaysWithOpenGLDisplayMask", {Value::Int32(-1)},
-       {kColorLCD, kStudio, kProjector, kSpare}},
+      {"mask all", "GetDisplaysWithOpenGLDisplayMask", {Value::Int32(-1)}, {kColorLCD, kStudio, kProjector, kSpare}},
       {"mask none", "GetDisplaysWithOpenGLDisplayMask", {Value::Int32(0)}, {}},
   };
   for (const auto &c : cases) {
@@ -64,17 +65,15 @@ TEST_P(ListsTest, DefaultLayout) {
 TEST_P(ListsTest, GeometryObjects) {
   Value point = New("CGPointQZX", {Value::Double(2000.25), Value::Double(-100.1)});
   EXPECT_EQ(IDs(Shared("GetDisplaysWithPoint", {point})), (IDList{kStudio}));
-  EXPECT_EQ(LastNumbers("CGGetDisplaysWithPoint", 3),
-            (std::vector<double>{2000.25, -100.1, 32})) << LastArgs("CGGetDisplaysWithPoint");
+  EXPECT_EQ(LastNumbers("CGGetDisplaysWithPoint", 3), (std::vector<double>{2000.25, -100.1, 32}))
+      << LastArgs("CGGetDisplaysWithPoint");
 
   EXPECT_EQ(IDs(Shared("GetDisplaysWithPoint", {Value()})), (IDList{kColorLCD, kProjector}));
   EXPECT_EQ(LastNumbers("CGGetDisplaysWithPoint", 3), (std::vector<double>{0, 0, 32}));
 
-  Value rect = New("CGRectQZX", {Value::Double(-1300), Value::Double(5), Value::Double(100),
-                                 Value::Double(0.1)});
+  Value rect = New("CGRectQZX", {Value::Double(-1300), Value::Double(5), Value::Double(100), Value::Double(0.1)});
   EXPECT_EQ(IDs(Shared("GetDisplaysWithRect", {rect})), (IDList{kSpare}));
-  EXPECT_EQ(LastNumbers("CGGetDisplaysWithRect", 5),
-            (std::vector<double>{-1300, 5, 100, 0.1, 32}));
+  EXPECT_EQ(LastNumbers("CGGetDisplaysWithRect", 5), (std::vector<double>{-1300, 5, 100, 0.1, 32}));
 
   Shared("GetDisplaysWithRect", {Value()});
   EXPECT_EQ(LastNumbers("CGGetDisplaysWithRect", 5), (std::vector<double>{0, 0, 0, 0, 32}));
@@ -91,10 +90,10 @@ TEST_P(ListsTest, FailedCallGivesEmptyArray) {
       {"GetActiveDisplayList", "CGGetActiveDisplayList", {}},
       {"GetOnlineDisplayList", "CGGetOnlineDisplayList", {}},
       {"GetDisplaysWithPoint", "CGGetDisplaysWithPoint", {Value::Double(0), Value::Double(0)}},
-      {"GetDisplaysWithRect", "CGGetDisplaysWithRect",
+      {"GetDisplaysWithRect",
+       "CGGetDisplaysWithRect",
        {Value::Double(0), Value::Double(0), Value::Double(10), Value::Double(10)}},
-      {"GetDisplaysWithOpenGLDisplayMask", "CGGetDisplaysWithOpenGLDisplayMask",
-       {Value::Int32(1)}},
+      {"GetDisplaysWithOpenGLDisplayMask", "CGGetDisplaysWithOpenGLDisplayMask", {Value::Int32(1)}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.member);
@@ -162,12 +161,11 @@ TEST_P(ListsTest, ThirtyTwoDisplayCap) {
   EXPECT_EQ(IDs(Shared("GetActiveDisplayList")), first32);
   EXPECT_EQ(IDs(Shared("GetOnlineDisplayList")), first32);
   EXPECT_EQ(IDs(Shared("GetDisplaysWithOpenGLDisplayMask", {Value::Int32(-1)})), first32);
-  EXPECT_EQ(IDs(Shared("GetDisplaysWithRect", {Value::Double(0), Value::Double(0),
-                                                Value::Double(100000), Value::Double(100)})),
+  EXPECT_EQ(IDs(Shared("GetDisplaysWithRect",
+                       {Value::Double(0), Value::Double(0), Value::Double(100000), Value::Double(100)})),
             first32);
   // Displays 33 to 40 are there, just not listed.
-  EXPECT_EQ(IDs(Shared("GetDisplaysWithPoint", {Value::Double(3950), Value::Double(50)})),
-            (IDList{1040}));
+  EXPECT_EQ(IDs(Shared("GetDisplaysWithPoint", {Value::Double(3950), Value::Double(50)})), (IDList{1040}));
 }
 
 INSTANTIATE_OVER_HOST_LEVELS(ListsTest);

@@ -21,22 +21,15 @@ struct NumberQuery {
 // Integer and UInt32 results against the system's own answer, one call each.
 TEST_P(QueriesTest, NumbersMatchTheSystem) {
   const NumberQuery queries[] = {
-      {"UnitNumber", "CGDisplayUnitNumber",
-       [](uint32_t d) { return (int32_t)CGDisplayUnitNumber(d); }},
-      {"VendorNumber", "CGDisplayVendorNumber",
-       [](uint32_t d) { return (int32_t)CGDisplayVendorNumber(d); }},
-      {"ModelNumber", "CGDisplayModelNumber",
-       [](uint32_t d) { return (int32_t)CGDisplayModelNumber(d); }},
-      {"SerialNumber", "CGDisplaySerialNumber",
-       [](uint32_t d) { return (int32_t)CGDisplaySerialNumber(d); }},
+      {"UnitNumber", "CGDisplayUnitNumber", [](uint32_t d) { return (int32_t)CGDisplayUnitNumber(d); }},
+      {"VendorNumber", "CGDisplayVendorNumber", [](uint32_t d) { return (int32_t)CGDisplayVendorNumber(d); }},
+      {"ModelNumber", "CGDisplayModelNumber", [](uint32_t d) { return (int32_t)CGDisplayModelNumber(d); }},
+      {"SerialNumber", "CGDisplaySerialNumber", [](uint32_t d) { return (int32_t)CGDisplaySerialNumber(d); }},
       {"OpenGLDisplayMask", "CGDisplayIDToOpenGLDisplayMask",
        [](uint32_t d) { return (int32_t)CGDisplayIDToOpenGLDisplayMask(d); }},
-      {"PixelsWide", "CGDisplayPixelsWide",
-       [](uint32_t d) { return (int32_t)CGDisplayPixelsWide(d); }},
-      {"PixelsHigh", "CGDisplayPixelsHigh",
-       [](uint32_t d) { return (int32_t)CGDisplayPixelsHigh(d); }},
-      {"ShieldingWindowID", "CGShieldingWindowID",
-       [](uint32_t d) { return (uint32_t)CGShieldingWindowID(d); }},
+      {"PixelsWide", "CGDisplayPixelsWide", [](uint32_t d) { return (int32_t)CGDisplayPixelsWide(d); }},
+      {"PixelsHigh", "CGDisplayPixelsHigh", [](uint32_t d) { return (int32_t)CGDisplayPixelsHigh(d); }},
+      {"ShieldingWindowID", "CGShieldingWindowID", [](uint32_t d) { return (uint32_t)CGShieldingWindowID(d); }},
   };
   for (const auto &q : queries) {
     for (uint32_t id : kAllIDs) {
@@ -47,8 +40,7 @@ TEST_P(QueriesTest, NumbersMatchTheSystem) {
       EXPECT_EQ(SimCallCount(q.function), 1);
       EXPECT_EQ(LastArgs(q.function), std::to_string(id));
       int64_t expected = q.system(id);
-      EXPECT_EQ(result.kind() == Value::Kind::UInt32 ? (int64_t)result.AsUInt32()
-                                                     : (int64_t)result.AsInt32(),
+      EXPECT_EQ(result.kind() == Value::Kind::UInt32 ? (int64_t)result.AsUInt32() : (int64_t)result.AsInt32(),
                 expected);
     }
   }
@@ -61,11 +53,16 @@ TEST_P(QueriesTest, DefaultLayoutNumbers) {
     const char *member;
     int32_t expected;
   } cases[] = {
-      {kColorLCD, "VendorNumber", 1552},       {kColorLCD, "ModelNumber", 41001},
-      {kColorLCD, "PixelsWide", 1440},         {kColorLCD, "PixelsHigh", 900},
-      {kStudio, "SerialNumber", -2147483647},  {kStudio, "UnitNumber", 1},
-      {kStudio, "PixelsWide", 2560},           {kProjector, "SerialNumber", 305419896},
-      {kSpare, "OpenGLDisplayMask", 8},        {kUnknown, "OpenGLDisplayMask", 0},
+      {kColorLCD, "VendorNumber", 1552},
+      {kColorLCD, "ModelNumber", 41001},
+      {kColorLCD, "PixelsWide", 1440},
+      {kColorLCD, "PixelsHigh", 900},
+      {kStudio, "SerialNumber", -2147483647},
+      {kStudio, "UnitNumber", 1},
+      {kStudio, "PixelsWide", 2560},
+      {kProjector, "SerialNumber", 305419896},
+      {kSpare, "OpenGLDisplayMask", 8},
+      {kUnknown, "OpenGLDisplayMask", 0},
       {kUnknown, "PixelsWide", 0},
   };
   for (const auto &c : cases) {
@@ -125,11 +122,10 @@ TEST_P(QueriesTest, FlagsMatchTheSystem) {
     const char *member;
     bool expected;
   } states[] = {
-      {kColorLCD, "IsMain", true},     {kColorLCD, "IsBuiltin", true},
-      {kStudio, "IsMain", false},      {kStudio, "IsActive", true},
-      {kProjector, "IsActive", false}, {kProjector, "IsOnline", true},
-      {kProjector, "IsInHWMirrorSet", true}, {kSpare, "IsAsleep", true},
-      {kSpare, "IsOnline", true},      {kUnknown, "IsOnline", false},
+      {kColorLCD, "IsMain", true},           {kColorLCD, "IsBuiltin", true},  {kStudio, "IsMain", false},
+      {kStudio, "IsActive", true},           {kProjector, "IsActive", false}, {kProjector, "IsOnline", true},
+      {kProjector, "IsInHWMirrorSet", true}, {kSpare, "IsAsleep", true},      {kSpare, "IsOnline", true},
+      {kUnknown, "IsOnline", false},
   };
   for (const auto &s : states) {
     SCOPED_TRACE(std::string(s.member) + " of " + std::to_string(s.id));
@@ -144,9 +140,8 @@ TEST_P(QueriesTest, MirrorAndPrimaryDisplays) {
     const char *member;
     uint32_t expected;
   } cases[] = {
-      {kProjector, "MirrorsDisplay", kColorLCD}, {kColorLCD, "MirrorsDisplay", 0},
-      {kStudio, "MirrorsDisplay", 0},            {kProjector, "PrimaryDisplay", kColorLCD},
-      {kStudio, "PrimaryDisplay", kStudio},      {kUnknown, "MirrorsDisplay", 0},
+      {kProjector, "MirrorsDisplay", kColorLCD}, {kColorLCD, "MirrorsDisplay", 0},     {kStudio, "MirrorsDisplay", 0},
+      {kProjector, "PrimaryDisplay", kColorLCD}, {kStudio, "PrimaryDisplay", kStudio}, {kUnknown, "MirrorsDisplay", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.member) + " of " + std::to_string(c.id));
@@ -240,10 +235,8 @@ TEST_P(QueriesTest, Constants) {
     SCOPED_TRACE(c.name);
     Value value;
     ASSERT_TRUE(host_->Constant("CGDisplayQZX", c.name, &value));
-    if (c.text)
-      EXPECT_EQ(value.ToUTF8(), c.text);
-    else
-      EXPECT_EQ(value.AsInt32(), c.number);
+    if (c.text) EXPECT_EQ(value.ToUTF8(), c.text);
+    else EXPECT_EQ(value.AsInt32(), c.number);
   }
 }
 
@@ -274,8 +267,7 @@ TEST_P(QueriesTest, Registrations) {
     EXPECT_EQ(ours[i]->constantCount, expected[i].constants);
     EXPECT_EQ(ours[i]->sharedMethodCount, expected[i].sharedMethods);
   }
-  for (const auto &line : host_->Log())
-    EXPECT_EQ(line.find("CGDisplay"), std::string::npos) << line;
+  for (const auto &line : host_->Log()) EXPECT_EQ(line.find("CGDisplay"), std::string::npos) << line;
 }
 
 INSTANTIATE_OVER_HOST_LEVELS(QueriesTest);

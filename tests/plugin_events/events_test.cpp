@@ -233,7 +233,8 @@ TEST_P(EventsTest, InstancesEachReceiveWhileTheyLive) {
   EXPECT_EQ(first, second);
   ASSERT_GE(first.size(), 6u);
   EXPECT_EQ(std::vector<Notification>(first.begin(), first.begin() + 5),
-            (std::vector<Notification>{{kStudio, kCGDisplayMovedFlag}, {kColorLCD, 1}, {kStudio, 1}, {kProjector, 1}, {kSpare, 1}}));
+            (std::vector<Notification>{
+                {kStudio, kCGDisplayMovedFlag}, {kColorLCD, 1}, {kStudio, 1}, {kProjector, 1}, {kSpare, 1}}));
   ASSERT_EQ(senders_.size(), first.size() * 2);
   EXPECT_EQ(senders_[0], a.Object());
   EXPECT_EQ(senders_[1], b.Object());

@@ -82,9 +82,9 @@ void *RecordGetEventInstance(REALobject instance, uint32_t word) {
 std::atomic<bool> gFailNextAllocation{false};
 
 void *TestResolver(const char *name) {
-  return qzxtest::Interpose(name, TheHost().Resolver()(name),
-                            {{"GetEventInstance", &gHostGetEventInstance,
-                              reinterpret_cast<void *>(RecordGetEventInstance)}});
+  return qzxtest::Interpose(
+      name, TheHost().Resolver()(name),
+      {{"GetEventInstance", &gHostGetEventInstance, reinterpret_cast<void *>(RecordGetEventInstance)}});
 }
 
 std::vector<REALobject> Asked() {
@@ -114,9 +114,8 @@ class LinkedEvents : public qzxtest::HostCase {
     qzx_host::Value watcher;
     std::string error;
     EXPECT_TRUE(host().New(kEventClass, {}, &watcher, &error)) << error;
-    EXPECT_GT(host().AddHandler(watcher, "DisplayReconfiguration",
-                                [calls](std::vector<qzx_host::Value> &) { ++*calls; }),
-              0);
+    EXPECT_GT(
+        host().AddHandler(watcher, "DisplayReconfiguration", [calls](std::vector<qzx_host::Value> &) { ++*calls; }), 0);
     return watcher;
   }
 };

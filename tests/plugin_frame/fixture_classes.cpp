@@ -6,9 +6,8 @@
 #include "empty_classes.h"
 #include "plugin_state.h"
 
-const char *const kFixtureClassNames[5] = {"FixtureFormulaQZX", "FixtureDisplayQZX",
-                                           "FixtureConfigQZX", "FixtureModeQZX",
-                                           "FixtureEventQZX"};
+const char *const kFixtureClassNames[5] = {"FixtureFormulaQZX", "FixtureDisplayQZX", "FixtureConfigQZX",
+                                           "FixtureModeQZX", "FixtureEventQZX"};
 
 static int32_t FixtureTwice(REALobject, int32_t value) { return value * 2; }
 static double FixtureHalf(REALobject, double value) { return value / 2; }
@@ -42,33 +41,57 @@ REALevent gFixtureEvents[1] = {
 
 REALclassDefinition CGDisplayTransferFormularClass = QZX_EMPTY_CLASS(kFixtureClassNames[0], 72);
 
-REALclassDefinition CGDisplayClass = {
-    12, kFixtureClassNames[1], nullptr, 4, 0, nullptr, nullptr,
-    gFixtureProperties, 1,                          // properties
-    gFixtureMethods, 2,                             // methods
-    nullptr, 0,                                     // events
-    nullptr, 0, nullptr,                            // event instances, interfaces
-    nullptr, 0,                                     // attributes
-    gFixtureConstants, 2, REALconsoleSafe,          // constants, flags
-    gFixtureSharedProperties, 0,                    // shared properties: table, no count
-    gFixtureSharedMethods, 1,                       // shared methods
-    nullptr, 0, nullptr, 0};
+REALclassDefinition CGDisplayClass = {12,
+                                      kFixtureClassNames[1],
+                                      nullptr,
+                                      4,
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      gFixtureProperties,
+                                      1,  // properties
+                                      gFixtureMethods,
+                                      2,  // methods
+                                      nullptr,
+                                      0,  // events
+                                      nullptr,
+                                      0,
+                                      nullptr,  // event instances, interfaces
+                                      nullptr,
+                                      0,  // attributes
+                                      gFixtureConstants,
+                                      2,
+                                      REALconsoleSafe,  // constants, flags
+                                      gFixtureSharedProperties,
+                                      0,  // shared properties: table, no count
+                                      gFixtureSharedMethods,
+                                      1,  // shared methods
+                                      nullptr,
+                                      0,
+                                      nullptr,
+                                      0};
 
 REALclassDefinition CGDisplayConfigClass = QZX_EMPTY_CLASS(kFixtureClassNames[2], 8);
 
 REALclassDefinition CGDisplayModeClass = QZX_EMPTY_CLASS(kFixtureClassNames[3], 4);
 
-REALclassDefinition CGDisplayReconfigurationCallBackeClass = {
-    12, kFixtureClassNames[4], nullptr, 0, 0, nullptr, nullptr,
-    nullptr, 0, nullptr, 0,
-    gFixtureEvents, 1,                              // events
-    nullptr, 0, nullptr, nullptr, 0,
-    nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+REALclassDefinition CGDisplayReconfigurationCallBackeClass = {12,      kFixtureClassNames[4],
+                                                              nullptr, 0,
+                                                              0,       nullptr,
+                                                              nullptr, nullptr,
+                                                              0,       nullptr,
+                                                              0,       gFixtureEvents,
+                                                              1,  // events
+                                                              nullptr, 0,
+                                                              nullptr, nullptr,
+                                                              0,       nullptr,
+                                                              0,       REALconsoleSafe,
+                                                              nullptr, 0,
+                                                              nullptr, 0,
+                                                              nullptr, 0,
+                                                              nullptr, 0};
 
 int gFixtureLateBindingRuns = 0;
 
 // The fixtures' late binding of the mode functions: counts its runs.
-void LoadCGDisplayModeFunctions(void)
-{
-    gFixtureLateBindingRuns++;
-}
+void LoadCGDisplayModeFunctions(void) { gFixtureLateBindingRuns++; }

@@ -18,16 +18,16 @@
 #include "host_run.h"
 
 struct FrameRun {
-    std::string versionText;  // as given on the command line
-    qzx_host::Config config;
-    bool siblings = true;
-    bool bare = false;  // every entry withheld
-    int32_t expectedLevel = 12;
+  std::string versionText;  // as given on the command line
+  qzx_host::Config config;
+  bool siblings = true;
+  bool bare = false;  // every entry withheld
+  int32_t expectedLevel = 12;
 
-    // Recorded through the test's resolver.
-    std::vector<int32_t> registeredVersions;  // arguments of "RegisterPluginVersion"
-    std::vector<int64_t> buildStringLengths;  // lengths handed to "REALBuildString"
-    std::vector<uint32_t> eventWords;         // words handed to "GetEventInstance"
+  // Recorded through the test's resolver.
+  std::vector<int32_t> registeredVersions;  // arguments of "RegisterPluginVersion"
+  std::vector<int64_t> buildStringLengths;  // lengths handed to "REALBuildString"
+  std::vector<uint32_t> eventWords;         // words handed to "GetEventInstance"
 };
 
 FrameRun &TheRun();

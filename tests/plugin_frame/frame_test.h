@@ -11,7 +11,7 @@
 
 class FrameTest : public qzxtest::HostCase {
  protected:
-    int32_t level() const { return TheRun().expectedLevel; }
+  int32_t level() const { return TheRun().expectedLevel; }
 };
 
 #endif

@@ -10,8 +10,8 @@
 namespace display_test {
 namespace {
 
-const char *const kFields[9] = {"RedMin",   "RedMax",   "RedGamma",  "GreenMin", "GreenMax",
-                                "GreenGamma", "BlueMin", "BlueMax", "BlueGamma"};
+const char *const kFields[9] = {"RedMin",     "RedMax",  "RedGamma", "GreenMin", "GreenMax",
+                                "GreenGamma", "BlueMin", "BlueMax",  "BlueGamma"};
 
 class GammaTest : public DisplayTest {
  protected:
@@ -145,12 +145,10 @@ TEST_P(GammaTest, FormulaErrors) {
   EXPECT_EQ(SystemFormula(kColorLCD), Widened(identity));
 
   std::vector<Value> args = {NewFormula(badGamma)};
-  EXPECT_EQ(CallWith(Display(kUnknown), "GetDisplayTransferFormula", args).AsInt32(),
-            kCGErrorIllegalArgument);
+  EXPECT_EQ(CallWith(Display(kUnknown), "GetDisplayTransferFormula", args).AsInt32(), kCGErrorIllegalArgument);
   EXPECT_EQ(Fields(args[0]), std::vector<double>(9, 0.0));
   SimFailNext("CGGetDisplayTransferByFormula", kCGErrorFailure);
-  EXPECT_EQ(CallWith(Display(kColorLCD), "GetDisplayTransferFormula", args).AsInt32(),
-            kCGErrorFailure);
+  EXPECT_EQ(CallWith(Display(kColorLCD), "GetDisplayTransferFormula", args).AsInt32(), kCGErrorFailure);
   EXPECT_EQ(Fields(args[0]), std::vector<double>(9, 0.0));
 }
 
@@ -174,15 +172,12 @@ TEST_P(GammaTest, NilBlocksInOrder) {
     bool red, green, blue;  // which blocks are given
     const char *message;
   } cases[] = {
-      {false, false, false, "redTable memoryblock is nil"},
-      {false, true, false, "redTable memoryblock is nil"},
-      {false, true, true, "redTable memoryblock is nil"},
-      {true, false, false, "greenTable memoryblock is nil"},
-      {true, false, true, "greenTable memoryblock is nil"},
-      {true, true, false, "blueTable memoryblock is nil"},
+      {false, false, false, "redTable memoryblock is nil"}, {false, true, false, "redTable memoryblock is nil"},
+      {false, true, true, "redTable memoryblock is nil"},   {true, false, false, "greenTable memoryblock is nil"},
+      {true, false, true, "greenTable memoryblock is nil"}, {true, true, false, "blueTable memoryblock is nil"},
   };
-  for (const char *member : {"SetDisplayTransferByTable", "SetDisplayTransferByByteTable",
-                             "GetDisplayTransferByTable"}) {
+  for (const char *member :
+       {"SetDisplayTransferByTable", "SetDisplayTransferByByteTable", "GetDisplayTransferByTable"}) {
     for (const auto &c : cases) {
       SCOPED_TRACE(std::string(member) + " " + c.message);
       bool get = std::strcmp(member, "GetDisplayTransferByTable") == 0;
@@ -192,9 +187,7 @@ TEST_P(GammaTest, NilBlocksInOrder) {
       if (get) args.push_back(Value::Int32(77));
       EXPECT_EQ(CallWith(Display(kStudio), member, args).AsInt32(), 0);
       EXPECT_EQ(TakeException(), std::string("NilObjectException: ") + c.message);
-      if (get) {
-        EXPECT_EQ(args[4].AsInt32(), 77);
-      }
+      if (get) { EXPECT_EQ(args[4].AsInt32(), 77); }
     }
   }
   EXPECT_EQ(SimCallCount("CGSetDisplayTransferByTable") + SimCallCount("CGSetDisplayTransferByByteTable") +
@@ -261,8 +254,7 @@ TEST_P(GammaTest, TablesThatDoNotFitAreRefused) {
     std::vector<Value> set = {Value::Int32(c.entries), blocks[0], blocks[1], blocks[2]};
     EXPECT_EQ(CallWith(display, member, set).AsInt32(), c.refused ? kCGErrorRangeCheck : 0);
     EXPECT_EQ(SimCallCount(function), c.refused ? 0 : 1);
-    if (c.byteTable)
-      continue;
+    if (c.byteTable) continue;
     std::vector<Value> get = {Value::Int32(c.entries), blocks[0], blocks[1], blocks[2], Value::Int32(77)};
     EXPECT_EQ(CallWith(display, "GetDisplayTransferByTable", get).AsInt32(), c.refused ? kCGErrorRangeCheck : 0);
     EXPECT_EQ(SimCallCount("CGGetDisplayTransferByTable"), c.refused ? 0 : 1);
@@ -298,11 +290,8 @@ TEST_P(GammaTest, TablesOfTheDisplaysSizes) {
     float (*fill)(int32_t);
     int32_t tableSize;
   } cases[] = {
-      {kStudio, 256, Ramp256, 256},
-      {kStudio, 256, Square256, 256},
-      {kColorLCD, 1024, Ramp1024, 1024},
-      {kColorLCD, 256, Ramp256, 1024},
-      {kStudio, 1024, Ramp1024, 256},
+      {kStudio, 256, Ramp256, 256},    {kStudio, 256, Square256, 256}, {kColorLCD, 1024, Ramp1024, 1024},
+      {kColorLCD, 256, Ramp256, 1024}, {kStudio, 1024, Ramp1024, 256},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.entries));
@@ -313,12 +302,12 @@ TEST_P(GammaTest, TablesOfTheDisplaysSizes) {
     std::vector<Value> set = {Value::Int32(c.entries), red, green, blue};
     EXPECT_EQ(CallWith(display, "SetDisplayTransferByTable", set).AsInt32(), 0);
     char expectedArgs[128];
-    std::snprintf(expectedArgs, sizeof expectedArgs, "%u, %d, 0x%" PRIxPTR ", 0x%" PRIxPTR ", 0x%" PRIxPTR, c.id, c.entries,
-                  (uintptr_t)host_->MemoryBlockPtr(red), (uintptr_t)host_->MemoryBlockPtr(green), (uintptr_t)host_->MemoryBlockPtr(blue));
+    std::snprintf(expectedArgs, sizeof expectedArgs, "%u, %d, 0x%" PRIxPTR ", 0x%" PRIxPTR ", 0x%" PRIxPTR, c.id,
+                  c.entries, (uintptr_t)host_->MemoryBlockPtr(red), (uintptr_t)host_->MemoryBlockPtr(green),
+                  (uintptr_t)host_->MemoryBlockPtr(blue));
     EXPECT_EQ(LastArgs("CGSetDisplayTransferByTable"), expectedArgs);
 
-    Value out[3] = {host_->NewMemoryBlock(1024 * 4), host_->NewMemoryBlock(1024 * 4),
-                    host_->NewMemoryBlock(1024 * 4)};
+    Value out[3] = {host_->NewMemoryBlock(1024 * 4), host_->NewMemoryBlock(1024 * 4), host_->NewMemoryBlock(1024 * 4)};
     std::vector<Value> get = {Value::Int32(1024), out[0], out[1], out[2], Value::Int32(-5)};
     EXPECT_EQ(CallWith(display, "GetDisplayTransferByTable", get).AsInt32(), 0);
     ASSERT_EQ(get[4].AsInt32(), c.tableSize);
@@ -329,9 +318,7 @@ TEST_P(GammaTest, TablesOfTheDisplaysSizes) {
       if (c.entries == c.tableSize) {
         for (int32_t i = 0; i < c.tableSize; i++) ASSERT_EQ(samples[i], c.fill(i)) << i;
       }
-      if (c.tableSize < 1024) {
-        EXPECT_EQ(samples[c.tableSize], 0.0f) << "nothing written past the display's table";
-      }
+      if (c.tableSize < 1024) { EXPECT_EQ(samples[c.tableSize], 0.0f) << "nothing written past the display's table"; }
     }
   }
 }

@@ -131,7 +131,8 @@ class Bed {
     if (type == "Variant") return a == Arguments::EveryValue ? EveryValue() : Value::Int32(1);
     if (type == "Dictionary") return a == Arguments::EveryValue ? EveryValue() : host_->NewDictionary();
     if (type == "MemoryBlock") return host_->NewMemoryBlock(64);
-    if (type.size() > 2 && type.compare(type.size() - 2, 2, "()") == 0) return Array(type.substr(0, type.size() - 2), a);
+    if (type.size() > 2 && type.compare(type.size() - 2, 2, "()") == 0)
+      return Array(type.substr(0, type.size() - 2), a);
     Value object = Object(type, true, depth);
     return object.IsNil() ? Object(type, false, depth) : object;
   }
@@ -199,7 +200,7 @@ class Bed {
   // An array of one plain element (object arrays of a declared class hold one such object).
   Value Array(const std::string &element, Arguments a) {
     static const std::map<std::string, qzx_host::ArrayType> kTypes = {
-        {"Int32", qzx_host::kArrayInteger}, {"String", qzx_host::kArrayString}, {"Single", qzx_host::kArraySingle},
+        {"Int32", qzx_host::kArrayInteger}, {"String", qzx_host::kArrayString},   {"Single", qzx_host::kArraySingle},
         {"Double", qzx_host::kArrayDouble}, {"Boolean", qzx_host::kArrayBoolean}, {"Color", qzx_host::kArrayColor},
         {"Int64", qzx_host::kArrayInt64}};
     auto found = kTypes.find(element);
@@ -436,14 +437,13 @@ TEST_P(MembersTest, EveryMemberOfEveryClassOnThisRelease) {
       ++passed;
     }
   }
-  std::printf("%d calls passed, %d skipped (no object from the plug-in on %s%s)\n", passed, skipped,
-              SimSystemVersion(), GetParam() ? "" : " without the sibling plug-in");
+  std::printf("%d calls passed, %d skipped (no object from the plug-in on %s%s)\n", passed, skipped, SimSystemVersion(),
+              GetParam() ? "" : " without the sibling plug-in");
 }
 
-INSTANTIATE_TEST_SUITE_P(Siblings, MembersTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                           return info.param ? "WithSiblings" : "WithoutSiblings";
-                         });
+INSTANTIATE_TEST_SUITE_P(Siblings, MembersTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
+  return info.param ? "WithSiblings" : "WithoutSiblings";
+});
 
 }  // namespace
 }  // namespace members_test

@@ -20,8 +20,7 @@ struct SystemMode {
 };
 
 std::string Text(CFStringRef s) {
-  if (s == nullptr)
-    return "";
+  if (s == nullptr) return "";
   char buffer[256] = {};
   CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
   return buffer;
@@ -39,8 +38,7 @@ SystemMode ReadSystemMode(CGDisplayModeRef mode, bool pixelSizes) {
   m.usable = CGDisplayModeIsUsableForDesktopGUI(mode);
   CFStringRef encoding = CGDisplayModeCopyPixelEncoding(mode);
   m.encoding = Text(encoding);
-  if (encoding)
-    CFRelease(encoding);
+  if (encoding) CFRelease(encoding);
   return m;
 }
 
@@ -48,8 +46,7 @@ SystemMode ReadSystemMode(CGDisplayModeRef mode, bool pixelSizes) {
 std::vector<SystemMode> SystemModes(uint32_t display, bool pixelSizes) {
   std::vector<SystemMode> modes;
   CFArrayRef list = CGDisplayCopyAllDisplayModes(display, nullptr);
-  if (list == nullptr)
-    return modes;
+  if (list == nullptr) return modes;
   for (CFIndex i = 0; i < CFArrayGetCount(list); i++)
     modes.push_back(ReadSystemMode((CGDisplayModeRef)CFArrayGetValueAtIndex(list, i), pixelSizes));
   CFRelease(list);
@@ -115,8 +112,7 @@ class ModesTest : public DisplayTest {
 
 // Before 10.6: no list, no current mode, and no switch (no system call made).
 TEST_P(ModesTest, AbsentBefore10_6) {
-  if (HasModeObjects())
-    GTEST_SKIP() << "the mode functions exist on " << Release();
+  if (HasModeObjects()) GTEST_SKIP() << "the mode functions exist on " << Release();
   for (uint32_t id : {kColorLCD, kStudio, kUnknown}) {
     SCOPED_TRACE(id);
     Value display = Display(id);
@@ -134,8 +130,7 @@ TEST_P(ModesTest, AbsentBefore10_6) {
 // framework that does not load at start leaves both pixel accessors on points; a lookup that
 // fails leaves only its own accessor on points.
 TEST_P(ModesTest, CurrentModeInPointsAndPixels) {
-  if (!HasModeObjects())
-    GTEST_SKIP() << "no mode objects on " << Release();
+  if (!HasModeObjects()) GTEST_SKIP() << "no mode objects on " << Release();
   const struct {
     const char *label;
     bool inRuntime;
@@ -143,23 +138,36 @@ TEST_P(ModesTest, CurrentModeInPointsAndPixels) {
     uint32_t display;
     SystemMode want;  // pixel sizes as a built application on 10.8 sees them
   } cases[] = {
-      {"HiDPI main, built application", true, nullptr, kColorLCD,
+      {"HiDPI main, built application",
+       true,
+       nullptr,
+       kColorLCD,
        {1440, 900, 2880, 1800, 0, 0, 0.0, true, kEncoding32}},
-      {"HiDPI main, development environment", false, nullptr, kColorLCD,
+      {"HiDPI main, development environment",
+       false,
+       nullptr,
+       kColorLCD,
        {1440, 900, 1440, 900, 0, 0, 0.0, true, kEncoding32}},
-      {"Studio, built application", true, nullptr, kStudio,
-       {2560, 1440, 2560, 1440, 0, 0, 60.0, true, kEncoding32}},
-      {"HiDPI main, framework not made", true, "CFBundleCreate", kColorLCD,
+      {"Studio, built application", true, nullptr, kStudio, {2560, 1440, 2560, 1440, 0, 0, 60.0, true, kEncoding32}},
+      {"HiDPI main, framework not made",
+       true,
+       "CFBundleCreate",
+       kColorLCD,
        {1440, 900, 1440, 900, 0, 0, 0.0, true, kEncoding32}},
-      {"HiDPI main, framework not loaded", true, "CFBundleLoadExecutable", kColorLCD,
+      {"HiDPI main, framework not loaded",
+       true,
+       "CFBundleLoadExecutable",
+       kColorLCD,
        {1440, 900, 1440, 900, 0, 0, 0.0, true, kEncoding32}},
-      {"HiDPI main, pixel width not found", true, "CFBundleGetFunctionPointerForName", kColorLCD,
+      {"HiDPI main, pixel width not found",
+       true,
+       "CFBundleGetFunctionPointerForName",
+       kColorLCD,
        {1440, 900, 1440, 1800, 0, 0, 0.0, true, kEncoding32}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
-    if (c.failsAtStart != nullptr)
-      SimFailNext(c.failsAtStart, 0);
+    if (c.failsAtStart != nullptr) SimFailNext(c.failsAtStart, 0);
     StartAs(c.inRuntime);
     SimClearFaults();  // the start has taken it
     Value mode = Call(Display(c.display), "DisplayMode");
@@ -182,8 +190,7 @@ TEST_P(ModesTest, CurrentModeInPointsAndPixels) {
 // AllDisplayModes wraps every mode in the system's order, each object holding the only
 // retain on its mode, and releases the list at once.
 TEST_P(ModesTest, AllDisplayModesInTheSystemsOrder) {
-  if (!HasModeObjects())
-    GTEST_SKIP() << "no mode objects on " << Release();
+  if (!HasModeObjects()) GTEST_SKIP() << "no mode objects on " << Release();
   for (uint32_t id : {kColorLCD, kStudio, kProjector, kSpare}) {
     SCOPED_TRACE(id);
     std::vector<SystemMode> want = SystemModes(id, HasPixelSizes());
@@ -210,8 +217,7 @@ TEST_P(ModesTest, AllDisplayModesInTheSystemsOrder) {
 
 // The CF objects alive follow the host objects: one mode per mode object, none after.
 TEST_P(ModesTest, LiveModesFollowTheObjects) {
-  if (!HasModeObjects())
-    GTEST_SKIP() << "no mode objects on " << Release();
+  if (!HasModeObjects()) GTEST_SKIP() << "no mode objects on " << Release();
   long before = SimLiveCFObjects();
   {
     Value display = Display(kStudio);
@@ -231,8 +237,7 @@ TEST_P(ModesTest, LiveModesFollowTheObjects) {
 // A mode the host cannot wrap is left out and keeps no retain: the host refusing the mode
 // class, or making no object at all.
 TEST_P(ModesTest, ModeThatCannotBeWrapped) {
-  if (!HasModeObjects())
-    GTEST_SKIP() << "no mode objects on " << Release();
+  if (!HasModeObjects()) GTEST_SKIP() << "no mode objects on " << Release();
   StartOptions refusesModes;
   refusesModes.refusedClasses.insert("CGDisplayModeQZX");
   const struct {
@@ -266,8 +271,7 @@ TEST_P(ModesTest, NoArrayNoList) {
 
 // Null results of the system and refused switches come back as the defaults and errors.
 TEST_P(ModesTest, SystemFailures) {
-  if (!HasModeObjects())
-    GTEST_SKIP() << "no mode objects on " << Release();
+  if (!HasModeObjects()) GTEST_SKIP() << "no mode objects on " << Release();
   Value display = Display(kColorLCD);
   Value mode = Call(display, "DisplayMode");
 
@@ -289,8 +293,7 @@ TEST_P(ModesTest, SystemFailures) {
 // SetDisplayMode hands the system the object's mode (null for nil or an empty object) and
 // gives its answer; only a mode of the display itself switches it.
 TEST_P(ModesTest, SetDisplayMode) {
-  if (!HasModeObjects())
-    GTEST_SKIP() << "no mode objects on " << Release();
+  if (!HasModeObjects()) GTEST_SKIP() << "no mode objects on " << Release();
   Value main = Display(kColorLCD);
   std::vector<Value> ownModes = Elements(Call(main, "AllDisplayModes"));
   Value smaller;  // 1280x800 points
@@ -335,10 +338,9 @@ TEST_P(ModesTest, ObjectMadeWithNewHasNoMode) {
   ASSERT_EQ(host_->ClassName(mode), "CGDisplayModeQZX");
   EXPECT_EQ(Property(mode, "Handle").AsInt32(), 0);
   ExpectSame(Read(mode), SystemMode{0, 0, 0, 0, 0, 0, 0.0, false, ""});
-  for (const char *function : {"CGDisplayModeGetWidth", "CGDisplayModeGetHeight",
-                               "CGDisplayModeGetRefreshRate", "CGDisplayModeCopyPixelEncoding",
-                               "CGDisplayModeGetIOFlags", "CGDisplayModeGetIODisplayModeID",
-                               "CGDisplayModeIsUsableForDesktopGUI"})
+  for (const char *function : {"CGDisplayModeGetWidth", "CGDisplayModeGetHeight", "CGDisplayModeGetRefreshRate",
+                               "CGDisplayModeCopyPixelEncoding", "CGDisplayModeGetIOFlags",
+                               "CGDisplayModeGetIODisplayModeID", "CGDisplayModeIsUsableForDesktopGUI"})
     EXPECT_EQ(SimCallCount(function), 0) << function;
 }
 
@@ -352,11 +354,10 @@ TEST_P(ModesTest, ClassAsRegistered) {
   EXPECT_EQ(mode->dataSize, 16u);
   EXPECT_FALSE(mode->refused);
   const std::vector<std::pair<std::string, uint32_t>> want = {
-      {"PixelWidth as integer", 4},        {"PixelHeight as integer", 4},
-      {"IsUsableForDesktopGUI as boolean", 4}, {"Width as integer", 4},
-      {"Height as integer", 4},            {"RefreshRate as double", 4},
-      {"PixelEncoding as string", 4},      {"IOFlags as UInt32", 4},
-      {"IODisplayModeID as Int32", 4},     {"Constructor", 132},
+      {"PixelWidth as integer", 4},   {"PixelHeight as integer", 4}, {"IsUsableForDesktopGUI as boolean", 4},
+      {"Width as integer", 4},        {"Height as integer", 4},      {"RefreshRate as double", 4},
+      {"PixelEncoding as string", 4}, {"IOFlags as UInt32", 4},      {"IODisplayModeID as Int32", 4},
+      {"Constructor", 132},
   };
   ASSERT_EQ(mode->methodCount, want.size());
   // Method records: 6 words in the current layout, their first 4 in the legacy one; the

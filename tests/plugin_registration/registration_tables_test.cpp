@@ -47,24 +47,24 @@ std::vector<MethodRow> WithFlags(uint32_t flags, const std::vector<const char *>
 
 std::vector<PropertyRow> FormulaProperties() {
   std::vector<PropertyRow> rows;
-  for (const char *name : {"RedMin", "RedMax", "RedGamma", "GreenMin", "GreenMax", "GreenGamma",
-                           "BlueMin", "BlueMax", "BlueGamma"})
+  for (const char *name :
+       {"RedMin", "RedMax", "RedGamma", "GreenMin", "GreenMax", "GreenGamma", "BlueMin", "BlueMax", "BlueGamma"})
     rows.push_back({name, "Double", false, 0, true});
   return rows;
 }
 
 std::vector<MethodRow> ModeMethods() {
   std::vector<MethodRow> rows = WithFlags(4, {
-      "PixelWidth as integer",
-      "PixelHeight as integer",
-      "IsUsableForDesktopGUI as boolean",
-      "Width as integer",
-      "Height as integer",
-      "RefreshRate as double",
-      "PixelEncoding as string",
-      "IOFlags as UInt32",
-      "IODisplayModeID as Int32",
-  });
+                                                 "PixelWidth as integer",
+                                                 "PixelHeight as integer",
+                                                 "IsUsableForDesktopGUI as boolean",
+                                                 "Width as integer",
+                                                 "Height as integer",
+                                                 "RefreshRate as double",
+                                                 "PixelEncoding as string",
+                                                 "IOFlags as UInt32",
+                                                 "IODisplayModeID as Int32",
+                                             });
   rows.push_back({"Constructor", 132});
   return rows;
 }
@@ -73,29 +73,43 @@ std::vector<MethodRow> ModeMethods() {
 const std::vector<ClassTable> &Tables() {
   static const std::vector<ClassTable> tables = {
       {"CGDisplayTransferFormulaQZX", 0, 80, false, false, FormulaProperties(), {}, {}, {}, {}},
-      {"CGDisplayQZX", 4, 16, false, true,
+      {"CGDisplayQZX",
+       4,
+       16,
+       false,
+       true,
        {{"Handle", "Integer", true, 0, false}},
        WithFlags(0, DisplayMethods()),
        {},
        DisplayConstants(),
        DisplaySharedMethods()},
-      {"CGDisplayConfigQZX", 4, 16, true, true,
+      {"CGDisplayConfigQZX",
+       4,
+       16,
+       true,
+       true,
        {{"Handle", "Integer", true, 4, false}, {"Lasterror", "Integer", true, 0, false}},
-       WithFlags(0, {
-           "Mode(display as CGDisplayQZX, mode as Dictionary)",
-           "DisplayMode(display as CGDisplayQZX, mode as CGDisplayModeQZX)",
-           "StereoOperation(display as CGDisplayQZX, stereo as Boolean, forceBlueLine as Boolean)",
-           "MirrorOfDisplay(display as CGDisplayQZX, master as CGDisplayQZX)",
-           "Origin(display as CGDisplayQZX, x as integer, y as integer)",
-           "Cancel",
-           "Complete(options as integer)",
-       }),
+       WithFlags(0,
+                 {
+                     "Mode(display as CGDisplayQZX, mode as Dictionary)",
+                     "DisplayMode(display as CGDisplayQZX, mode as CGDisplayModeQZX)",
+                     "StereoOperation(display as CGDisplayQZX, stereo as Boolean, forceBlueLine as Boolean)",
+                     "MirrorOfDisplay(display as CGDisplayQZX, master as CGDisplayQZX)",
+                     "Origin(display as CGDisplayQZX, x as integer, y as integer)",
+                     "Cancel",
+                     "Complete(options as integer)",
+                 }),
        {},
        {"kCGConfigureForAppOnly = 0", "kCGConfigureForSession = 1", "kCGConfigurePermanently = 2"},
        {"RestorePermanentDisplayConfiguration"}},
-      {"CGDisplayModeQZX", 4, 16, false, true, {{"Handle", "Integer", true, 0, false}}, ModeMethods(),
-       {}, {}, {}},
-      {"CGDisplayReconfigurationEventQZX", 4, 0, true, true, {}, {},
+      {"CGDisplayModeQZX", 4, 16, false, true, {{"Handle", "Integer", true, 0, false}}, ModeMethods(), {}, {}, {}},
+      {"CGDisplayReconfigurationEventQZX",
+       4,
+       0,
+       true,
+       true,
+       {},
+       {},
        {"DisplayReconfiguration(DisplayID as integer, flags as integer)"},
        {
            "kCGDisplayBeginConfigurationFlag = 1",
@@ -117,10 +131,25 @@ const std::vector<ClassTable> &Tables() {
 
 // Word positions in a class record (the same in both layouts) and record sizes per layout.
 enum ClassWord {
-  kVersion = 0, kName = 1, kSuperName = 2, kDataSize = 3, kConstructor = 5, kDestructor = 6,
-  kProperties = 7, kPropertyCount = 8, kMethods = 9, kMethodCount = 10, kEvents = 11,
-  kEventCount = 12, kConstants = 18, kConstantCount = 19, kFlags = 20, kSharedProperties = 21,
-  kSharedPropertyCount = 22, kSharedMethods = 23, kSharedMethodCount = 24
+  kVersion = 0,
+  kName = 1,
+  kSuperName = 2,
+  kDataSize = 3,
+  kConstructor = 5,
+  kDestructor = 6,
+  kProperties = 7,
+  kPropertyCount = 8,
+  kMethods = 9,
+  kMethodCount = 10,
+  kEvents = 11,
+  kEventCount = 12,
+  kConstants = 18,
+  kConstantCount = 19,
+  kFlags = 20,
+  kSharedProperties = 21,
+  kSharedPropertyCount = 22,
+  kSharedMethods = 23,
+  kSharedMethodCount = 24
 };
 struct RecordWords {
   uint32_t property, method, event, constant;
@@ -134,9 +163,7 @@ const uint32_t *Record(uint32_t address, uint32_t size, uint32_t index) {
   return reinterpret_cast<const uint32_t *>(uintptr_t(address)) + size_t(size) * index;
 }
 
-std::string Text(uint32_t address) {
-  return address ? reinterpret_cast<const char *>(uintptr_t(address)) : "(null)";
-}
+std::string Text(uint32_t address) { return address ? reinterpret_cast<const char *>(uintptr_t(address)) : "(null)"; }
 
 class RegistrationTablesTest : public DisplayTest {
  protected:
@@ -154,8 +181,8 @@ class RegistrationTablesTest : public DisplayTest {
   }
 
   // Declarations and flags of a method table as registered.
-  static void ExpectMethods(const uint32_t *cls, ClassWord table, ClassWord count,
-                            uint32_t words, const std::vector<MethodRow> &expected) {
+  static void ExpectMethods(const uint32_t *cls, ClassWord table, ClassWord count, uint32_t words,
+                            const std::vector<MethodRow> &expected) {
     ASSERT_EQ(cls[count], expected.size());
     EXPECT_EQ(cls[table] == 0, expected.empty());
     for (uint32_t i = 0; i < expected.size(); i++) {
@@ -225,8 +252,7 @@ TEST_P(RegistrationTablesTest, RecordsMatchTheTables) {
     EXPECT_EQ(cls[kSharedPropertyCount], 0u);
     EXPECT_EQ(cls[kSharedProperties], 0u);
   }
-  for (size_t i = 1; i < positions.size(); i++)
-    EXPECT_LT(positions[i - 1], positions[i]) << "registration order";
+  for (size_t i = 1; i < positions.size(); i++) EXPECT_LT(positions[i - 1], positions[i]) << "registration order";
 }
 
 // The host parsed every declaration and holds the members in the same order.
@@ -243,16 +269,14 @@ TEST_P(RegistrationTablesTest, HostHoldsEveryMember) {
               std::vector<std::string>(t.sharedMethods.begin(), t.sharedMethods.end()));
     EXPECT_EQ(HostDeclarations(t.name, MemberKind::Constant),
               std::vector<std::string>(t.constants.begin(), t.constants.end()));
-    EXPECT_EQ(HostDeclarations(t.name, MemberKind::Event),
-              std::vector<std::string>(t.events.begin(), t.events.end()));
+    EXPECT_EQ(HostDeclarations(t.name, MemberKind::Event), std::vector<std::string>(t.events.begin(), t.events.end()));
     EXPECT_TRUE(HostDeclarations(t.name, MemberKind::SharedProperty).empty());
     for (const qzx_host::MemberInfo &m : host_->Members(t.name))
       if (m.kind == MemberKind::Property) {
         EXPECT_EQ(m.writable, t.name == std::string("CGDisplayTransferFormulaQZX")) << m.name;
       }
   }
-  for (const std::string &line : host_->Log())
-    EXPECT_EQ(line.find("CGDisplay"), std::string::npos) << line;
+  for (const std::string &line : host_->Log()) EXPECT_EQ(line.find("CGDisplay"), std::string::npos) << line;
 }
 
 INSTANTIATE_OVER_HOST_LEVELS(RegistrationTablesTest);

@@ -21,22 +21,59 @@ struct FamilyCase {
 std::vector<FamilyCase> FamilyCases() {
   return {
       {"CFObjectQZX", [] { return (CFTypeRef)CFUUIDCreate(kCFAllocatorDefault); }, CFUUIDGetTypeID},
-      {"CFURLQZX", [] { CFStringRef s = Text("file:///tmp/x"); CFTypeRef u = CFURLCreateWithString(kCFAllocatorDefault, s, nullptr); CFRelease(s); return u; }, CFURLGetTypeID},
-      {"CFDictionaryQZX", [] { return (CFTypeRef)CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks); }, CFDictionaryGetTypeID},
+      {"CFURLQZX",
+       [] {
+         CFStringRef s = Text("file:///tmp/x");
+         CFTypeRef u = CFURLCreateWithString(kCFAllocatorDefault, s, nullptr);
+         CFRelease(s);
+         return u;
+       },
+       CFURLGetTypeID},
+      {"CFDictionaryQZX",
+       [] {
+         return (CFTypeRef)CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                     &kCFTypeDictionaryValueCallBacks);
+       },
+       CFDictionaryGetTypeID},
       {"CFStringQZX", [] { return (CFTypeRef)Text("wrapped"); }, CFStringGetTypeID},
-      {"CFNumberQZX", [] { int32_t n = 7; return (CFTypeRef)CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &n); }, CFNumberGetTypeID},
-      {"CFArrayQZX", [] { return (CFTypeRef)CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks); }, CFArrayGetTypeID},
+      {"CFNumberQZX",
+       [] {
+         int32_t n = 7;
+         return (CFTypeRef)CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &n);
+       },
+       CFNumberGetTypeID},
+      {"CFArrayQZX", [] { return (CFTypeRef)CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks); },
+       CFArrayGetTypeID},
       {"CFBooleanQZX", nullptr, nullptr},
-      {"CFBinaryDataQZX", [] { return (CFTypeRef)CFDataCreate(kCFAllocatorDefault, (const UInt8 *)"ab", 2); }, CFDataGetTypeID},
+      {"CFBinaryDataQZX", [] { return (CFTypeRef)CFDataCreate(kCFAllocatorDefault, (const UInt8 *)"ab", 2); },
+       CFDataGetTypeID},
       {"CFCharacterSetQZX", nullptr, nullptr},
       {"CFBundleQZX", nullptr, nullptr},
-      {"CFSetQZX", [] { return (CFTypeRef)CFSetCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeSetCallBacks); }, CFSetGetTypeID},
-      {"CFBagQZX", [] { return (CFTypeRef)CFBagCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeBagCallBacks); }, CFBagGetTypeID},
+      {"CFSetQZX", [] { return (CFTypeRef)CFSetCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeSetCallBacks); },
+       CFSetGetTypeID},
+      {"CFBagQZX", [] { return (CFTypeRef)CFBagCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeBagCallBacks); },
+       CFBagGetTypeID},
       {"CFUUIDQZX", [] { return (CFTypeRef)CFUUIDCreate(kCFAllocatorDefault); }, CFUUIDGetTypeID},
-      {"CFTimeZoneQZX", [] { return (CFTypeRef)CFTimeZoneCreateWithTimeIntervalFromGMT(kCFAllocatorDefault, 3600); }, CFTimeZoneGetTypeID},
+      {"CFTimeZoneQZX", [] { return (CFTypeRef)CFTimeZoneCreateWithTimeIntervalFromGMT(kCFAllocatorDefault, 3600); },
+       CFTimeZoneGetTypeID},
       {"CFDateQZX", [] { return (CFTypeRef)CFDateCreate(kCFAllocatorDefault, 30.0); }, CFDateGetTypeID},
-      {"CFAttributedStringQZX", [] { CFStringRef s = Text("a"); CFTypeRef a = CFAttributedStringCreate(kCFAllocatorDefault, s, nullptr); CFRelease(s); return a; }, CFAttributedStringGetTypeID},
-      {"CFErrorQZX", CFErrorCreate ? std::function<CFTypeRef()>([] { CFStringRef d = Text("domain"); CFTypeRef e = CFErrorCreate(kCFAllocatorDefault, d, 5, nullptr); CFRelease(d); return e; }) : nullptr, CFErrorGetTypeID},  // CFError from 10.5
+      {"CFAttributedStringQZX",
+       [] {
+         CFStringRef s = Text("a");
+         CFTypeRef a = CFAttributedStringCreate(kCFAllocatorDefault, s, nullptr);
+         CFRelease(s);
+         return a;
+       },
+       CFAttributedStringGetTypeID},
+      {"CFErrorQZX",
+       CFErrorCreate ? std::function<CFTypeRef()>([] {
+         CFStringRef d = Text("domain");
+         CFTypeRef e = CFErrorCreate(kCFAllocatorDefault, d, 5, nullptr);
+         CFRelease(d);
+         return e;
+       })
+                     : nullptr,
+       CFErrorGetTypeID},  // CFError from 10.5
   };
 }
 

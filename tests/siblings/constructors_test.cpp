@@ -27,7 +27,10 @@ TEST_F(SiblingsTest, ConstructorsWrapARealReference) {
     const char *accessor;  // reads the text back, or ""
     const char *text;
   } kCases[] = {
-      {"KeychainQZX", {Value::Str("/Library/Keychains/System.keychain")}, "SecKeychain", "Path",
+      {"KeychainQZX",
+       {Value::Str("/Library/Keychains/System.keychain")},
+       "SecKeychain",
+       "Path",
        "/Library/Keychains/System.keychain"},
       {"KeychainQZX", {Value::Str("")}, "", "Path", ""},
       {"KeychainQZX", {}, "", "Path", ""},

@@ -61,7 +61,7 @@ TEST_P(GeometryTest, SetterWritesItsField) {
 // An Integer argument converts to the declared Double, as the host converts numbers.
 TEST_F(SiblingsTest, RectFromIntegers) {
   qzx_host::Value rect = New("CGRectQZX", {qzx_host::Value::Int32(1), qzx_host::Value::Int32(2),
-                                          qzx_host::Value::Int32(3), qzx_host::Value::Int32(4)});
+                                           qzx_host::Value::Int32(3), qzx_host::Value::Int32(4)});
   EXPECT_EQ(Field(rect, 0), 1.0);
   EXPECT_EQ(Field(rect, 3), 4.0);
 }

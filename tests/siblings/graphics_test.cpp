@@ -115,9 +115,7 @@ TEST_F(GraphicsTest, WritePNGFailures) {
   for (auto &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(Call(wrapper, "WritePNG", {c.path}).AsBoolean());
-    if (!c.file.empty()) {
-      EXPECT_FALSE(FileExists(c.file));
-    }
+    if (!c.file.empty()) { EXPECT_FALSE(FileExists(c.file)); }
   }
 }
 
@@ -133,7 +131,7 @@ TEST_F(GraphicsTest, EmptyImageWrapper) {
 
 TEST_F(GraphicsTest, ColorComponents) {
   qzx_host::Value color = New("CGColorQZX", {qzx_host::Value::Double(1.0), qzx_host::Value::Double(128 / 255.0),
-                                            qzx_host::Value::Double(0.0), qzx_host::Value::Double(0.5)});
+                                             qzx_host::Value::Double(0.0), qzx_host::Value::Double(0.5)});
   ASSERT_EQ(Call(color, "NumberOfComponents").AsInt32(), 4);
   const struct {
     int32_t index;

@@ -51,7 +51,7 @@ struct LevelCase {
 };
 
 const LevelCase kLevels[] = {
-    {2013.03, 12}, {2014.0, 12}, {2013.02, 11}, {2013.0, 11}, {2012.99, 10},
+    {2013.03, 12}, {2014.0, 12}, {2013.02, 11}, {2013.0, 11},      {2012.99, 10},
     {2012.0, 10},  {2011.4, 9},  {0.0, 9},      {std::nullopt, 9},
 };
 
@@ -85,10 +85,10 @@ TEST_P(RegistrationTest, EveryClassAtTheNegotiatedLevel) {
 TEST_P(RegistrationTest, MembersWorkAtThisLevel) {
   {
     qzx_host::Value rect = New("CGRectQZX", {qzx_host::Value::Double(1.5), qzx_host::Value::Double(-2),
-                                            qzx_host::Value::Double(300), qzx_host::Value::Double(0.25)});
+                                             qzx_host::Value::Double(300), qzx_host::Value::Double(0.25)});
     EXPECT_EQ(Property(rect, "Height").AsDouble(), 0.25);
     qzx_host::Value color = New("CGColorQZX", {qzx_host::Value::Double(1), qzx_host::Value::Double(0.5),
-                                              qzx_host::Value::Double(0), qzx_host::Value::Double(1)});
+                                               qzx_host::Value::Double(0), qzx_host::Value::Double(1)});
     EXPECT_EQ(Call(color, "Component", {qzx_host::Value::Int32(1)}).AsDouble(), 0.5);
     qzx_host::Value object = New("CFUUIDQZX");
     EXPECT_EQ(Word(object, 2), 0x52424346u);

@@ -74,8 +74,7 @@ class SiblingsTest : public ::testing::Test {
     return out;
   }
 
-  qzx_host::Value Call(const qzx_host::Value &self, const std::string &member,
-                      std::vector<qzx_host::Value> args = {}) {
+  qzx_host::Value Call(const qzx_host::Value &self, const std::string &member, std::vector<qzx_host::Value> args = {}) {
     std::vector<qzx_host::Value *> ptrs;
     for (auto &a : args) ptrs.push_back(&a);
     qzx_host::Value out;

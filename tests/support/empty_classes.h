@@ -6,9 +6,10 @@
 
 #include "REALplugin.h"
 
-#define QZX_EMPTY_CLASS(name, dataSize)                                                 \
-    {12, name, nullptr, dataSize, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, \
-     nullptr, 0, nullptr, nullptr, 0, nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, \
-     nullptr, 0, nullptr, 0}
+#define QZX_EMPTY_CLASS(name, dataSize)                                                                        \
+  {                                                                                                            \
+    12, name, nullptr, dataSize, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, \
+        nullptr, 0, nullptr, 0, REALconsoleSafe, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0                \
+  }
 
 #endif

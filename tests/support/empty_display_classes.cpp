@@ -11,6 +11,4 @@ REALclassDefinition CGDisplayModeClass = QZX_EMPTY_CLASS("EmptyModeQZX", 4);
 REALclassDefinition CGDisplayReconfigurationCallBackeClass = QZX_EMPTY_CLASS("EmptyEventQZX", 0);
 
 // Nothing to bind without the display classes.
-void LoadCGDisplayModeFunctions(void)
-{
-}
+void LoadCGDisplayModeFunctions(void) {}

@@ -13,26 +13,24 @@ namespace qzxtest {
 
 class HostCase : public testing::Test {
  protected:
-    void SetUp() override
-    {
-        startObjects_ = TheHost().LiveObjects();
-        startStrings_ = TheHost().LiveStrings();
-        startCF_ = SimLiveCFObjects();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(TheHost().LiveObjects(), startObjects_) << "host objects left alive";
-        EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
-        EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
-        ExpectNoMisuse("in the case");
-    }
+  void SetUp() override {
+    startObjects_ = TheHost().LiveObjects();
+    startStrings_ = TheHost().LiveStrings();
+    startCF_ = SimLiveCFObjects();
+  }
+  void TearDown() override {
+    EXPECT_EQ(TheHost().LiveObjects(), startObjects_) << "host objects left alive";
+    EXPECT_EQ(TheHost().LiveStrings(), startStrings_) << "host strings left alive";
+    EXPECT_EQ(SimLiveCFObjects(), startCF_) << "CF objects left alive";
+    ExpectNoMisuse("in the case");
+  }
 
  public:
-    // Public so that case tables can reach the host through the fixture.
-    qzx_host::Host &host() { return TheHost(); }
+  // Public so that case tables can reach the host through the fixture.
+  qzx_host::Host &host() { return TheHost(); }
 
  private:
-    long startObjects_ = 0, startStrings_ = 0, startCF_ = 0;
+  long startObjects_ = 0, startStrings_ = 0, startCF_ = 0;
 };
 
 }  // namespace qzxtest

@@ -11,11 +11,11 @@ namespace qzxtest {
 
 // How a run starts, besides the host's configuration.
 struct RunStart {
-    bool siblings = false;           // load the sibling plug-in (QZX_PLUGINS_DIR) first
-    bool buildDisplays = false;      // let the system build its displays (CF objects) before
-                                     // any case counts CF objects
-    REALresolver resolver = nullptr; // what REALPluginMain is handed
-    bool (*started)() = nullptr;     // checked after REALPluginMain; false ends the run
+  bool siblings = false;            // load the sibling plug-in (QZX_PLUGINS_DIR) first
+  bool buildDisplays = false;       // let the system build its displays (CF objects) before
+                                    // any case counts CF objects
+  REALresolver resolver = nullptr;  // what REALPluginMain is handed
+  bool (*started)() = nullptr;      // checked after REALPluginMain; false ends the run
 };
 
 // Makes the host of `config`, starts the plug-in as `start` says and runs the tests; returns

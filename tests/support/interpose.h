@@ -10,9 +10,9 @@ namespace qzxtest {
 // The suite's `replacement` for the host's entry `name`; the host's own entry is kept in
 // `*hostEntry` for the replacement to call.
 struct Interposer {
-    const char *name;
-    void **hostEntry;
-    void *replacement;
+  const char *name;
+  void **hostEntry;
+  void *replacement;
 };
 
 // The entry the plug-in gets for `name`, given the host's `entry`: the replacement of the

@@ -3,9 +3,8 @@
 
 #include "misuse_guard.h"
 
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    qzxtest::InstallMisuseGuard();
-    return RUN_ALL_TESTS();
+int main(int argc, char **argv) {
+  testing::InitGoogleTest(&argc, argv);
+  qzxtest::InstallMisuseGuard();
+  return RUN_ALL_TESTS();
 }

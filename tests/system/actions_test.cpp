@@ -122,21 +122,17 @@ struct ProbeCase {
 
 TEST_F(SimTest, ProbeRotatesByTheTransformBits) {
   const ProbeCase cases[] = {
-      {0x300400, kIOReturnSuccess, 90, 1440},   // 90 degrees: axes swapped
-      {0x600400, kIOReturnSuccess, 180, 2560},
-      {0x500400, kIOReturnSuccess, 270, 1440},  // 5243904
-      {0x400, kIOReturnSuccess, 0, 2560},
-      {0x100400, kIOReturnUnsupported, 0, 2560},
-      {0x300000, kIOReturnSuccess, 0, 2560},    // no set-transform bit: nothing changes
+      {0x300400, kIOReturnSuccess, 90, 1440},                                            // 90 degrees: axes swapped
+      {0x600400, kIOReturnSuccess, 180, 2560}, {0x500400, kIOReturnSuccess, 270, 1440},  // 5243904
+      {0x400, kIOReturnSuccess, 0, 2560},      {0x100400, kIOReturnUnsupported, 0, 2560},
+      {0x300000, kIOReturnSuccess, 0, 2560},  // no set-transform bit: nothing changes
   };
   io_service_t service = CGDisplayIOServicePort(kStudio);
   for (const ProbeCase &c : cases) {
     EXPECT_EQ(c.result, IOServiceRequestProbe(service, c.option)) << c.option;
     EXPECT_EQ(c.option, SimLastProbeOption(service));
     EXPECT_EQ(c.degrees, SimRotationDegrees(kStudio));
-    if (CGDisplayRotation) {
-      EXPECT_EQ(double(c.degrees), CGDisplayRotation(kStudio));
-    }
+    if (CGDisplayRotation) { EXPECT_EQ(double(c.degrees), CGDisplayRotation(kStudio)); }
     EXPECT_EQ(c.width, CGDisplayBounds(kStudio).size.width) << c.option;
   }
   EXPECT_EQ(kIOReturnBadArgument, IOServiceRequestProbe(0, 0x400));

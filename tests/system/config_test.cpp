@@ -58,7 +58,8 @@ TEST_F(SimTest, TransactionMovesADisplayAndNotifies) {
   ASSERT_EQ(kCGErrorSuccess, MoveTo({{kStudio, -2560, 0}}));
   EXPECT_EQ(-2560, CGDisplayBounds(kStudio).origin.x);
   EXPECT_EQ(0, CGDisplayBounds(kStudio).origin.y);
-  EXPECT_EQ((std::vector<uint32_t>{kCGDisplayBeginConfigurationFlag, kCGDisplayMovedFlag | kCGDisplayDesktopShapeChangedFlag}),
+  EXPECT_EQ((std::vector<uint32_t>{kCGDisplayBeginConfigurationFlag,
+                                   kCGDisplayMovedFlag | kCGDisplayDesktopShapeChangedFlag}),
             rec.flags[kStudio]);
   for (CGDirectDisplayID id : {kLCD, kProjector, kSpare})
     EXPECT_EQ(std::vector<uint32_t>{kCGDisplayBeginConfigurationFlag}, rec.flags[id]) << id;
@@ -68,12 +69,13 @@ TEST_F(SimTest, TransactionMovesADisplayAndNotifies) {
 TEST_F(SimTest, OriginsAreMovedToTheNearestPlaceWithoutGapsOrOverlaps) {
   const std::vector<std::tuple<CGDirectDisplayID, int32_t, int32_t>> cases[] = {
       {{kStudio, 5000, 5000}}, {{kStudio, 100, 100}}, {{kStudio, -100, -3000}},
-      {{kStudio, 0, 0}}, {{kLCD, 300, 300}}, {{kStudio, -2560, -1440}},
+      {{kStudio, 0, 0}},       {{kLCD, 300, 300}},    {{kStudio, -2560, -1440}},
   };
   for (const auto &moves : cases) {
     ASSERT_EQ(0, SimLoadDefaultLayout());
     ASSERT_EQ(kCGErrorSuccess, MoveTo(moves));
-    EXPECT_TRUE(NoGapsOrOverlaps()) << std::get<0>(moves[0]) << " to " << std::get<1>(moves[0]) << ", " << std::get<2>(moves[0]);
+    EXPECT_TRUE(NoGapsOrOverlaps()) << std::get<0>(moves[0]) << " to " << std::get<1>(moves[0]) << ", "
+                                    << std::get<2>(moves[0]);
   }
 }
 
@@ -274,9 +276,9 @@ TEST_F(SimTest, FinishedConfigurationsAreMisuse) {
   EXPECT_EQ(kCGErrorSuccess, CGCancelDisplayConfiguration(config));
   EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayOrigin(config, kStudio, 0, 900));
   EXPECT_EQ(kCGErrorIllegalArgument, CGCompleteDisplayConfiguration(config, 0));
-  EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{
-                              Misuse("a finished configuration", "CGConfigureDisplayOrigin", config),
-                              Misuse("a finished configuration", "CGCompleteDisplayConfiguration", config)}));
+  EXPECT_EQ(TakeMisuse(),
+            (std::vector<std::string>{Misuse("a finished configuration", "CGConfigureDisplayOrigin", config),
+                                      Misuse("a finished configuration", "CGCompleteDisplayConfiguration", config)}));
   EXPECT_EQ(1440, CGDisplayBounds(kStudio).origin.x);
   CFRelease(config);
   EXPECT_EQ(live, SimLiveCFObjects());
@@ -285,9 +287,9 @@ TEST_F(SimTest, FinishedConfigurationsAreMisuse) {
   ASSERT_EQ(kCGErrorSuccess, CGCompleteDisplayConfiguration(config, kCGConfigureForAppOnly));
   EXPECT_EQ(kCGErrorIllegalArgument, CGConfigureDisplayMirrorOfDisplay(config, kStudio, kLCD));
   EXPECT_EQ(kCGErrorIllegalArgument, CGCancelDisplayConfiguration(config));
-  EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{
-                              Misuse("use after the last release", "CGConfigureDisplayMirrorOfDisplay", config),
-                              Misuse("use after the last release", "CGCancelDisplayConfiguration", config)}));
+  EXPECT_EQ(TakeMisuse(),
+            (std::vector<std::string>{Misuse("use after the last release", "CGConfigureDisplayMirrorOfDisplay", config),
+                                      Misuse("use after the last release", "CGCancelDisplayConfiguration", config)}));
   EXPECT_EQ(0u, CGDisplayMirrorsDisplay(kStudio));
 #endif
   EXPECT_EQ(live, SimLiveCFObjects());

@@ -6,7 +6,8 @@
 
 TEST_F(SimTest, GammaStartsAsTheIdentityFormula) {
   float v[9];
-  ASSERT_EQ(kCGErrorSuccess, CGGetDisplayTransferByFormula(kLCD, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
+  ASSERT_EQ(kCGErrorSuccess,
+            CGGetDisplayTransferByFormula(kLCD, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
   const float identity[9] = {0, 1, 1, 0, 1, 1, 0, 1, 1};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(identity[i], v[i]);
 }
@@ -32,13 +33,11 @@ struct FormulaCase {
 
 TEST_F(SimTest, FormulaRangeChecks) {
   const FormulaCase cases[] = {
-      {0, 1, 1, kCGErrorSuccess},    {0.99f, 1, 0.01f, kCGErrorSuccess},
-      {0, 1, 0, kCGErrorRangeCheck}, {0, 1, -1, kCGErrorRangeCheck},
-      {-0.1f, 1, 1, kCGErrorRangeCheck}, {1, 1, 1, kCGErrorRangeCheck},
-      {0, 1.1f, 1, kCGErrorRangeCheck}, {0, 0, 1, kCGErrorRangeCheck},
-      {0.6f, 0.5f, 1, kCGErrorRangeCheck}, {0, 1, NAN, kCGErrorRangeCheck},
-      {0, 1, INFINITY, kCGErrorSuccess},  // x^inf: 0 below 1, 1 at 1
-      {NAN, 1, 1, kCGErrorRangeCheck}, {0, NAN, 1, kCGErrorRangeCheck},
+      {0, 1, 1, kCGErrorSuccess},       {0.99f, 1, 0.01f, kCGErrorSuccess}, {0, 1, 0, kCGErrorRangeCheck},
+      {0, 1, -1, kCGErrorRangeCheck},   {-0.1f, 1, 1, kCGErrorRangeCheck},  {1, 1, 1, kCGErrorRangeCheck},
+      {0, 1.1f, 1, kCGErrorRangeCheck}, {0, 0, 1, kCGErrorRangeCheck},      {0.6f, 0.5f, 1, kCGErrorRangeCheck},
+      {0, 1, NAN, kCGErrorRangeCheck},  {0, 1, INFINITY, kCGErrorSuccess},  // x^inf: 0 below 1, 1 at 1
+      {NAN, 1, 1, kCGErrorRangeCheck},  {0, NAN, 1, kCGErrorRangeCheck},
   };
   for (const FormulaCase &c : cases) {
     EXPECT_EQ(c.result, CGSetDisplayTransferByFormula(kStudio, 0, 1, 1, c.min, c.max, c.gamma, 0, 1, 1))
@@ -46,7 +45,8 @@ TEST_F(SimTest, FormulaRangeChecks) {
   }
   EXPECT_EQ(kCGErrorIllegalArgument, CGSetDisplayTransferByFormula(kUnknown, 0, 1, 1, 0, 1, 1, 0, 1, 1));
   float v[9];
-  EXPECT_EQ(kCGErrorIllegalArgument, CGGetDisplayTransferByFormula(kLCD, &v[0], &v[1], nullptr, &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
+  EXPECT_EQ(kCGErrorIllegalArgument,
+            CGGetDisplayTransferByFormula(kLCD, &v[0], &v[1], nullptr, &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
 }
 
 TEST_F(SimTest, TableIsResampledToTheDisplayAndBack) {
@@ -119,8 +119,8 @@ TEST_F(SimTest, TablesOfAnySizeAreResampledToTheDisplaySize) {
   const struct {
     CGDirectDisplayID display;
     uint32_t samples;
-  } cases[] = {{kStudio, 1}, {kStudio, 2}, {kStudio, 255}, {kStudio, 257}, {kStudio, 4096},
-               {kLCD, 256}, {kLCD, 1025}, {kLCD, 65536}};
+  } cases[] = {{kStudio, 1},    {kStudio, 2}, {kStudio, 255}, {kStudio, 257},
+               {kStudio, 4096}, {kLCD, 256},  {kLCD, 1025},   {kLCD, 65536}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.display) + " from " + std::to_string(c.samples));
     std::vector<float> ramp(c.samples), curve(c.samples), flat(c.samples, 0.25f);
@@ -131,7 +131,8 @@ TEST_F(SimTest, TablesOfAnySizeAreResampledToTheDisplaySize) {
       curve[i] = x * x;
       bytes[i] = static_cast<uint8_t>(255 - std::lround(x * 255));
     }
-    ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByTable(c.display, c.samples, ramp.data(), curve.data(), flat.data()));
+    ASSERT_EQ(kCGErrorSuccess,
+              CGSetDisplayTransferByTable(c.display, c.samples, ramp.data(), curve.data(), flat.data()));
     const uint32_t size = SimGammaTableSize(c.display);
     for (uint32_t i : {0u, size / 3, size / 2, size - 1}) {
       float rgb[3];
@@ -141,7 +142,8 @@ TEST_F(SimTest, TablesOfAnySizeAreResampledToTheDisplaySize) {
       EXPECT_NEAR(c.samples == 1 ? 0.0f : x * x, rgb[1], c.samples < 16 ? 0.26 : 2e-3) << "curve at " << i;
       EXPECT_EQ(0.25f, rgb[2]) << "flat at " << i;
     }
-    ASSERT_EQ(kCGErrorSuccess, CGSetDisplayTransferByByteTable(c.display, c.samples, bytes.data(), bytes.data(), bytes.data()));
+    ASSERT_EQ(kCGErrorSuccess,
+              CGSetDisplayTransferByByteTable(c.display, c.samples, bytes.data(), bytes.data(), bytes.data()));
     float first[3], last[3];
     SimGammaTable(c.display, 0, first);
     SimGammaTable(c.display, size - 1, last);

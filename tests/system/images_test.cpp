@@ -45,7 +45,7 @@ TEST_F(SimTest, PicturesDifferBetweenDisplays) {
 
 struct RectCase {
   CGDirectDisplayID display;
-  CGRect rect;       // display-local, points
+  CGRect rect;            // display-local, points
   uint32_t x0, y0, w, h;  // pixels; w == 0: null
 };
 

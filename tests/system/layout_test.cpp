@@ -15,7 +15,8 @@ std::string Row(size_t displays, size_t modes) {
   for (size_t i = 0; i < displays; ++i) {
     json += i ? ", " : "";
     json += "{\"id\": " + std::to_string(100 + i) + ", \"origin\": [" + std::to_string(640 * i) + ", 0], \"modes\": [";
-    for (size_t m = 0; m < modes; ++m) json += std::string(m ? ", " : "") + "{\"width\": 640, \"height\": " + std::to_string(480 + m) + "}";
+    for (size_t m = 0; m < modes; ++m)
+      json += std::string(m ? ", " : "") + "{\"width\": 640, \"height\": " + std::to_string(480 + m) + "}";
     json += "]}";
   }
   return json + "]}";
@@ -39,9 +40,10 @@ std::string TempFile(const std::string &contents) {
 }  // namespace
 
 TEST_F(SimTest, HostileLayoutsAreRefusedNamingTheField) {
-  const std::string two = "{\"displays\": [{\"id\": 5, \"plugged\": false, \"modes\": [{\"width\": 1, \"height\": 1}]},"
-                          " {\"id\": 6, \"mirrorOf\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
-                          " {\"id\": 7, \"modes\": [{\"width\": 1, \"height\": 1}]}]}";
+  const std::string two =
+      "{\"displays\": [{\"id\": 5, \"plugged\": false, \"modes\": [{\"width\": 1, \"height\": 1}]},"
+      " {\"id\": 6, \"mirrorOf\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]},"
+      " {\"id\": 7, \"modes\": [{\"width\": 1, \"height\": 1}]}]}";
   const struct {
     std::string json;
     const char *message;
@@ -69,7 +71,8 @@ TEST_F(SimTest, HostileLayoutsAreRefusedNamingTheField) {
        "gammaTable of Display 1 holds a sample outside 0 to 1"},
       // A field outside the format is named with the nearest one it has; a required one missing is named.
       {One("\"orign\": [10, 0]"), "display Display 1 has an unknown field \"orign\"; did you mean \"origin\"?"},
-      {One("", "\"Height\": 480"), "mode 1 of display Display 1 has an unknown field \"Height\"; did you mean \"height\"?"},
+      {One("", "\"Height\": 480"),
+       "mode 1 of display Display 1 has an unknown field \"Height\"; did you mean \"height\"?"},
       {One("", "\"refresh_rate\": 60"), "mode 1 of display Display 1 has an unknown field \"refresh_rate\""},
       {"{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 1, \"height\": 1}]}], \"display\": 1}",
        "the layout has an unknown field \"display\"; did you mean \"displays\"?"},
@@ -97,7 +100,8 @@ TEST_F(SimTest, LayoutLimitsHoldAtTheirBounds) {
   ASSERT_EQ(0, SimUnplug(101)) << "placement of the others stays quick";
   ASSERT_EQ(0, SimLoadLayoutJSON(Row(1, 256).c_str())) << SimLastError();
   EXPECT_EQ(256, CFArrayGetCount(CGDisplayAvailableModes(100)));
-  ASSERT_EQ(0, SimLoadLayoutJSON(One("\"unit\": 65535, \"stereo\": true, \"stereoCapable\": true", "\"refresh\": 1000").c_str()))
+  ASSERT_EQ(0, SimLoadLayoutJSON(
+                   One("\"unit\": 65535, \"stereo\": true, \"stereoCapable\": true", "\"refresh\": 1000").c_str()))
       << SimLastError();
   EXPECT_EQ(0x5000u + 65535u, CGDisplayIOServicePort(5));
   EXPECT_TRUE(CGDisplayIsStereo(5));

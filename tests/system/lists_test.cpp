@@ -18,14 +18,14 @@ struct PointCase {
 
 TEST_F(SimTest, DisplaysWithPointSearchTheOnlineDisplays) {
   const PointCase cases[] = {
-      {0, 0, {kLCD, kProjector}},            // the mirror set shares the panel's bounds
+      {0, 0, {kLCD, kProjector}},  // the mirror set shares the panel's bounds
       {1439.5f, 899.5f, {kLCD, kProjector}},
-      {1440, 0, {kStudio}},                  // right edge belongs to the next display
+      {1440, 0, {kStudio}},  // right edge belongs to the next display
       {1440, -270, {kStudio}},
       {3999, 1169, {kStudio}},
       {4000, 0, {}},
       {3999, 1170, {}},
-      {-1, 0, {kSpare}},                     // asleep but online
+      {-1, 0, {kSpare}},  // asleep but online
       {-1280, 1023, {kSpare}},
       {-1281, 0, {}},
       {100, 950, {}},
@@ -49,25 +49,31 @@ TEST_F(SimTest, DisplaysWithRectNeedAnOverlap) {
       {CGRectMake(0, 0, 1, 1), {kLCD, kProjector}},
       {CGRectMake(1400, 0, 100, 10), {kLCD, kStudio, kProjector}},
       {CGRectMake(1440, 900, 10, 10), {kStudio}},
-      {CGRectMake(-10, -10, 10, 10), {}},      // touches the corner only
+      {CGRectMake(-10, -10, 10, 10), {}},  // touches the corner only
       {CGRectMake(-2000, 0, 4000, 1), {kLCD, kStudio, kProjector, kSpare}},
       {CGRectMake(10, 10, -20, -20), {kLCD, kProjector, kSpare}},  // (-10, -10, 20, 20)
-      {CGRectMake(10, 10, 0, 0), {kLCD, kProjector}},      // an empty rectangle is a point
+      {CGRectMake(10, 10, 0, 0), {kLCD, kProjector}},              // an empty rectangle is a point
       {CGRectMake(5000, 5000, 1, 1), {}},
   };
   for (const RectCase &c : cases) {
     auto call = [&](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
       return CGGetDisplaysWithRect(c.rect, n, ids, count);
     };
-    EXPECT_EQ(c.expected, List(call)) << c.rect.origin.x << ", " << c.rect.origin.y << ", "
-                                      << c.rect.size.width << ", " << c.rect.size.height;
+    EXPECT_EQ(c.expected, List(call)) << c.rect.origin.x << ", " << c.rect.origin.y << ", " << c.rect.size.width << ", "
+                                      << c.rect.size.height;
   }
 }
 
 TEST_F(SimTest, DisplaysWithOpenGLMaskMatchAnyBit) {
   const std::pair<uint32_t, Ids> cases[] = {
-      {1, {kLCD}}, {2, {kStudio}}, {4, {kProjector}}, {8, {kSpare}},
-      {6, {kStudio, kProjector}}, {0xFFFFFFFF, {kLCD, kStudio, kProjector, kSpare}}, {0x10, {}}, {0, {}},
+      {1, {kLCD}},
+      {2, {kStudio}},
+      {4, {kProjector}},
+      {8, {kSpare}},
+      {6, {kStudio, kProjector}},
+      {0xFFFFFFFF, {kLCD, kStudio, kProjector, kSpare}},
+      {0x10, {}},
+      {0, {}},
   };
   for (const auto &c : cases) {
     auto call = [&](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
@@ -107,13 +113,16 @@ TEST_F(SimTest, EmptyNextGivesOneEmptyList) {
   } lists[] = {
       {"CGGetActiveDisplayList", CGGetActiveDisplayList},
       {"CGGetOnlineDisplayList", CGGetOnlineDisplayList},
-      {"CGGetDisplaysWithPoint", [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
+      {"CGGetDisplaysWithPoint",
+       [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
          return CGGetDisplaysWithPoint(CGPointMake(10, 10), n, ids, count);
        }},
-      {"CGGetDisplaysWithRect", [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
+      {"CGGetDisplaysWithRect",
+       [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
          return CGGetDisplaysWithRect(CGRectMake(-5000, -5000, 10000, 10000), n, ids, count);
        }},
-      {"CGGetDisplaysWithOpenGLDisplayMask", [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
+      {"CGGetDisplaysWithOpenGLDisplayMask",
+       [](uint32_t n, CGDirectDisplayID *ids, uint32_t *count) {
          return CGGetDisplaysWithOpenGLDisplayMask(0xFFFFFFFF, n, ids, count);
        }},
   };

@@ -27,9 +27,10 @@ TEST_F(SimTest, CallLogWritesNumbersInTheirShortestForm) {
   const struct {
     float x;
     const char *text;
-  } floats[] = {{10.0f, "10"},      {2880.0f, "2880"},   {0.1f, "0.1"},     {-0.5f, "-0.5"},
-                {0.0f, "0"},        {1e20f, "1e+20"},    {1e-5f, "1e-05"},  {0.001f, "0.001"},
-                {123456789.0f, "123456792"}, {1440.25f, "1440.25"}};
+  } floats[] = {{10.0f, "10"},        {2880.0f, "2880"}, {0.1f, "0.1"},
+                {-0.5f, "-0.5"},      {0.0f, "0"},       {1e20f, "1e+20"},
+                {1e-5f, "1e-05"},     {0.001f, "0.001"}, {123456789.0f, "123456792"},
+                {1440.25f, "1440.25"}};
   for (const auto &c : floats) {
     CGDisplayMoveCursorToPoint(kLCD, CGPointMake(c.x, 1.0f));
     std::string want = std::string("69733382, ") + c.text + ", 1";
@@ -60,17 +61,21 @@ TEST_F(SimTest, FailNextFailsOnlyTheNextCall) {
       {"CGDisplayCurrentMode", 1, [] { return (long long)(intptr_t)CGDisplayCurrentMode(kLCD); }, 0},
       {"IOServiceRequestProbe", (int32_t)0xE00002BC,
        [] { return (long long)IOServiceRequestProbe(CGDisplayIOServicePort(kLCD), 0x400); }, (int32_t)0xE00002BC},
-      {"CGGetOnlineDisplayList", 1001, [] {
+      {"CGGetOnlineDisplayList", 1001,
+       [] {
          uint32_t n = 9;
          CGError e = CGGetOnlineDisplayList(0, nullptr, &n);
          return (long long)(e * 100 + n);
-       }, 100100},
-      {"CGBeginDisplayConfiguration", 1000, [] {
+       },
+       100100},
+      {"CGBeginDisplayConfiguration", 1000,
+       [] {
          CGDisplayConfigRef c = (CGDisplayConfigRef)1;
          CGError e = CGBeginDisplayConfiguration(&c);
          if (e == kCGErrorSuccess) CGCancelDisplayConfiguration(c);
          return (long long)(e + (c && e ? 1 : 0));
-       }, 1000},
+       },
+       1000},
   };
   for (const FaultCase &c : cases) {
     SimFailNext(c.function, c.code);
@@ -137,7 +142,7 @@ TEST_F(SimTest, CountsCallsNamesWhatTheLogCounts) {
     int counted;
   } cases[] = {
       {"CGDisplayBounds", 1},
-      {"CGImageRelease", 1},             // logged, though it takes no fault
+      {"CGImageRelease", 1},  // logged, though it takes no fault
       {"CGDisplayRestoreColorSyncSettings", 1},
       {"IOServiceRequestProbe", 1},
       {"CFStringCreateWithCString", 1},  // a CF function that takes faults
@@ -156,9 +161,7 @@ TEST_F(SimTest, CountsCallsNamesWhatTheLogCounts) {
 
 TEST_F(SimTest, SystemVersionIsTheLoadedRelease) {
   const char *want = getenv("QZX_SYSTEM_RELEASE");
-  if (want) {
-    EXPECT_STREQ(want, SimSystemVersion());
-  }
+  if (want) { EXPECT_STREQ(want, SimSystemVersion()); }
 }
 
 // CoreFoundation faults are for the program's calls: the dictionaries, strings and arrays
@@ -200,7 +203,8 @@ TEST_F(SimTest, CFFaultsAreLeftToTheProgramsOwnCalls) {
   EXPECT_GT(seen.calls, 1);
   EXPECT_EQ(1, seen.nulls) << "the callback's first string took the fault, inside the Quartz call";
 
-  EXPECT_EQ(nullptr, CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  EXPECT_EQ(nullptr,
+            CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   EXPECT_EQ(nullptr, CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
   int32_t v = 1;
   EXPECT_EQ(nullptr, CFNumberCreate(nullptr, kCFNumberSInt32Type, &v));
@@ -211,17 +215,32 @@ namespace {
 
 CFNumberRef Number(CFNumberType type, double value) {
   switch (type) {
-    case kCFNumberSInt8Type: { int8_t v = (int8_t)value; return CFNumberCreate(nullptr, type, &v); }
-    case kCFNumberSInt64Type: case kCFNumberLongLongType: { int64_t v = (int64_t)value; return CFNumberCreate(nullptr, type, &v); }
-    case kCFNumberFloat32Type: case kCFNumberCGFloatType: { float v = (float)value; return CFNumberCreate(nullptr, type, &v); }
+    case kCFNumberSInt8Type: {
+      int8_t v = (int8_t)value;
+      return CFNumberCreate(nullptr, type, &v);
+    }
+    case kCFNumberSInt64Type:
+    case kCFNumberLongLongType: {
+      int64_t v = (int64_t)value;
+      return CFNumberCreate(nullptr, type, &v);
+    }
+    case kCFNumberFloat32Type:
+    case kCFNumberCGFloatType: {
+      float v = (float)value;
+      return CFNumberCreate(nullptr, type, &v);
+    }
     case kCFNumberFloat64Type: return CFNumberCreate(nullptr, type, &value);
-    default: { int32_t v = (int32_t)value; return CFNumberCreate(nullptr, type, &v); }
+    default: {
+      int32_t v = (int32_t)value;
+      return CFNumberCreate(nullptr, type, &v);
+    }
   }
 }
 
 // A dictionary of the pairs; takes the keys and values.
 CFDictionaryRef Dict(std::vector<std::pair<CFTypeRef, CFTypeRef>> pairs) {
-  CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef d =
+      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   for (auto &p : pairs) {
     CFDictionarySetValue(d, p.first, p.second);
     CFRelease(p.first);
@@ -251,10 +270,13 @@ TEST_F(SimTest, CFArgumentsAreWrittenAsTypedText) {
     CFTypeRef value;
     const char *text;
   } cases[] = {
-      {Dict({{Str("Width"), Number(kCFNumberSInt32Type, 2560)}, {Str("RefreshRate"), Number(kCFNumberFloat64Type, 60)},
+      {Dict({{Str("Width"), Number(kCFNumberSInt32Type, 2560)},
+             {Str("RefreshRate"), Number(kCFNumberFloat64Type, 60)},
              {Str("Height"), Number(kCFNumberSInt32Type, 1440)}}),
        "{Height = 1440 (SInt32), RefreshRate = 60 (Float64), Width = 2560 (SInt32)}"},
-      {Dict({{Str("b"), CFRetain(kCFBooleanFalse)}, {Str("B"), CFRetain(kCFBooleanTrue)}, {Str("a"), CFRetain(kCFNull)}}),
+      {Dict({{Str("b"), CFRetain(kCFBooleanFalse)},
+             {Str("B"), CFRetain(kCFBooleanTrue)},
+             {Str("a"), CFRetain(kCFNull)}}),
        "{B = true, a = null, b = false}"},
       {Dict({{Number(kCFNumberSInt32Type, 5), Str("five")}}), "{5 (SInt32) = \"five\"}"},
       {Dict({}), "{}"},
@@ -296,7 +318,8 @@ TEST_F(SimTest, CFArgumentsAreWrittenAsTypedText) {
   CFRelease(self);
 
   boolean_t exact;
-  CGDisplayBestModeForParametersAndRefreshRateWithProperty(kProjector, 32, 640, 480, 60, kCGDisplayModeIsTelevisionOutput, &exact);
+  CGDisplayBestModeForParametersAndRefreshRateWithProperty(kProjector, 32, 640, 480, 60,
+                                                           kCGDisplayModeIsTelevisionOutput, &exact);
   std::string args = SimLastArgs("CGDisplayBestModeForParametersAndRefreshRateWithProperty");
   const std::string want = "992612368, 32, 640, 480, 60, \"kCGDisplayModeIsTelevisionOutput\", 0x";
   EXPECT_EQ(want, args.substr(0, want.size()));

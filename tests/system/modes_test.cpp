@@ -18,7 +18,7 @@ TEST_F(SimTest, BestModeTakesTheSmallestLargeEnoughModeOfTheDepth) {
       {kStudio, 32, 1900, 1000, -1, 1920, 1080, 32, 60, false},
       {kStudio, 32, 1, 1, -1, 1024, 768, 32, 60, false},
       {kStudio, 16, 640, 480, -1, 640, 480, 16, 60, true},
-      {kStudio, 16, 800, 600, -1, 1024, 768, 32, 60, false},   // next larger depth
+      {kStudio, 16, 800, 600, -1, 1024, 768, 32, 60, false},  // next larger depth
       {kStudio, 8, 640, 480, -1, 640, 480, 16, 60, false},
       {kStudio, 32, 5000, 5000, -1, 2560, 1440, 32, 60, false},  // the current mode
       {kStudio, 32, 2560, 1440, 59.94, 2560, 1440, 32, 59.94, true},
@@ -29,9 +29,9 @@ TEST_F(SimTest, BestModeTakesTheSmallestLargeEnoughModeOfTheDepth) {
   for (const BestCase &c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "@" + std::to_string(c.bpp));
     boolean_t exact = 7;
-    CFDictionaryRef m = c.refresh < 0
-        ? CGDisplayBestModeForParameters(c.display, c.bpp, c.width, c.height, &exact)
-        : CGDisplayBestModeForParametersAndRefreshRate(c.display, c.bpp, c.width, c.height, c.refresh, &exact);
+    CFDictionaryRef m = c.refresh < 0 ? CGDisplayBestModeForParameters(c.display, c.bpp, c.width, c.height, &exact)
+                                      : CGDisplayBestModeForParametersAndRefreshRate(c.display, c.bpp, c.width,
+                                                                                     c.height, c.refresh, &exact);
     ASSERT_NE(nullptr, m);
     EXPECT_EQ(c.wantW, IntOf(m, "Width"));
     EXPECT_EQ(c.wantH, IntOf(m, "Height"));

@@ -18,7 +18,8 @@ void ExpectReleaseRefused(const Borrowed &b) {
   ASSERT_NE(nullptr, obj) << b.name;
   CFIndex count = CFGetRetainCount(obj);
   CFRelease(obj);
-  EXPECT_EQ(TakeMisuse(), std::vector<std::string>{Misuse("release below the system's own reference", "CFRelease", obj)})
+  EXPECT_EQ(TakeMisuse(),
+            std::vector<std::string>{Misuse("release below the system's own reference", "CFRelease", obj)})
       << b.name;
   EXPECT_EQ(count, CFGetRetainCount(obj)) << b.name << " left alone";
   EXPECT_EQ(obj, b.get()) << b.name << " is still the system's";
@@ -37,8 +38,7 @@ TEST_F(SimTest, ABorrowedResultReleasedBelowTheSystemsReferenceIsRecorded) {
   const Borrowed cases[] = {
       {"CGDisplayCurrentMode", [] { return (CFTypeRef)CGDisplayCurrentMode(kLCD); }},
       {"CGDisplayAvailableModes", [] { return (CFTypeRef)CGDisplayAvailableModes(kStudio); }},
-      {"a mode of the list",
-       [] { return (CFTypeRef)CFArrayGetValueAtIndex(CGDisplayAvailableModes(kStudio), 1); }},
+      {"a mode of the list", [] { return (CFTypeRef)CFArrayGetValueAtIndex(CGDisplayAvailableModes(kStudio), 1); }},
       {"CGDisplayBestModeForParameters",
        [] { return (CFTypeRef)CGDisplayBestModeForParameters(kStudio, 32, 1024, 768, nullptr); }},
       {"CGDisplayGetDrawingContext", [] { return (CFTypeRef)CGDisplayGetDrawingContext(kLCD); }},
@@ -81,9 +81,9 @@ TEST_F(SimTest, AQuartzObjectUsedAfterItsLastReleaseIsRecorded) {
   CGColorRelease(color);
   EXPECT_EQ(0u, CGColorGetNumberOfComponents(color));
   CGColorRelease(color);
-  EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{
-                              Misuse("use after the last release", "CGColorGetNumberOfComponents", color),
-                              Misuse("release after the last release", "CFRelease", color)}));
+  EXPECT_EQ(TakeMisuse(),
+            (std::vector<std::string>{Misuse("use after the last release", "CGColorGetNumberOfComponents", color),
+                                      Misuse("release after the last release", "CFRelease", color)}));
   if (!CGDisplayCopyDisplayMode) return;
   CGDisplayModeRef mode = CGDisplayCopyDisplayMode(kStudio);
   CGDisplayModeRelease(mode);

@@ -16,14 +16,80 @@ struct DisplayFacts {
 };
 
 const DisplayFacts kFacts[] = {
-    {kLCD, CGRectMake(0, 0, 1440, 900), 1440, 900, 1552, 41001, 0, 0, 1, 330.0f, 206.0f,
-     true, false, true, true, true, false, 0, kLCD, 1024, "Color LCD"},
-    {kStudio, CGRectMake(1440, -270, 2560, 1440), 2560, 1440, 4268, 41156, 2147483649u, 1, 2, 596.7f, 335.6f,
-     true, false, false, false, false, false, 0, kStudio, 256, "sRGB IEC61966-2.1"},
-    {kProjector, CGRectMake(0, 0, 1440, 900), 1440, 900, 19777, 1815, 305419896, 2, 4, 0, 0,
-     false, false, false, false, true, true, kLCD, kLCD, 256, "sRGB IEC61966-2.1"},
-    {kSpare, CGRectMake(-1280, 0, 1280, 1024), 1280, 1024, 1552, 37376, 7, 3, 8, 376.3f, 301.0f,
-     false, true, false, false, false, false, 0, kSpare, 256, "sRGB IEC61966-2.1"},
+    {kLCD,       CGRectMake(0, 0, 1440, 900),
+     1440,       900,
+     1552,       41001,
+     0,          0,
+     1,          330.0f,
+     206.0f,     true,
+     false,      true,
+     true,       true,
+     false,      0,
+     kLCD,       1024,
+     "Color LCD"},
+    {kStudio,
+     CGRectMake(1440, -270, 2560, 1440),
+     2560,
+     1440,
+     4268,
+     41156,
+     2147483649u,
+     1,
+     2,
+     596.7f,
+     335.6f,
+     true,
+     false,
+     false,
+     false,
+     false,
+     false,
+     0,
+     kStudio,
+     256,
+     "sRGB IEC61966-2.1"},
+    {kProjector,
+     CGRectMake(0, 0, 1440, 900),
+     1440,
+     900,
+     19777,
+     1815,
+     305419896,
+     2,
+     4,
+     0,
+     0,
+     false,
+     false,
+     false,
+     false,
+     true,
+     true,
+     kLCD,
+     kLCD,
+     256,
+     "sRGB IEC61966-2.1"},
+    {kSpare,
+     CGRectMake(-1280, 0, 1280, 1024),
+     1280,
+     1024,
+     1552,
+     37376,
+     7,
+     3,
+     8,
+     376.3f,
+     301.0f,
+     false,
+     true,
+     false,
+     false,
+     false,
+     false,
+     0,
+     kSpare,
+     256,
+     "sRGB IEC61966-2.1"},
 };
 
 TEST_F(SimTest, QueriesGiveTheDefaultLayout) {
@@ -69,9 +135,7 @@ TEST_F(SimTest, QueriesGiveTheDefaultLayout) {
       }
       CGColorSpaceRelease(space);
     }
-    if (CGDisplayRotation) {
-      EXPECT_EQ(0.0, CGDisplayRotation(f.id));
-    }
+    if (CGDisplayRotation) { EXPECT_EQ(0.0, CGDisplayRotation(f.id)); }
   }
 }
 
@@ -89,9 +153,7 @@ TEST_F(SimTest, UnknownDisplayGivesZeroFalseOrNull) {
     EXPECT_EQ(0u, CGDisplayMirrorsDisplay(id));
     EXPECT_EQ(0u, CGDisplayPrimaryDisplay(id));
     EXPECT_EQ(0u, CGDisplayIOServicePort(id));
-    if (CGDisplayCopyColorSpace) {
-      EXPECT_EQ(nullptr, CGDisplayCopyColorSpace(id));
-    }
+    if (CGDisplayCopyColorSpace) { EXPECT_EQ(nullptr, CGDisplayCopyColorSpace(id)); }
     EXPECT_EQ(nullptr, CGDisplayCurrentMode(id));
     EXPECT_EQ(nullptr, CGDisplayAvailableModes(id));
     EXPECT_EQ(nullptr, CGDisplayGetDrawingContext(id));
@@ -113,7 +175,10 @@ TEST_F(SimTest, LayoutFileOfTheDefaultMatchesTheEmbeddedLayout) {
 
 TEST_F(SimTest, BadLayoutsAreRefusedAndKeepTheSystem) {
   const char *bad[] = {
-      "", "[]", "{\"displays\": []}", "{\"displays\": [{\"id\": 0, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
+      "",
+      "[]",
+      "{\"displays\": []}",
+      "{\"displays\": [{\"id\": 0, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",
       "{\"displays\": [{\"id\": 5}]}",
       "{\"displays\": [{\"id\": 5, \"modes\": [{\"width\": 0, \"height\": 1}]}]}",
       "{\"displays\": [{\"id\": 5, \"mirrorOf\": 9, \"modes\": [{\"width\": 1, \"height\": 1}]}]}",

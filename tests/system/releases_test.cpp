@@ -50,9 +50,7 @@ TEST(Releases, FrameworkBundleFindsTheReleaseFunctionsByName) {
     CFStringRef name = CFStringCreateWithCString(nullptr, s.name, kCFStringEncodingUTF8);
     void *fn = CFBundleGetFunctionPointerForName(bundle, name);
     EXPECT_EQ(InRelease(s.since, release), fn != nullptr) << s.name;
-    if (fn && s.address) {
-      EXPECT_EQ(s.address, fn) << s.name << ": one library per process";
-    }
+    if (fn && s.address) { EXPECT_EQ(s.address, fn) << s.name << ": one library per process"; }
     CFRelease(name);
   }
   CFRelease(bundle);

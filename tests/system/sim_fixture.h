@@ -29,9 +29,7 @@ class SimTest : public ::testing::Test {
     SimClearFaults();
     SimClearMisuse();
   }
-  void TearDown() override {
-    qzxtest::ExpectNoMisuse("in the case");
-  }
+  void TearDown() override { qzxtest::ExpectNoMisuse("in the case"); }
 };
 
 using qzxtest::Misuse;
@@ -39,12 +37,11 @@ using qzxtest::TakeMisuse;
 
 // Whether the loaded release is `release` ("10.N") or a later one; releases compare by N, so
 // that 10.10 follows 10.9.
-inline bool SystemAtLeast(const char *release) {
-  return std::atoi(SimSystemVersion() + 3) >= std::atoi(release + 3);
-}
+inline bool SystemAtLeast(const char *release) { return std::atoi(SimSystemVersion() + 3) >= std::atoi(release + 3); }
 
 // The IDs a list function gives, through a buffer of the given capacity.
-template <class F> std::vector<CGDirectDisplayID> List(F call, uint32_t capacity = 32) {
+template <class F>
+std::vector<CGDirectDisplayID> List(F call, uint32_t capacity = 32) {
   std::vector<CGDirectDisplayID> ids(capacity + 1, 0xDEADBEEF);
   uint32_t count = 0xFFFF;
   CGError err = call(capacity, ids.data(), &count);

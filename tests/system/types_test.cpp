@@ -3,7 +3,7 @@
 #include "sim_fixture.h"
 
 TEST_F(SimTest, TypesAreDistinctCFTypes) {
-  const CFTypeID ids[] = {CGImageGetTypeID(), CGContextGetTypeID(), CGColorSpaceGetTypeID(), CGColorGetTypeID(),
+  const CFTypeID ids[] = {CGImageGetTypeID(), CGContextGetTypeID(),      CGColorSpaceGetTypeID(),  CGColorGetTypeID(),
                           CGLayerGetTypeID(), CGDataProviderGetTypeID(), CGDataConsumerGetTypeID()};
   for (size_t i = 0; i < sizeof ids / sizeof ids[0]; ++i)
     for (size_t j = i + 1; j < sizeof ids / sizeof ids[0]; ++j) EXPECT_NE(ids[i], ids[j]);

@@ -14,9 +14,9 @@
 namespace plughost {
 
 struct CompileError {
-    int line;
-    int column;
-    std::string message;
+  int line;
+  int column;
+  std::string message;
 };
 
 // The faults of the script, in the order of their lines; empty when it compiles.

@@ -7,12 +7,12 @@
 namespace plughost {
 
 std::string MisuseReport() {
-    int count = SimMisuseCount();
-    if (count == 0) return "";
-    const char *first = SimMisuseRecord(0);
-    std::string text = std::string("the platform was misused: ") + (first ? first : "?");
-    if (count > 1) text += " (and " + std::to_string(count - 1) + " more)";
-    return text;
+  int count = SimMisuseCount();
+  if (count == 0) return "";
+  const char *first = SimMisuseRecord(0);
+  std::string text = std::string("the platform was misused: ") + (first ? first : "?");
+  if (count > 1) text += " (and " + std::to_string(count - 1) + " more)";
+  return text;
 }
 
 }  // namespace plughost

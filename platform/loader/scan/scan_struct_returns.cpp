@@ -23,11 +23,11 @@
 namespace {
 
 struct Declarations {
-  std::set<std::string> structTypes;                   // typedef names of structures
-  std::map<std::string, std::string> structFields;     // typedef name -> field list
-  std::map<std::string, std::string> tagFields;        // struct tag -> field list
-  std::vector<std::string> functions;                  // QZX_STRUCT_RETURN lines
-  std::vector<std::string> callbacks;                  // QZX_STRUCT_CALLBACK lines
+  std::set<std::string> structTypes;                // typedef names of structures
+  std::map<std::string, std::string> structFields;  // typedef name -> field list
+  std::map<std::string, std::string> tagFields;     // struct tag -> field list
+  std::vector<std::string> functions;               // QZX_STRUCT_RETURN lines
+  std::vector<std::string> callbacks;               // QZX_STRUCT_CALLBACK lines
 };
 
 [[noreturn]] void Fail(const std::string &message) {
@@ -126,8 +126,8 @@ bool SingleFloatingField(const std::string &fields) {
 
 // "CGDirectDisplayID display, float *out" -> ("(CGDirectDisplayID a0, float * a1)", "(a0, a1)").
 void Parameters(const std::string &function, const std::string &list, std::string *params, std::string *args) {
-  static const std::set<std::string> typeWords = {"int", "char", "short", "long", "float", "double",
-                                                  "void", "unsigned", "signed", "const"};
+  static const std::set<std::string> typeWords = {"int",    "char", "short",    "long",   "float",
+                                                  "double", "void", "unsigned", "signed", "const"};
   static const std::regex named(R"(^(.*[\w*]) ?\b([A-Za-z_]\w*)$)");
   *params = "(";
   *args = "(";
@@ -172,12 +172,14 @@ void ReadStatement(const std::string &raw, Declarations *decls) {
     decls->structFields[m[2]] = decls->tagFields[m[1]];
   } else if (std::regex_match(s, m, callback)) {
     std::string result = Squeeze(std::regex_replace(m[1].str(), std::regex("\\bconst\\b"), ""));
-    if (decls->structTypes.count(result)) decls->callbacks.push_back("QZX_STRUCT_CALLBACK(" + result + ", " + m[2].str() + ")");
+    if (decls->structTypes.count(result))
+      decls->callbacks.push_back("QZX_STRUCT_CALLBACK(" + result + ", " + m[2].str() + ")");
   } else if (s.find('{') == std::string::npos && std::regex_match(s, m, function)) {
     std::string result = m[1], name = m[2];
     if (!decls->structTypes.count(result)) return;
     if (SingleFloatingField(decls->structFields[result]))
-      Fail(name + " returns " + result + ", a structure of one floating-point field, which the Mac returns in ST(0): no adapter is written for that");
+      Fail(name + " returns " + result +
+           ", a structure of one floating-point field, which the Mac returns in ST(0): no adapter is written for that");
     std::string params, args;
     Parameters(name, m[3], &params, &args);
     decls->functions.push_back("QZX_STRUCT_RETURN(" + result + ", " + name + ", " + params + ", " + args + ")");

@@ -28,9 +28,7 @@ Boolean ArrayEqual(CFTypeRef x, CFTypeRef y) {
   return true;
 }
 
-CFHashCode ArrayHash(CFTypeRef obj) {
-  return (CFHashCode)Data<ArrayData>(obj)->values.size();
-}
+CFHashCode ArrayHash(CFTypeRef obj) { return (CFHashCode)Data<ArrayData>(obj)->values.size(); }
 
 ArrayData *ArrayOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
   return DataIf<ArrayData>(obj, kArrayType, function);
@@ -77,9 +75,7 @@ const ClassInfo kArrayClass = {"CFArray", ArrayFinalize, ArrayEqual, ArrayHash, 
 
 using namespace qzx_cf;
 
-CFTypeID CFArrayGetTypeID(void) {
-  return kArrayType;
-}
+CFTypeID CFArrayGetTypeID(void) { return kArrayType; }
 
 CFArrayRef CFArrayCreate(CFAllocatorRef, const void **values, CFIndex numValues, const CFArrayCallBacks *callBacks) {
   QZX_CF_FAULT(return nullptr);

@@ -21,9 +21,7 @@ Boolean AttributedEqual(CFTypeRef a, CFTypeRef b) {
   return CFEqual(x->string, y->string) && CFEqual(x->attributes, y->attributes);
 }
 
-CFHashCode AttributedHash(CFTypeRef obj) {
-  return CFHash(Data<AttributedStringData>(obj)->string);
-}
+CFHashCode AttributedHash(CFTypeRef obj) { return CFHash(Data<AttributedStringData>(obj)->string); }
 
 }  // namespace
 
@@ -34,9 +32,7 @@ const ClassInfo kAttributedStringClass = {"CFAttributedString", AttributedFinali
 
 using namespace qzx_cf;
 
-CFTypeID CFAttributedStringGetTypeID(void) {
-  return kAttributedStringType;
-}
+CFTypeID CFAttributedStringGetTypeID(void) { return kAttributedStringType; }
 
 CFAttributedStringRef CFAttributedStringCreate(CFAllocatorRef, CFStringRef str, CFDictionaryRef attributes) {
   QZX_CF_ENTRY();

@@ -4,12 +4,8 @@
 namespace qzx_cf {
 namespace {
 
-Boolean BagEqual(CFTypeRef a, CFTypeRef b) {
-  return Data<ValueTable>(a)->SameAs(*Data<ValueTable>(b));
-}
-CFHashCode BagHash(CFTypeRef obj) {
-  return (CFHashCode)Data<ValueTable>(obj)->Total();
-}
+Boolean BagEqual(CFTypeRef a, CFTypeRef b) { return Data<ValueTable>(a)->SameAs(*Data<ValueTable>(b)); }
+CFHashCode BagHash(CFTypeRef obj) { return (CFHashCode)Data<ValueTable>(obj)->Total(); }
 ValueTable *BagOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
   return DataIf<ValueTable>(obj, kBagType, function);
 }
@@ -26,9 +22,7 @@ const ClassInfo kBagClass = {"CFBag", ValueTableFinalize, BagEqual, BagHash, nul
 
 using namespace qzx_cf;
 
-CFTypeID CFBagGetTypeID(void) {
-  return kBagType;
-}
+CFTypeID CFBagGetTypeID(void) { return kBagType; }
 
 CFBagRef CFBagCreate(CFAllocatorRef, const void **values, CFIndex numValues, const CFBagCallBacks *callBacks) {
   if (numValues < 0 || (numValues > 0 && !values)) return nullptr;
@@ -51,9 +45,7 @@ CFIndex CFBagGetCountOfValue(CFBagRef theBag, const void *value) {
   return i >= 0 ? t->At(i).count : 0;
 }
 
-Boolean CFBagContainsValue(CFBagRef theBag, const void *value) {
-  return CFBagGetCountOfValue(theBag, value) > 0;
-}
+Boolean CFBagContainsValue(CFBagRef theBag, const void *value) { return CFBagGetCountOfValue(theBag, value) > 0; }
 
 void CFBagAddValue(CFMutableBagRef theBag, const void *value) {
   ValueTable *t = MutableBagOf(theBag);

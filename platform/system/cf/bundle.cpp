@@ -28,9 +28,7 @@ struct BundleData {
   bool machO;  // the handle is the system loader's
 };
 
-bool IsMachO(const std::string &path) {
-  return QZXDyldIsMachO && QZXDyldIsMachO(path.c_str());
-}
+bool IsMachO(const std::string &path) { return QZXDyldIsMachO && QZXDyldIsMachO(path.c_str()); }
 
 void BundleFinalize(CFTypeRef obj) {
   BundleData *b = Data<BundleData>(obj);
@@ -70,8 +68,8 @@ bool ReadElement(const std::string &xml, size_t *pos, const std::string &tag, st
 
 // The string and boolean entries of an XML property list's top-level dictionary.
 CFDictionaryRef ParseInfoPlist(const std::string &xml) {
-  CFMutableDictionaryRef info = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                                          &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef info =
+      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   size_t pos = xml.find("<dict>");
   if (!info || pos == std::string::npos) return info;
   pos += 6;
@@ -81,9 +79,13 @@ CFDictionaryRef ParseInfoPlist(const std::string &xml) {
     CFTypeRef cfValue = nullptr;
     size_t next = xml.find_first_not_of(" \t\r\n", pos);
     if (ReadElement(xml, &pos, "string", &value)) cfValue = NewStringFromUTF8(value);
-    else if (next != std::string::npos && xml.compare(next, 7, "<true/>") == 0) { cfValue = kCFBooleanTrue; pos = next + 7; }
-    else if (next != std::string::npos && xml.compare(next, 8, "<false/>") == 0) { cfValue = kCFBooleanFalse; pos = next + 8; }
-    else if (next != std::string::npos) pos = xml.find('>', next) + 1;  // a value of another kind: skipped
+    else if (next != std::string::npos && xml.compare(next, 7, "<true/>") == 0) {
+      cfValue = kCFBooleanTrue;
+      pos = next + 7;
+    } else if (next != std::string::npos && xml.compare(next, 8, "<false/>") == 0) {
+      cfValue = kCFBooleanFalse;
+      pos = next + 8;
+    } else if (next != std::string::npos) pos = xml.find('>', next) + 1;  // a value of another kind: skipped
     if (cfKey && cfValue) CFDictionarySetValue(info, cfKey, cfValue);
     if (cfKey) CFRelease(cfKey);
     if (cfValue) CFRelease(cfValue);
@@ -140,9 +142,7 @@ const CFStringRef kCFBundleIdentifierKey = CFSTR("CFBundleIdentifier");
 const CFStringRef kCFBundleVersionKey = CFSTR("CFBundleVersion");
 const CFStringRef kCFBundleNameKey = CFSTR("CFBundleName");
 
-CFTypeID CFBundleGetTypeID(void) {
-  return kBundleType;
-}
+CFTypeID CFBundleGetTypeID(void) { return kBundleType; }
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   QZX_CF_FAULT(return nullptr);

@@ -3,21 +3,11 @@
 
 namespace qzx_cf {
 
-const void *RetainTypeCallBack(CFAllocatorRef, const void *value) {
-  return CFRetain(value);
-}
-void ReleaseTypeCallBack(CFAllocatorRef, const void *value) {
-  CFRelease(value);
-}
-Boolean EqualTypeCallBack(const void *a, const void *b) {
-  return CFEqual(a, b);
-}
-CFHashCode HashTypeCallBack(const void *value) {
-  return CFHash(value);
-}
-CFStringRef DescribeTypeCallBack(const void *value) {
-  return CFCopyDescription(value);
-}
+const void *RetainTypeCallBack(CFAllocatorRef, const void *value) { return CFRetain(value); }
+void ReleaseTypeCallBack(CFAllocatorRef, const void *value) { CFRelease(value); }
+Boolean EqualTypeCallBack(const void *a, const void *b) { return CFEqual(a, b); }
+CFHashCode HashTypeCallBack(const void *value) { return CFHash(value); }
+CFStringRef DescribeTypeCallBack(const void *value) { return CFCopyDescription(value); }
 
 namespace {
 // Copies a string key (immutable strings are retained); other keys are retained.
@@ -39,9 +29,9 @@ const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {
     0, CopyStringCallBack, ReleaseTypeCallBack, DescribeTypeCallBack, EqualTypeCallBack, HashTypeCallBack};
 const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, RetainTypeCallBack, ReleaseTypeCallBack,
                                                                     DescribeTypeCallBack, EqualTypeCallBack};
-const CFSetCallBacks kCFTypeSetCallBacks = {0, RetainTypeCallBack, ReleaseTypeCallBack, DescribeTypeCallBack,
-                                            EqualTypeCallBack, HashTypeCallBack};
-const CFSetCallBacks kCFCopyStringSetCallBacks = {0, CopyStringCallBack, ReleaseTypeCallBack, DescribeTypeCallBack,
-                                                  EqualTypeCallBack, HashTypeCallBack};
-const CFBagCallBacks kCFTypeBagCallBacks = {0, RetainTypeCallBack, ReleaseTypeCallBack, DescribeTypeCallBack,
-                                            EqualTypeCallBack, HashTypeCallBack};
+const CFSetCallBacks kCFTypeSetCallBacks = {
+    0, RetainTypeCallBack, ReleaseTypeCallBack, DescribeTypeCallBack, EqualTypeCallBack, HashTypeCallBack};
+const CFSetCallBacks kCFCopyStringSetCallBacks = {
+    0, CopyStringCallBack, ReleaseTypeCallBack, DescribeTypeCallBack, EqualTypeCallBack, HashTypeCallBack};
+const CFBagCallBacks kCFTypeBagCallBacks = {
+    0, RetainTypeCallBack, ReleaseTypeCallBack, DescribeTypeCallBack, EqualTypeCallBack, HashTypeCallBack};

@@ -10,15 +10,16 @@ struct CharacterSetData {
   CFCharacterSetPredefinedSet which;
 };
 
-#define QZX_SET(n) {QZX_STATIC_HEADER(kCharacterSetType), {n}}
-StaticObject<CharacterSetData> gPredefined[15] = {
-    QZX_SET(1), QZX_SET(2),  QZX_SET(3),  QZX_SET(4),  QZX_SET(5),  QZX_SET(6),  QZX_SET(7), QZX_SET(8),
-    QZX_SET(9), QZX_SET(10), QZX_SET(11), QZX_SET(12), QZX_SET(13), QZX_SET(14), QZX_SET(15)};
+#define QZX_SET(n)                              \
+  {                                             \
+    QZX_STATIC_HEADER(kCharacterSetType), { n } \
+  }
+StaticObject<CharacterSetData> gPredefined[15] = {QZX_SET(1),  QZX_SET(2),  QZX_SET(3),  QZX_SET(4),  QZX_SET(5),
+                                                  QZX_SET(6),  QZX_SET(7),  QZX_SET(8),  QZX_SET(9),  QZX_SET(10),
+                                                  QZX_SET(11), QZX_SET(12), QZX_SET(13), QZX_SET(14), QZX_SET(15)};
 #undef QZX_SET
 
-bool IsNewline(UTF32Char c) {
-  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool IsNewline(UTF32Char c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 // Whether a code point belongs to a predefined set.
 bool Member(CFCharacterSetPredefinedSet which, UTF32Char c) {
@@ -60,9 +61,7 @@ const ClassInfo kCharacterSetClass = {"CFCharacterSet", nullptr, nullptr, nullpt
 
 using namespace qzx_cf;
 
-CFTypeID CFCharacterSetGetTypeID(void) {
-  return kCharacterSetType;
-}
+CFTypeID CFCharacterSetGetTypeID(void) { return kCharacterSetType; }
 
 CFCharacterSetRef CFCharacterSetGetPredefined(CFCharacterSetPredefinedSet theSetIdentifier) {
   if (theSetIdentifier < 1 || theSetIdentifier > 15) return nullptr;

@@ -23,9 +23,7 @@ StaticObject<NullData> gNull = {QZX_STATIC_HEADER(kNullType), {0}};
 StaticObject<BooleanData> gTrue = {QZX_STATIC_HEADER(kBooleanType), {true}};
 StaticObject<BooleanData> gFalse = {QZX_STATIC_HEADER(kBooleanType), {false}};
 
-CFStringRef DescribeNull(CFTypeRef) {
-  return NewStringFromUTF8("<CFNull>");
-}
+CFStringRef DescribeNull(CFTypeRef) { return NewStringFromUTF8("<CFNull>"); }
 
 CFStringRef DescribeBoolean(CFTypeRef obj) {
   return NewStringFromUTF8(Data<BooleanData>(obj)->value ? "true" : "false");
@@ -53,9 +51,7 @@ CFTypeID CFAllocatorGetTypeID(void) { return kAllocatorType; }
 CFTypeID CFNullGetTypeID(void) { return kNullType; }
 CFTypeID CFBooleanGetTypeID(void) { return kBooleanType; }
 
-CFAllocatorRef CFAllocatorGetDefault(void) {
-  return kCFAllocatorSystemDefault;
-}
+CFAllocatorRef CFAllocatorGetDefault(void) { return kCFAllocatorSystemDefault; }
 
 // Allocates through malloc; the null allocator gives null.
 void *CFAllocatorAllocate(CFAllocatorRef allocator, CFIndex size, CFOptionFlags hint) {

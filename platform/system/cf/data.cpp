@@ -45,9 +45,7 @@ bool TryResize(std::vector<UInt8> &bytes, size_t size) {
   try {
     bytes.resize(size, 0);
     return true;
-  } catch (const std::exception &) {
-    return false;
-  }
+  } catch (const std::exception &) { return false; }
 }
 
 DataData *DataOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
@@ -81,9 +79,7 @@ const ClassInfo kDataClass = {"CFData", DataFinalize, DataEqual, DataHash, nullp
 
 using namespace qzx_cf;
 
-CFTypeID CFDataGetTypeID(void) {
-  return kDataType;
-}
+CFTypeID CFDataGetTypeID(void) { return kDataType; }
 
 CFDataRef CFDataCreate(CFAllocatorRef, const UInt8 *bytes, CFIndex length) {
   QZX_CF_FAULT(return nullptr);

@@ -20,12 +20,8 @@ struct TimeZoneData {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int64_t kDaysFrom1970To2001 = 11323;
 
-Boolean DateEqual(CFTypeRef a, CFTypeRef b) {
-  return Data<DateData>(a)->time == Data<DateData>(b)->time;
-}
-CFHashCode DateHash(CFTypeRef obj) {
-  return (CFHashCode)(int64_t)Data<DateData>(obj)->time;
-}
+Boolean DateEqual(CFTypeRef a, CFTypeRef b) { return Data<DateData>(a)->time == Data<DateData>(b)->time; }
+CFHashCode DateHash(CFTypeRef obj) { return (CFHashCode)(int64_t)Data<DateData>(obj)->time; }
 Boolean TimeZoneEqual(CFTypeRef a, CFTypeRef b) {
   return Data<TimeZoneData>(a)->secondsFromGMT == Data<TimeZoneData>(b)->secondsFromGMT;
 }
@@ -58,9 +54,7 @@ void CivilFromDays(int64_t z, int64_t *year, int *month, int *day) {
 }
 
 // A null time zone is GMT.
-double OffsetOf(CFTimeZoneRef tz) {
-  return IsType(tz, kTimeZoneType) ? Data<TimeZoneData>(tz)->secondsFromGMT : 0.0;
-}
+double OffsetOf(CFTimeZoneRef tz) { return IsType(tz, kTimeZoneType) ? Data<TimeZoneData>(tz)->secondsFromGMT : 0.0; }
 
 }  // namespace
 
@@ -151,7 +145,10 @@ CFGregorianDate CFAbsoluteTimeGetGregorianDate(CFAbsoluteTime at, CFTimeZoneRef 
   if (!std::isfinite(local) || std::fabs(local) > 1e15) return date;
   double dayNumber = std::floor(local / kSecondsPerDay);
   double rest = local - dayNumber * kSecondsPerDay;  // [0, 86400)
-  if (rest >= kSecondsPerDay) { dayNumber += 1; rest -= kSecondsPerDay; }
+  if (rest >= kSecondsPerDay) {
+    dayNumber += 1;
+    rest -= kSecondsPerDay;
+  }
   int64_t year;
   int month, day;
   CivilFromDays((int64_t)dayNumber + kDaysFrom1970To2001, &year, &month, &day);

@@ -70,9 +70,7 @@ Boolean DictionaryEqual(CFTypeRef x, CFTypeRef y) {
   return true;
 }
 
-CFHashCode DictionaryHash(CFTypeRef obj) {
-  return (CFHashCode)Data<DictionaryData>(obj)->entries.Count();
-}
+CFHashCode DictionaryHash(CFTypeRef obj) { return (CFHashCode)Data<DictionaryData>(obj)->entries.Count(); }
 
 DictionaryData *DictionaryOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
   return DataIf<DictionaryData>(obj, kDictionaryType, function);
@@ -115,9 +113,7 @@ const ClassInfo kDictionaryClass = {"CFDictionary", DictionaryFinalize, Dictiona
 
 using namespace qzx_cf;
 
-CFTypeID CFDictionaryGetTypeID(void) {
-  return kDictionaryType;
-}
+CFTypeID CFDictionaryGetTypeID(void) { return kDictionaryType; }
 
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void **keys, const void **values, CFIndex numValues,
                                    const CFDictionaryKeyCallBacks *keyCallBacks,

@@ -22,9 +22,7 @@ Boolean ErrorEqual(CFTypeRef a, CFTypeRef b) {
   return x->code == y->code && CFEqual(x->domain, y->domain) && CFEqual(x->userInfo, y->userInfo);
 }
 
-CFHashCode ErrorHash(CFTypeRef obj) {
-  return (CFHashCode)Data<ErrorData>(obj)->code;
-}
+CFHashCode ErrorHash(CFTypeRef obj) { return (CFHashCode)Data<ErrorData>(obj)->code; }
 
 CFDictionaryRef EmptyDictionary() {
   return CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
@@ -39,9 +37,7 @@ const ClassInfo kErrorClass = {"CFError", ErrorFinalize, ErrorEqual, ErrorHash, 
 
 using namespace qzx_cf;
 
-CFTypeID CFErrorGetTypeID(void) {
-  return kErrorType;
-}
+CFTypeID CFErrorGetTypeID(void) { return kErrorType; }
 
 CFErrorRef CFErrorCreate(CFAllocatorRef, CFStringRef domain, CFIndex code, CFDictionaryRef userInfo) {
   QZX_CF_ENTRY();

@@ -47,16 +47,13 @@ std::string DomainLibrary(FSVolumeRefNum domain) {
     case kOnSystemDisk:
     case kOnAppropriateDisk:
     case kSystemDomain:
-    case kVolumeRefNum:
-      return JoinPath(SystemRoot(), "System/Library");
-    case kLocalDomain:
-      return JoinPath(SystemRoot(), "Library");
+    case kVolumeRefNum: return JoinPath(SystemRoot(), "System/Library");
+    case kLocalDomain: return JoinPath(SystemRoot(), "Library");
     case kUserDomain: {
       const char *home = getenv("HOME");
       return home && *home ? JoinPath(home, "Library") : std::string();
     }
-    default:
-      return std::string();
+    default: return std::string();
   }
 }
 

@@ -62,9 +62,9 @@ enum : CFTypeID {
 };
 constexpr CFTypeID kMaxTypes = 256;
 
-extern const ClassInfo kAllocatorClass, kNullClass, kBooleanClass, kNumberClass, kStringClass, kDataClass,
-    kDateClass, kArrayClass, kDictionaryClass, kURLClass, kBundleClass, kSetClass, kBagClass, kUUIDClass,
-    kTimeZoneClass, kCharacterSetClass, kAttributedStringClass, kErrorClass;
+extern const ClassInfo kAllocatorClass, kNullClass, kBooleanClass, kNumberClass, kStringClass, kDataClass, kDateClass,
+    kArrayClass, kDictionaryClass, kURLClass, kBundleClass, kSetClass, kBagClass, kUUIDClass, kTimeZoneClass,
+    kCharacterSetClass, kAttributedStringClass, kErrorClass;
 
 // An immortal object in static storage (kCFBooleanTrue, kCFNull, constant strings...).
 template <class T>
@@ -72,7 +72,8 @@ struct StaticObject {
   ObjectHeader header;
   T data;
 };
-#define QZX_STATIC_HEADER(typeId) {kObjectMagic, (typeId), {1}, kFlagImmortal}
+#define QZX_STATIC_HEADER(typeId) \
+  { kObjectMagic, (typeId), {1}, kFlagImmortal }
 
 // Allocates a counted object with zeroed instance data of the given size; null on failure.
 CFTypeRef AllocateObject(CFTypeID type, size_t dataSize);
@@ -121,10 +122,12 @@ T *DataIf(CFTypeRef obj, CFTypeID type, const char *function = __builtin_FUNCTIO
 }
 
 // Strings, for the other files: UTF-16 contents and makers.
-const std::u16string *StringChars(CFStringRef str, const char *function = __builtin_FUNCTION());  // null unless a CFString
+const std::u16string *StringChars(CFStringRef str,
+                                  const char *function = __builtin_FUNCTION());  // null unless a CFString
 CFStringRef NewString(std::u16string chars);
 CFStringRef NewStringFromUTF8(const std::string &utf8);  // null for invalid UTF-8
-bool StringToUTF8(CFStringRef str, std::string *out, const char *function = __builtin_FUNCTION());  // false for invalid text
+bool StringToUTF8(CFStringRef str, std::string *out,
+                  const char *function = __builtin_FUNCTION());  // false for invalid text
 std::string DescribeDefault(CFTypeRef obj);
 
 // UTF-16 <-> UTF-8 helpers (false on malformed input).

@@ -21,13 +21,22 @@ struct NumberData {
 // The canonical type of a number type on this 32-bit system; 0 for an unknown type.
 CFNumberType Canonical(CFNumberType type) {
   switch (type) {
-    case kCFNumberSInt8Type: case kCFNumberCharType: return kCFNumberSInt8Type;
-    case kCFNumberSInt16Type: case kCFNumberShortType: return kCFNumberSInt16Type;
-    case kCFNumberSInt32Type: case kCFNumberIntType: case kCFNumberLongType: case kCFNumberCFIndexType:
+    case kCFNumberSInt8Type:
+    case kCFNumberCharType: return kCFNumberSInt8Type;
+    case kCFNumberSInt16Type:
+    case kCFNumberShortType: return kCFNumberSInt16Type;
+    case kCFNumberSInt32Type:
+    case kCFNumberIntType:
+    case kCFNumberLongType:
+    case kCFNumberCFIndexType:
     case kCFNumberNSIntegerType: return kCFNumberSInt32Type;
-    case kCFNumberSInt64Type: case kCFNumberLongLongType: return kCFNumberSInt64Type;
-    case kCFNumberFloat32Type: case kCFNumberFloatType: case kCFNumberCGFloatType: return kCFNumberFloat32Type;
-    case kCFNumberFloat64Type: case kCFNumberDoubleType: return kCFNumberFloat64Type;
+    case kCFNumberSInt64Type:
+    case kCFNumberLongLongType: return kCFNumberSInt64Type;
+    case kCFNumberFloat32Type:
+    case kCFNumberFloatType:
+    case kCFNumberCGFloatType: return kCFNumberFloat32Type;
+    case kCFNumberFloat64Type:
+    case kCFNumberDoubleType: return kCFNumberFloat64Type;
     default: return 0;
   }
 }
@@ -36,7 +45,8 @@ CFIndex ByteSize(CFNumberType canonical) {
   switch (canonical) {
     case kCFNumberSInt8Type: return 1;
     case kCFNumberSInt16Type: return 2;
-    case kCFNumberSInt32Type: case kCFNumberFloat32Type: return 4;
+    case kCFNumberSInt32Type:
+    case kCFNumberFloat32Type: return 4;
     default: return 8;
   }
 }
@@ -46,12 +56,38 @@ void ReadValue(CFNumberType canonical, const void *p, NumberData *n) {
   n->type = canonical;
   n->isFloat = canonical == kCFNumberFloat32Type || canonical == kCFNumberFloat64Type;
   switch (canonical) {
-    case kCFNumberSInt8Type: { int8_t v; memcpy(&v, p, 1); n->integer = v; break; }
-    case kCFNumberSInt16Type: { int16_t v; memcpy(&v, p, 2); n->integer = v; break; }
-    case kCFNumberSInt32Type: { int32_t v; memcpy(&v, p, 4); n->integer = v; break; }
-    case kCFNumberSInt64Type: { memcpy(&n->integer, p, 8); break; }
-    case kCFNumberFloat32Type: { float v; memcpy(&v, p, 4); n->real = v; break; }
-    default: { memcpy(&n->real, p, 8); break; }
+    case kCFNumberSInt8Type: {
+      int8_t v;
+      memcpy(&v, p, 1);
+      n->integer = v;
+      break;
+    }
+    case kCFNumberSInt16Type: {
+      int16_t v;
+      memcpy(&v, p, 2);
+      n->integer = v;
+      break;
+    }
+    case kCFNumberSInt32Type: {
+      int32_t v;
+      memcpy(&v, p, 4);
+      n->integer = v;
+      break;
+    }
+    case kCFNumberSInt64Type: {
+      memcpy(&n->integer, p, 8);
+      break;
+    }
+    case kCFNumberFloat32Type: {
+      float v;
+      memcpy(&v, p, 4);
+      n->real = v;
+      break;
+    }
+    default: {
+      memcpy(&n->real, p, 8);
+      break;
+    }
   }
 }
 
@@ -64,20 +100,47 @@ bool StoreInteger(const NumberData &n, CFIndex bytes, void *p) {
   bool exact;
   if (n.isFloat) {
     double r = n.real;
-    if (std::isnan(r)) { value = 0; exact = false; }
-    else if (r >= 9223372036854775808.0) { value = max; exact = false; }
-    else if (r < -9223372036854775808.0) { value = min; exact = false; }
-    else { value = (int64_t)r; exact = (double)value == r; }
-    if (value > max) { value = max; exact = false; }
-    if (value < min) { value = min; exact = false; }
+    if (std::isnan(r)) {
+      value = 0;
+      exact = false;
+    } else if (r >= 9223372036854775808.0) {
+      value = max;
+      exact = false;
+    } else if (r < -9223372036854775808.0) {
+      value = min;
+      exact = false;
+    } else {
+      value = (int64_t)r;
+      exact = (double)value == r;
+    }
+    if (value > max) {
+      value = max;
+      exact = false;
+    }
+    if (value < min) {
+      value = min;
+      exact = false;
+    }
   } else {
     value = n.integer;
     exact = value >= min && value <= max;
   }
   switch (bytes) {
-    case 1: { int8_t v = (int8_t)value; memcpy(p, &v, 1); break; }
-    case 2: { int16_t v = (int16_t)value; memcpy(p, &v, 2); break; }
-    case 4: { int32_t v = (int32_t)value; memcpy(p, &v, 4); break; }
+    case 1: {
+      int8_t v = (int8_t)value;
+      memcpy(p, &v, 1);
+      break;
+    }
+    case 2: {
+      int16_t v = (int16_t)value;
+      memcpy(p, &v, 2);
+      break;
+    }
+    case 4: {
+      int32_t v = (int32_t)value;
+      memcpy(p, &v, 4);
+      break;
+    }
     default: memcpy(p, &value, 8); break;
   }
   return exact;
@@ -101,17 +164,13 @@ bool StoreFloat(const NumberData &n, bool single, void *p) {
   return stored >= -9223372036854775808.0 && stored < 9223372036854775808.0 && (int64_t)stored == n.integer;
 }
 
-long double AsLongDouble(const NumberData &n) {
-  return n.isFloat ? (long double)n.real : (long double)n.integer;
-}
+long double AsLongDouble(const NumberData &n) { return n.isFloat ? (long double)n.real : (long double)n.integer; }
 
 Boolean NumberEqual(CFTypeRef a, CFTypeRef b) {
   return CFNumberCompare((CFNumberRef)a, (CFNumberRef)b, nullptr) == kCFCompareEqualTo;
 }
 
-CFHashCode HashInteger(int64_t i) {
-  return (CFHashCode)(uint64_t)i ^ (CFHashCode)((uint64_t)i >> 32);
-}
+CFHashCode HashInteger(int64_t i) { return (CFHashCode)(uint64_t)i ^ (CFHashCode)((uint64_t)i >> 32); }
 
 // Agrees with CFEqual: a whole float in the range of SInt64 hashes as that integer (the whole
 // range, -2^63 included), every NaN alike, -0 as 0, any other float by its bits.
@@ -152,9 +211,7 @@ const CFNumberRef kCFNumberPositiveInfinity = reinterpret_cast<CFNumberRef>(&gPo
 const CFNumberRef kCFNumberNegativeInfinity = reinterpret_cast<CFNumberRef>(&gNegativeInfinity);
 const CFNumberRef kCFNumberNaN = reinterpret_cast<CFNumberRef>(&gNaN);
 
-CFTypeID CFNumberGetTypeID(void) {
-  return kNumberType;
-}
+CFTypeID CFNumberGetTypeID(void) { return kNumberType; }
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void *valuePtr) {
   QZX_CF_FAULT(return nullptr);
@@ -198,7 +255,8 @@ CFComparisonResult CFNumberCompare(CFNumberRef number, CFNumberRef otherNumber, 
   bool aNaN = a->isFloat && std::isnan(a->real), bNaN = b->isFloat && std::isnan(b->real);
   if (aNaN || bNaN) return aNaN == bNaN ? kCFCompareEqualTo : (aNaN ? kCFCompareLessThan : kCFCompareGreaterThan);
   if (!a->isFloat && !b->isFloat)
-    return a->integer < b->integer ? kCFCompareLessThan : (a->integer > b->integer ? kCFCompareGreaterThan : kCFCompareEqualTo);
+    return a->integer < b->integer ? kCFCompareLessThan
+                                   : (a->integer > b->integer ? kCFCompareGreaterThan : kCFCompareEqualTo);
   long double x = AsLongDouble(*a), y = AsLongDouble(*b);
   return x < y ? kCFCompareLessThan : (x > y ? kCFCompareGreaterThan : kCFCompareEqualTo);
 }

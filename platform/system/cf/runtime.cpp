@@ -18,10 +18,10 @@ namespace {
 
 // Built-in classes by type ID; constant-initialized.
 const ClassInfo *const kBuiltinClasses[kFirstRegisteredType] = {
-    nullptr,          &kAllocatorClass, &kNullClass,       &kBooleanClass, &kNumberClass,
-    &kStringClass,    &kDataClass,      &kDateClass,       &kArrayClass,   &kDictionaryClass,
-    &kURLClass,       &kBundleClass,    &kSetClass,        &kBagClass,     &kUUIDClass,
-    &kTimeZoneClass,  &kCharacterSetClass, &kAttributedStringClass, &kErrorClass};
+    nullptr,     &kAllocatorClass, &kNullClass,  &kBooleanClass,    &kNumberClass,       &kStringClass,
+    &kDataClass, &kDateClass,      &kArrayClass, &kDictionaryClass, &kURLClass,          &kBundleClass,
+    &kSetClass,  &kBagClass,       &kUUIDClass,  &kTimeZoneClass,   &kCharacterSetClass, &kAttributedStringClass,
+    &kErrorClass};
 
 ClassInfo gRegistered[kMaxTypes];
 std::atomic<CFTypeID> gTypeCount{kFirstRegisteredType};
@@ -36,9 +36,7 @@ const ClassInfo *ClassOf(CFTypeID type) {
   return nullptr;
 }
 
-ObjectHeader *HeaderOf(CFTypeRef obj) {
-  return reinterpret_cast<ObjectHeader *>(const_cast<void *>(obj));
-}
+ObjectHeader *HeaderOf(CFTypeRef obj) { return reinterpret_cast<ObjectHeader *>(const_cast<void *>(obj)); }
 
 // A released object's memory: in the normal build it waits in a quarantine of the most recent
 // last releases with its header marked freed, so that a late call is recognised without
@@ -105,22 +103,18 @@ bool Check(CFTypeRef obj, const char *function) {
   return false;
 }
 
-uint32_t OwnedReferences(const ObjectHeader *header) {
-  return header->flags >> kOwnedShift;
-}
+uint32_t OwnedReferences(const ObjectHeader *header) { return header->flags >> kOwnedShift; }
 
 }  // namespace
 
-bool Expect(CFTypeRef obj, const char *function) {
-  return Check(obj, function);
-}
+bool Expect(CFTypeRef obj, const char *function) { return Check(obj, function); }
 
 bool ExpectType(CFTypeRef obj, CFTypeID type, const char *function) {
   if (!Check(obj, function)) return false;
   CFTypeID actual = HeaderOf(obj)->type;
   if (actual == type) return true;
-  std::string what = std::string("a ") + ClassOf(actual)->name + " for a " +
-                     (ClassOf(type) ? ClassOf(type)->name : "CF object");
+  std::string what =
+      std::string("a ") + ClassOf(actual)->name + " for a " + (ClassOf(type) ? ClassOf(type)->name : "CF object");
   SimRecordMisuse(what.c_str(), function, obj);
   return false;
 }
@@ -179,9 +173,7 @@ bool IsObject(CFTypeRef obj, const char *function) {
   return kind == RefKind::kLive;
 }
 
-bool IsLive(CFTypeRef obj) {
-  return KindOf(obj) == RefKind::kLive;
-}
+bool IsLive(CFTypeRef obj) { return KindOf(obj) == RefKind::kLive; }
 
 bool IsType(CFTypeRef obj, CFTypeID type, const char *function) {
   return IsObject(obj, function) && HeaderOf(obj)->type == type;
@@ -233,9 +225,7 @@ CFIndex CFGetRetainCount(CFTypeRef cf) {
   return HeaderOf(cf)->retainCount.load(std::memory_order_relaxed);
 }
 
-CFTypeID CFGetTypeID(CFTypeRef cf) {
-  return Expect(cf, __func__) ? HeaderOf(cf)->type : 0;
-}
+CFTypeID CFGetTypeID(CFTypeRef cf) { return Expect(cf, __func__) ? HeaderOf(cf)->type : 0; }
 
 Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2) {
   bool usable = Expect(cf1, __func__);
@@ -269,9 +259,7 @@ CFAllocatorRef CFGetAllocator(CFTypeRef cf) {
   return kCFAllocatorSystemDefault;
 }
 
-CFTypeRef CFMakeCollectable(CFTypeRef cf) {
-  return cf;
-}
+CFTypeRef CFMakeCollectable(CFTypeRef cf) { return cf; }
 
 CFTypeID QZXCFRegisterClass(const QZXCFClass *cls) {
   if (!cls || !cls->name) return 0;
@@ -288,9 +276,7 @@ CFTypeRef QZXCFCreateInstance(CFTypeID type, size_t extraBytes) {
   return AllocateObject(type, extraBytes);
 }
 
-void *QZXCFInstanceData(CFTypeRef obj) {
-  return Expect(obj, __func__) ? Data<char>(obj) : nullptr;
-}
+void *QZXCFInstanceData(CFTypeRef obj) { return Expect(obj, __func__) ? Data<char>(obj) : nullptr; }
 
 CFIndex QZXCFLiveObjectCount(void) {
   CFIndex total = 0;

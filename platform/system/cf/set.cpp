@@ -4,12 +4,8 @@
 namespace qzx_cf {
 namespace {
 
-Boolean SetEqual(CFTypeRef a, CFTypeRef b) {
-  return Data<ValueTable>(a)->SameAs(*Data<ValueTable>(b));
-}
-CFHashCode SetHash(CFTypeRef obj) {
-  return (CFHashCode)Data<ValueTable>(obj)->slots.Count();
-}
+Boolean SetEqual(CFTypeRef a, CFTypeRef b) { return Data<ValueTable>(a)->SameAs(*Data<ValueTable>(b)); }
+CFHashCode SetHash(CFTypeRef obj) { return (CFHashCode)Data<ValueTable>(obj)->slots.Count(); }
 ValueTable *SetOf(CFTypeRef obj, const char *function = __builtin_FUNCTION()) {
   return DataIf<ValueTable>(obj, kSetType, function);
 }
@@ -26,9 +22,7 @@ const ClassInfo kSetClass = {"CFSet", ValueTableFinalize, SetEqual, SetHash, nul
 
 using namespace qzx_cf;
 
-CFTypeID CFSetGetTypeID(void) {
-  return kSetType;
-}
+CFTypeID CFSetGetTypeID(void) { return kSetType; }
 
 CFSetRef CFSetCreate(CFAllocatorRef, const void **values, CFIndex numValues, const CFSetCallBacks *callBacks) {
   if (numValues < 0 || (numValues > 0 && !values)) return nullptr;

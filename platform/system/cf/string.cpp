@@ -10,9 +10,7 @@
 namespace qzx_cf {
 namespace {
 
-Boolean StringEqual(CFTypeRef a, CFTypeRef b) {
-  return Data<StringData>(a)->chars == Data<StringData>(b)->chars;
-}
+Boolean StringEqual(CFTypeRef a, CFTypeRef b) { return Data<StringData>(a)->chars == Data<StringData>(b)->chars; }
 
 CFHashCode StringHash(CFTypeRef obj) {
   uint32_t hash = 2166136261u;
@@ -20,9 +18,7 @@ CFHashCode StringHash(CFTypeRef obj) {
   return hash;
 }
 
-CFStringRef StringDescribe(CFTypeRef obj) {
-  return CFStringCreateCopy(nullptr, (CFStringRef)obj);
-}
+CFStringRef StringDescribe(CFTypeRef obj) { return CFStringCreateCopy(nullptr, (CFStringRef)obj); }
 
 // Makes a string object from its data.
 CFStringRef MakeString(std::u16string chars, bool isMutable) {
@@ -46,9 +42,7 @@ const std::u16string *StringChars(CFStringRef str, const char *function) {
   return data ? &data->chars : nullptr;
 }
 
-CFStringRef NewString(std::u16string chars) {
-  return MakeString(std::move(chars), false);
-}
+CFStringRef NewString(std::u16string chars) { return MakeString(std::move(chars), false); }
 
 CFStringRef NewStringFromUTF8(const std::string &utf8) {
   std::u16string chars;
@@ -65,9 +59,7 @@ bool StringToUTF8(CFStringRef str, std::string *out, const char *function) {
 
 using namespace qzx_cf;
 
-CFTypeID CFStringGetTypeID(void) {
-  return kStringType;
-}
+CFTypeID CFStringGetTypeID(void) { return kStringType; }
 
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char *cStr, CFStringEncoding encoding) {
   QZX_CF_FAULT(return nullptr);
@@ -186,8 +178,8 @@ Boolean CFStringGetCString(CFStringRef theString, char *buffer, CFIndex bufferSi
   StringData *data = StringDataOf(theString);
   if (!data || !buffer || bufferSize <= 0) return false;
   CFIndex length = (CFIndex)data->chars.size(), used = 0;
-  CFIndex converted = CFStringGetBytes(theString, CFRangeMake(0, length), encoding, 0, false, (UInt8 *)buffer,
-                                       bufferSize - 1, &used);
+  CFIndex converted =
+      CFStringGetBytes(theString, CFRangeMake(0, length), encoding, 0, false, (UInt8 *)buffer, bufferSize - 1, &used);
   if (converted != length) {
     buffer[0] = 0;
     return false;
@@ -210,24 +202,20 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
   CFIndex perChar = 1;
   if (encoding == kCFStringEncodingUTF8) perChar = 3;
   else if (encoding == kCFStringEncodingUnicode || encoding == kCFStringEncodingUTF16BE ||
-           encoding == kCFStringEncodingUTF16LE) perChar = 2;
+           encoding == kCFStringEncodingUTF16LE)
+    perChar = 2;
   else if (encoding == kCFStringEncodingUTF32 || encoding == kCFStringEncodingUTF32BE ||
-           encoding == kCFStringEncodingUTF32LE) perChar = 4;
+           encoding == kCFStringEncodingUTF32LE)
+    perChar = 4;
   if (length > 0x7FFFFFFF / perChar) return kCFNotFound;
   return length * perChar;
 }
 
-CFStringEncoding CFStringGetSystemEncoding(void) {
-  return kCFStringEncodingMacRoman;
-}
+CFStringEncoding CFStringGetSystemEncoding(void) { return kCFStringEncodingMacRoman; }
 
-CFStringEncoding CFStringGetFastestEncoding(CFStringRef) {
-  return kCFStringEncodingUnicode;
-}
+CFStringEncoding CFStringGetFastestEncoding(CFStringRef) { return kCFStringEncodingUnicode; }
 
-Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) {
-  return EncodingSupported(encoding);
-}
+Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) { return EncodingSupported(encoding); }
 
 Boolean CFStringHasPrefix(CFStringRef theString, CFStringRef prefix) {
   StringData *s = StringDataOf(theString), *p = StringDataOf(prefix);

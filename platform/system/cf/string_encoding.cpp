@@ -21,10 +21,10 @@ const UniChar kMacRomanHigh[128] = {
     0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7};
 
 // Windows Latin 1 (code page 1252), bytes 0x80-0x9F; 0 marks a byte with no character.
-const UniChar kWindowsLatin1High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const UniChar kWindowsLatin1High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool IsUTF16(CFStringEncoding e) {
   return e == kCFStringEncodingUnicode || e == kCFStringEncodingUTF16BE || e == kCFStringEncodingUTF16LE;
@@ -88,11 +88,24 @@ bool DecodeUTF8(const UInt8 *s, size_t n, std::u16string *out) {
     uint32_t c = s[i];
     size_t extra;
     uint32_t min;
-    if (c < 0x80) { out->push_back((char16_t)c); ++i; continue; }
-    if (c >= 0xC2 && c <= 0xDF) { extra = 1; min = 0x80; c &= 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; min = 0x800; c &= 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; min = 0x10000; c &= 0x07; }
-    else return false;
+    if (c < 0x80) {
+      out->push_back((char16_t)c);
+      ++i;
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      min = 0x80;
+      c &= 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      min = 0x800;
+      c &= 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      min = 0x10000;
+      c &= 0x07;
+    } else return false;
     if (n - i <= extra) return false;
     for (size_t k = 1; k <= extra; ++k) {
       if ((s[i + k] & 0xC0) != 0x80) return false;
@@ -120,12 +133,20 @@ bool DecodeWide(const UInt8 *s, size_t n, CFStringEncoding encoding, std::u16str
   if (encoding == kCFStringEncodingUTF16LE || encoding == kCFStringEncodingUTF32LE) little = true;
   size_t i = 0;
   if ((encoding == kCFStringEncodingUnicode || encoding == kCFStringEncodingUTF32) && n >= size) {
-    if (ReadUnit(s, size, true) == 0xFEFF) { little = true; i = size; }
-    else if (ReadUnit(s, size, false) == 0xFEFF) { little = false; i = size; }
+    if (ReadUnit(s, size, true) == 0xFEFF) {
+      little = true;
+      i = size;
+    } else if (ReadUnit(s, size, false) == 0xFEFF) {
+      little = false;
+      i = size;
+    }
   }
   for (; i < n; i += size) {
     uint32_t unit = ReadUnit(s + i, size, little);
-    if (size == 2) { out->push_back((char16_t)unit); continue; }
+    if (size == 2) {
+      out->push_back((char16_t)unit);
+      continue;
+    }
     if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF)) return false;
     AppendCodePoint(unit, out);
   }
@@ -144,10 +165,8 @@ bool EncodingSupported(CFStringEncoding e) {
     case kCFStringEncodingWindowsLatin1:
     case kCFStringEncodingISOLatin1:
     case kCFStringEncodingASCII:
-    case kCFStringEncodingUTF8:
-      return true;
-    default:
-      return IsUTF16(e) || IsUTF32(e);
+    case kCFStringEncodingUTF8: return true;
+    default: return IsUTF16(e) || IsUTF32(e);
   }
 }
 
@@ -157,7 +176,10 @@ bool DecodeBytes(const UInt8 *bytes, size_t length, CFStringEncoding encoding, b
   if (length == 0) return true;
   if (!bytes) return false;
   if (encoding == kCFStringEncodingUTF8) {
-    if (isExternal && length >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) { bytes += 3; length -= 3; }
+    if (isExternal && length >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+      bytes += 3;
+      length -= 3;
+    }
     return DecodeUTF8(bytes, length, out);
   }
   if (IsUTF16(encoding) || IsUTF32(encoding)) return DecodeWide(bytes, length, encoding, out);
@@ -177,7 +199,8 @@ int EncodeCharacter(const UniChar *chars, size_t available, CFStringEncoding enc
   bool highSurrogate = c >= 0xD800 && c <= 0xDBFF;
   bool lowSurrogate = c >= 0xDC00 && c <= 0xDFFF;
   if (IsUTF16(encoding)) {
-    bool little = encoding == kCFStringEncodingUTF16LE || (encoding == kCFStringEncodingUnicode && HostIsLittleEndian());
+    bool little =
+        encoding == kCFStringEncodingUTF16LE || (encoding == kCFStringEncodingUnicode && HostIsLittleEndian());
     WriteUnit(c, 2, little, out);
     return 2;
   }
@@ -195,15 +218,25 @@ int EncodeCharacter(const UniChar *chars, size_t available, CFStringEncoding enc
     return 4;
   }
   if (encoding == kCFStringEncodingUTF8) {
-    if (cp < 0x80) { out[0] = (UInt8)cp; return 1; }
-    if (cp < 0x800) { out[0] = (UInt8)(0xC0 | (cp >> 6)); out[1] = (UInt8)(0x80 | (cp & 0x3F)); return 2; }
+    if (cp < 0x80) {
+      out[0] = (UInt8)cp;
+      return 1;
+    }
+    if (cp < 0x800) {
+      out[0] = (UInt8)(0xC0 | (cp >> 6));
+      out[1] = (UInt8)(0x80 | (cp & 0x3F));
+      return 2;
+    }
     if (cp < 0x10000) {
-      out[0] = (UInt8)(0xE0 | (cp >> 12)); out[1] = (UInt8)(0x80 | ((cp >> 6) & 0x3F));
+      out[0] = (UInt8)(0xE0 | (cp >> 12));
+      out[1] = (UInt8)(0x80 | ((cp >> 6) & 0x3F));
       out[2] = (UInt8)(0x80 | (cp & 0x3F));
       return 3;
     }
-    out[0] = (UInt8)(0xF0 | (cp >> 18)); out[1] = (UInt8)(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = (UInt8)(0x80 | ((cp >> 6) & 0x3F)); out[3] = (UInt8)(0x80 | (cp & 0x3F));
+    out[0] = (UInt8)(0xF0 | (cp >> 18));
+    out[1] = (UInt8)(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = (UInt8)(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = (UInt8)(0x80 | (cp & 0x3F));
     return 4;
   }
   int byte = EncodeByte(c, encoding);

@@ -67,7 +67,8 @@ void CFStringNormalize(CFMutableStringRef theString, CFStringNormalizationForm t
   if (NormalizeChars(data->chars, options, &normalized)) data->chars = std::move(normalized);
 }
 
-CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString2, CFStringCompareFlags compareOptions) {
+CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString2,
+                                   CFStringCompareFlags compareOptions) {
   StringData *a = StringDataOf(theString1), *b = StringDataOf(theString2);
   if (!a || !b) return a ? kCFCompareGreaterThan : (b ? kCFCompareLessThan : kCFCompareEqualTo);
   std::u16string left = a->chars, right = b->chars;

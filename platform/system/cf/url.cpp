@@ -8,9 +8,7 @@ namespace qzx_cf {
 namespace {
 
 // The data of a URL's base, null without one.
-const URLData *BaseOf(const URLData *u) {
-  return u->base ? URLDataOf(u->base) : nullptr;
-}
+const URLData *BaseOf(const URLData *u) { return u->base ? URLDataOf(u->base) : nullptr; }
 
 // The characters of an optional string argument, null when none is given.
 const std::u16string *OptionalChars(CFStringRef str, const char *function = __builtin_FUNCTION()) {
@@ -30,9 +28,7 @@ Boolean URLEqual(CFTypeRef a, CFTypeRef b) {
   return x->base == y->base || (x->base && y->base && CFEqual(x->base, y->base));
 }
 
-CFHashCode URLHash(CFTypeRef obj) {
-  return CFHash(Data<URLData>(obj)->string);
-}
+CFHashCode URLHash(CFTypeRef obj) { return CFHash(Data<URLData>(obj)->string); }
 
 CFStringRef URLDescribe(CFTypeRef obj) {
   const URLData *u = Data<URLData>(obj);
@@ -98,9 +94,7 @@ bool DecodedPath(const std::string &escapedPath, std::string *path) {
 
 using namespace qzx_cf;
 
-CFTypeID CFURLGetTypeID(void) {
-  return kURLType;
-}
+CFTypeID CFURLGetTypeID(void) { return kURLType; }
 
 CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) {
   std::string text;
@@ -180,9 +174,7 @@ CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url) 
   URLParts parts = ParseURL(u->text);
   std::string path = parts.path.empty() && parts.hasAuthority ? "/" : parts.path;
   std::string last = LastComponent(path);
-  if (path == "/" || last == "..") {
-    return WithPath(u, path + (path.back() == '/' ? "../" : "/../"));
-  }
+  if (path == "/" || last == "..") { return WithPath(u, path + (path.back() == '/' ? "../" : "/../")); }
   std::string trimmed = path;
   if (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
   size_t cut = trimmed.rfind('/');
@@ -253,7 +245,8 @@ CFStringRef CFURLCreateStringByAddingPercentEscapes(CFAllocatorRef, CFStringRef 
   for (size_t i = 0; i < chars->size(); ++i) {
     char16_t c = (*chars)[i];
     bool legal = c < 0x80 && (isalnum(c) || std::string("-._~:/?#[]@!$&'()*+,;=%").find((char)c) != std::string::npos);
-    if ((keep && keep->find(c) != std::u16string::npos) || (legal && !(escape && escape->find(c) != std::u16string::npos))) {
+    if ((keep && keep->find(c) != std::u16string::npos) ||
+        (legal && !(escape && escape->find(c) != std::u16string::npos))) {
       out += (char)c;
       continue;
     }
@@ -262,8 +255,8 @@ CFStringRef CFURLCreateStringByAddingPercentEscapes(CFAllocatorRef, CFStringRef 
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars->size()) ++i;
     UInt8 bytes[8];
     CFIndex used = 0;
-    CFIndex converted = CFStringGetBytes(one, CFRangeMake(0, CFStringGetLength(one)), encoding, 0, false, bytes,
-                                         sizeof bytes, &used);
+    CFIndex converted =
+        CFStringGetBytes(one, CFRangeMake(0, CFStringGetLength(one)), encoding, 0, false, bytes, sizeof bytes, &used);
     bool ok = converted == CFStringGetLength(one);
     CFRelease(one);
     if (!ok) return nullptr;

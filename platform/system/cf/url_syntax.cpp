@@ -14,9 +14,7 @@ bool IsSchemeChar(char c, bool first) {
   return !first && (isdigit((unsigned char)c) || c == '+' || c == '-' || c == '.');
 }
 
-bool IsPathChar(char c) {
-  return isalnum((unsigned char)c) || strchr("-._~!$&'()*+,;=:@", c) != nullptr;
-}
+bool IsPathChar(char c) { return isalnum((unsigned char)c) || strchr("-._~!$&'()*+,;=:@", c) != nullptr; }
 
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';

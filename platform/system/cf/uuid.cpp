@@ -36,9 +36,7 @@ const ClassInfo kUUIDClass = {"CFUUID", nullptr, UUIDEqual, UUIDHash, nullptr};
 
 using namespace qzx_cf;
 
-CFTypeID CFUUIDGetTypeID(void) {
-  return kUUIDType;
-}
+CFTypeID CFUUIDGetTypeID(void) { return kUUIDType; }
 
 CFUUIDRef CFUUIDCreate(CFAllocatorRef alloc) {
   std::random_device source;
@@ -84,8 +82,8 @@ CFStringRef CFUUIDCreateString(CFAllocatorRef, CFUUIDRef uuid) {
   if (!data) return nullptr;
   const UInt8 *b = &data->bytes.byte0;
   char text[40];
-  snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1],
-           b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2],
+           b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
   return NewStringFromUTF8(text);
 }
 

@@ -83,8 +83,8 @@ CFTypeRef MakeValueTable(CFTypeID type, const void **values, CFIndex count, cons
   if (!obj) return nullptr;
   ValueTable *t = Data<ValueTable>(obj);
   if (callBacks)
-    t->callBacks = CFSetCallBacks{callBacks->version, callBacks->retain, callBacks->release,
-                                  callBacks->copyDescription, callBacks->equal, callBacks->hash};
+    t->callBacks = CFSetCallBacks{callBacks->version,         callBacks->retain, callBacks->release,
+                                  callBacks->copyDescription, callBacks->equal,  callBacks->hash};
   t->isMutable = isMutable;
   for (CFIndex i = 0; i < count; ++i) t->Add(values[i], counting);
   return obj;

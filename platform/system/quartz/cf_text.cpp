@@ -29,9 +29,9 @@ struct Budget {
 };
 
 const char *NumberTypeName(CFNumberType type) {
-  static const char *const names[] = {"", "SInt8", "SInt16", "SInt32", "SInt64", "Float32", "Float64", "Char",
-                                      "Short", "Int", "Long", "LongLong", "Float", "Double", "CFIndex",
-                                      "NSInteger", "CGFloat"};
+  static const char *const names[] = {"",        "SInt8",  "SInt16",  "SInt32",    "SInt64", "Float32",
+                                      "Float64", "Char",   "Short",   "Int",       "Long",   "LongLong",
+                                      "Float",   "Double", "CFIndex", "NSInteger", "CGFloat"};
   return type >= 1 && type <= 16 ? names[type] : "CFNumber";
 }
 
@@ -55,8 +55,8 @@ std::string Utf8(CFStringRef s) {
   CFIndex used = 0;
   CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false, nullptr, 0, &used);
   std::string out(static_cast<size_t>(used), '\0');
-  CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false,
-                   reinterpret_cast<UInt8 *>(&out[0]), used, &used);
+  CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false, reinterpret_cast<UInt8 *>(&out[0]), used,
+                   &used);
   out.resize(static_cast<size_t>(used));
   return out;
 }
@@ -89,8 +89,7 @@ std::string URLText(CFURLRef url) {
 std::string DateText(CFDateRef date) {
   CFGregorianDate g = CFAbsoluteTimeGetGregorianDate(CFDateGetAbsoluteTime(date), nullptr);
   char head[64];
-  snprintf(head, sizeof head, "%04d-%02d-%02dT%02d:%02d:", static_cast<int>(g.year), g.month, g.day, g.hour,
-           g.minute);
+  snprintf(head, sizeof head, "%04d-%02d-%02dT%02d:%02d:", static_cast<int>(g.year), g.month, g.day, g.hour, g.minute);
   std::string seconds = ShortestFloat(g.second, false);
   if (g.second < 10) seconds = "0" + seconds;
   return head + seconds + "Z";

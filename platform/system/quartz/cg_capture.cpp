@@ -192,7 +192,8 @@ uint32_t CGDisplayBeamPosition(CGDirectDisplayID display) {
 
 // The beam leaves any band of lines within a frame, so the wait returns at once; a band
 // that covers the whole frame could never be left.
-CGError CGDisplayWaitForBeamPositionOutsideLines(CGDirectDisplayID display, uint32_t upperScanLine, uint32_t lowerScanLine) {
+CGError CGDisplayWaitForBeamPositionOutsideLines(CGDirectDisplayID display, uint32_t upperScanLine,
+                                                 uint32_t lowerScanLine) {
   QZX_CALL(display, upperScanLine, lowerScanLine);
   int32_t code;
   if (QZX_FAULT(code)) return code;
@@ -204,7 +205,8 @@ CGError CGDisplayWaitForBeamPositionOutsideLines(CGDirectDisplayID display, uint
   return kCGErrorSuccess;
 }
 
-CGError CGDisplaySetStereoOperation(CGDirectDisplayID display, boolean_t stereo, boolean_t forceBlueLine, uint32_t option) {
+CGError CGDisplaySetStereoOperation(CGDirectDisplayID display, boolean_t stereo, boolean_t forceBlueLine,
+                                    uint32_t option) {
   QZX_CALL(display, stereo, forceBlueLine, option);
   int32_t code;
   if (QZX_FAULT(code)) return code;

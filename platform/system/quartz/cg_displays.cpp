@@ -26,7 +26,8 @@ CGError WriteList(const std::vector<uint32_t> &ids, uint32_t max, CGDirectDispla
   return kCGErrorSuccess;
 }
 
-template <class Pred> std::vector<uint32_t> OnlineWhere(Pred pred) {
+template <class Pred>
+std::vector<uint32_t> OnlineWhere(Pred pred) {
   std::vector<uint32_t> ids;
   for (const Display *d : OnlineOrdered())
     if (pred(*d)) ids.push_back(d->id);
@@ -35,7 +36,10 @@ template <class Pred> std::vector<uint32_t> OnlineWhere(Pred pred) {
 
 // Overlap on one axis; an extent of 0 is a point test on that axis.
 bool AxisHits(CGFloat a0, CGFloat aLen, CGFloat b0, CGFloat bLen) {
-  if (aLen < 0) { a0 += aLen; aLen = -aLen; }
+  if (aLen < 0) {
+    a0 += aLen;
+    aLen = -aLen;
+  }
   if (aLen == 0) return a0 >= b0 && a0 < b0 + bLen;
   return std::max(a0, b0) < std::min(a0 + aLen, b0 + bLen);
 }
@@ -63,14 +67,14 @@ CGError ListWhere(const char *name, uint32_t max, CGDirectDisplayID *out, uint32
 }  // namespace
 
 // A query of one online display: `fallback` for an unknown display or under a fault.
-#define QZX_DISPLAY_QUERY(Type, Name, fallback, expr)  \
-  Type Name(CGDirectDisplayID display) {               \
-    QZX_CALL(display);                                 \
-    int32_t code;                                      \
-    if (QZX_FAULT(code)) return fallback;              \
-    Hold hold(Lock());                                 \
-    const Display *d = FindOnline(display);            \
-    return d ? (expr) : (fallback);                    \
+#define QZX_DISPLAY_QUERY(Type, Name, fallback, expr) \
+  Type Name(CGDirectDisplayID display) {              \
+    QZX_CALL(display);                                \
+    int32_t code;                                     \
+    if (QZX_FAULT(code)) return fallback;             \
+    Hold hold(Lock());                                \
+    const Display *d = FindOnline(display);           \
+    return d ? (expr) : (fallback);                   \
   }
 
 // A boolean query of one display: false for an unknown display or under a fault.
@@ -91,7 +95,8 @@ CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID *onlineDi
   return ListWhere(__func__, maxDisplays, onlineDisplays, displayCount, [](const Display &) { return true; });
 }
 
-CGError CGGetDisplaysWithPoint(CGPoint point, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount) {
+CGError CGGetDisplaysWithPoint(CGPoint point, uint32_t maxDisplays, CGDirectDisplayID *displays,
+                               uint32_t *matchingDisplayCount) {
   QZX_CALL(point, maxDisplays, static_cast<const void *>(displays), static_cast<const void *>(matchingDisplayCount));
   return ListWhere(__func__, maxDisplays, displays, matchingDisplayCount, [&](const Display &d) {
     CGRect b = Bounds(d);
@@ -99,7 +104,8 @@ CGError CGGetDisplaysWithPoint(CGPoint point, uint32_t maxDisplays, CGDirectDisp
   });
 }
 
-CGError CGGetDisplaysWithRect(CGRect rect, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount) {
+CGError CGGetDisplaysWithRect(CGRect rect, uint32_t maxDisplays, CGDirectDisplayID *displays,
+                              uint32_t *matchingDisplayCount) {
   QZX_CALL(rect, maxDisplays, static_cast<const void *>(displays), static_cast<const void *>(matchingDisplayCount));
   return ListWhere(__func__, maxDisplays, displays, matchingDisplayCount, [&](const Display &d) {
     CGRect b = Bounds(d);
@@ -108,9 +114,11 @@ CGError CGGetDisplaysWithRect(CGRect rect, uint32_t maxDisplays, CGDirectDisplay
   });
 }
 
-CGError CGGetDisplaysWithOpenGLDisplayMask(CGOpenGLDisplayMask mask, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount) {
+CGError CGGetDisplaysWithOpenGLDisplayMask(CGOpenGLDisplayMask mask, uint32_t maxDisplays, CGDirectDisplayID *displays,
+                                           uint32_t *matchingDisplayCount) {
   QZX_CALL(mask, maxDisplays, static_cast<const void *>(displays), static_cast<const void *>(matchingDisplayCount));
-  return ListWhere(__func__, maxDisplays, displays, matchingDisplayCount, [&](const Display &d) { return (d.glMask & mask) != 0; });
+  return ListWhere(__func__, maxDisplays, displays, matchingDisplayCount,
+                   [&](const Display &d) { return (d.glMask & mask) != 0; });
 }
 
 CGDirectDisplayID CGMainDisplayID(void) {

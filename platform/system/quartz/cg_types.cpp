@@ -11,7 +11,10 @@
 namespace qzx_quartz {
 namespace {
 
-template <class T> void Delete(void *p) { delete static_cast<T *>(p); }
+template <class T>
+void Delete(void *p) {
+  delete static_cast<T *>(p);
+}
 
 void FinalizeImage(void *p) {
   auto *r = static_cast<ImageRec *>(p);
@@ -56,7 +59,8 @@ const KindInfo kKindInfo[kKinds] = {
     {"CGDisplayConfig", Delete<ConfigRec>},
 };
 
-template <int K> void FinalizeKind(CFTypeRef obj) {
+template <int K>
+void FinalizeKind(CFTypeRef obj) {
   void **slot = static_cast<void **>(QZXCFInstanceData(obj));
   if (*slot) kKindInfo[K].finalize(*slot);
   *slot = nullptr;
@@ -75,7 +79,8 @@ const QZXCFClass kClasses[kKinds] = {
 };
 
 // A new object of the kind holding the record (taken over).
-template <class T> CFTypeRef Create(Kind kind, T *rec) {
+template <class T>
+CFTypeRef Create(Kind kind, T *rec) {
   CFTypeRef obj = QZXCFCreateInstance(TypeID(kind), sizeof(void *));
   if (!obj) {
     kKindInfo[kind].finalize(rec);
@@ -151,16 +156,19 @@ using namespace qzx_quartz;
 const CFStringRef kCGColorSpaceGenericRGB = CFSTR("kCGColorSpaceGenericRGB");
 
 // Retain / release / type ID of one CF-typed CoreGraphics class.
-#define QZX_CG_REFCOUNT(Type, kind)                                              \
-  CFTypeID Type##GetTypeID(void) { QZX_CALL(); return TypeID(kind); }           \
-  Type##Ref Type##Retain(Type##Ref obj) {                                       \
-    QZX_CALL(static_cast<const void *>(obj));                                   \
-    if (obj) CFRetain(obj);                                                     \
-    return obj;                                                                 \
-  }                                                                             \
-  void Type##Release(Type##Ref obj) {                                           \
-    QZX_CALL(static_cast<const void *>(obj));                                   \
-    if (obj) CFRelease(obj);                                                    \
+#define QZX_CG_REFCOUNT(Type, kind)           \
+  CFTypeID Type##GetTypeID(void) {            \
+    QZX_CALL();                               \
+    return TypeID(kind);                      \
+  }                                           \
+  Type##Ref Type##Retain(Type##Ref obj) {     \
+    QZX_CALL(static_cast<const void *>(obj)); \
+    if (obj) CFRetain(obj);                   \
+    return obj;                               \
+  }                                           \
+  void Type##Release(Type##Ref obj) {         \
+    QZX_CALL(static_cast<const void *>(obj)); \
+    if (obj) CFRelease(obj);                  \
   }
 
 extern "C" {

@@ -55,8 +55,8 @@ bool Finish(CGDisplayConfigRef config, const char *function, std::vector<Change>
 }
 
 // Runs one configure call: the configuration and the display must be known.
-template <class F> CGError Configure(CGDisplayConfigRef config, CGDirectDisplayID display, const char *function,
-                                     F record) {
+template <class F>
+CGError Configure(CGDisplayConfigRef config, CGDirectDisplayID display, const char *function, F record) {
   Hold hold(Lock());
   ConfigRec *rec = Open(config, function);
   Display *d = FindOnline(display);
@@ -107,7 +107,8 @@ CGError CGConfigureDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID disp
   });
 }
 
-CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CGDisplayModeRef mode, CFDictionaryRef options) {
+CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CGDisplayModeRef mode,
+                                          CFDictionaryRef options) {
   QZX_CALL(static_cast<const void *>(config), display, CFArg{mode}, CFArg{options});
   int32_t code;
   if (QZX_FAULT(code)) return code;
@@ -120,7 +121,8 @@ CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDis
   });
 }
 
-CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDisplayID display, boolean_t stereo, boolean_t forceBlueLine) {
+CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDisplayID display, boolean_t stereo,
+                                          boolean_t forceBlueLine) {
   QZX_CALL(static_cast<const void *>(config), display, stereo, forceBlueLine);
   int32_t code;
   if (QZX_FAULT(code)) return code;
@@ -132,7 +134,8 @@ CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDis
   });
 }
 
-CGError CGConfigureDisplayMirrorOfDisplay(CGDisplayConfigRef config, CGDirectDisplayID display, CGDirectDisplayID master) {
+CGError CGConfigureDisplayMirrorOfDisplay(CGDisplayConfigRef config, CGDirectDisplayID display,
+                                          CGDirectDisplayID master) {
   QZX_CALL(static_cast<const void *>(config), display, master);
   int32_t code;
   if (QZX_FAULT(code)) return code;

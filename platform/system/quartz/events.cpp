@@ -81,8 +81,7 @@ uint32_t Flags(const DisplayState &a, const DisplayState &b) {
   if (!b.online) return kCGDisplayRemoveFlag | kCGDisplayDisabledFlag | kCGDisplayDesktopShapeChangedFlag;
   uint32_t f = 0;
   if (a.bounds.origin.x != b.bounds.origin.x || a.bounds.origin.y != b.bounds.origin.y) f |= kCGDisplayMovedFlag;
-  if (a.mode != b.mode || a.bounds.size.width != b.bounds.size.width ||
-      a.bounds.size.height != b.bounds.size.height)
+  if (a.mode != b.mode || a.bounds.size.width != b.bounds.size.width || a.bounds.size.height != b.bounds.size.height)
     f |= kCGDisplaySetModeFlag;
   if (!a.main && b.main) f |= kCGDisplaySetMainFlag;
   if (!a.mirrorOf && b.mirrorOf) f |= kCGDisplayMirrorFlag;
@@ -187,9 +186,7 @@ int SimDeliverNotificationFromThread(uint32_t displayID, uint32_t flags) {
   try {
     std::thread t([=] { Deliver(displayID, flags); });
     t.join();
-  } catch (const std::system_error&) {
-    return -1;
-  }
+  } catch (const std::system_error &) { return -1; }
   return 0;
 }
 

@@ -43,9 +43,7 @@ CGImageRef ImageOf(const Display &d, uint32_t x0, uint32_t y0, uint32_t x1, uint
   std::vector<uint32_t> pixels;
   try {
     pixels.reserve(size_t(x1 - x0) * (y1 - y0));
-  } catch (const std::bad_alloc &) {
-    return nullptr;
-  }
+  } catch (const std::bad_alloc &) { return nullptr; }
   for (uint32_t y = y0; y < y1; ++y)
     for (uint32_t x = x0; x < x1; ++x) pixels.push_back(FramebufferPixel(d, x, y));
   return NewImage(x1 - x0, y1 - y0, std::move(pixels));

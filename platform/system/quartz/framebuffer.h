@@ -7,7 +7,7 @@
 
 namespace qzx_quartz {
 
-uint32_t FramebufferWidth(const Display &d);   // pixels
+uint32_t FramebufferWidth(const Display &d);  // pixels
 uint32_t FramebufferHeight(const Display &d);
 uint32_t FramebufferPixel(const Display &d, uint32_t x, uint32_t y);  // 0x00RRGGBB
 

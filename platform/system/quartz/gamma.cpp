@@ -75,10 +75,10 @@ void ResetGamma(Display &d) {
 
 extern "C" {
 
-CGError CGSetDisplayTransferByFormula(CGDirectDisplayID display,
-    CGGammaValue redMin, CGGammaValue redMax, CGGammaValue redGamma,
-    CGGammaValue greenMin, CGGammaValue greenMax, CGGammaValue greenGamma,
-    CGGammaValue blueMin, CGGammaValue blueMax, CGGammaValue blueGamma) {
+CGError CGSetDisplayTransferByFormula(CGDirectDisplayID display, CGGammaValue redMin, CGGammaValue redMax,
+                                      CGGammaValue redGamma, CGGammaValue greenMin, CGGammaValue greenMax,
+                                      CGGammaValue greenGamma, CGGammaValue blueMin, CGGammaValue blueMax,
+                                      CGGammaValue blueGamma) {
   QZX_CALL(display, redMin, redMax, redGamma, greenMin, greenMax, greenGamma, blueMin, blueMax, blueGamma);
   int32_t code;
   if (QZX_FAULT(code)) return code;
@@ -93,10 +93,10 @@ CGError CGSetDisplayTransferByFormula(CGDirectDisplayID display,
   return kCGErrorSuccess;
 }
 
-CGError CGGetDisplayTransferByFormula(CGDirectDisplayID display,
-    CGGammaValue *redMin, CGGammaValue *redMax, CGGammaValue *redGamma,
-    CGGammaValue *greenMin, CGGammaValue *greenMax, CGGammaValue *greenGamma,
-    CGGammaValue *blueMin, CGGammaValue *blueMax, CGGammaValue *blueGamma) {
+CGError CGGetDisplayTransferByFormula(CGDirectDisplayID display, CGGammaValue *redMin, CGGammaValue *redMax,
+                                      CGGammaValue *redGamma, CGGammaValue *greenMin, CGGammaValue *greenMax,
+                                      CGGammaValue *greenGamma, CGGammaValue *blueMin, CGGammaValue *blueMax,
+                                      CGGammaValue *blueGamma) {
   QZX_CALL(display, static_cast<const void *>(redMin), static_cast<const void *>(redMax),
            static_cast<const void *>(redGamma), static_cast<const void *>(greenMin),
            static_cast<const void *>(greenMax), static_cast<const void *>(greenGamma),
@@ -114,8 +114,8 @@ CGError CGGetDisplayTransferByFormula(CGDirectDisplayID display,
   return kCGErrorSuccess;
 }
 
-CGError CGSetDisplayTransferByTable(CGDirectDisplayID display, uint32_t tableSize,
-    const CGGammaValue *redTable, const CGGammaValue *greenTable, const CGGammaValue *blueTable) {
+CGError CGSetDisplayTransferByTable(CGDirectDisplayID display, uint32_t tableSize, const CGGammaValue *redTable,
+                                    const CGGammaValue *greenTable, const CGGammaValue *blueTable) {
   QZX_CALL(display, tableSize, static_cast<const void *>(redTable), static_cast<const void *>(greenTable),
            static_cast<const void *>(blueTable));
   int32_t code;
@@ -131,8 +131,8 @@ CGError CGSetDisplayTransferByTable(CGDirectDisplayID display, uint32_t tableSiz
   return kCGErrorSuccess;
 }
 
-CGError CGSetDisplayTransferByByteTable(CGDirectDisplayID display, uint32_t tableSize,
-    const uint8_t *redTable, const uint8_t *greenTable, const uint8_t *blueTable) {
+CGError CGSetDisplayTransferByByteTable(CGDirectDisplayID display, uint32_t tableSize, const uint8_t *redTable,
+                                        const uint8_t *greenTable, const uint8_t *blueTable) {
   QZX_CALL(display, tableSize, static_cast<const void *>(redTable), static_cast<const void *>(greenTable),
            static_cast<const void *>(blueTable));
   int32_t code;
@@ -150,8 +150,8 @@ CGError CGSetDisplayTransferByByteTable(CGDirectDisplayID display, uint32_t tabl
   return kCGErrorSuccess;
 }
 
-CGError CGGetDisplayTransferByTable(CGDirectDisplayID display, uint32_t capacity,
-    CGGammaValue *redTable, CGGammaValue *greenTable, CGGammaValue *blueTable, uint32_t *sampleCount) {
+CGError CGGetDisplayTransferByTable(CGDirectDisplayID display, uint32_t capacity, CGGammaValue *redTable,
+                                    CGGammaValue *greenTable, CGGammaValue *blueTable, uint32_t *sampleCount) {
   QZX_CALL(display, capacity, static_cast<const void *>(redTable), static_cast<const void *>(greenTable),
            static_cast<const void *>(blueTable), static_cast<const void *>(sampleCount));
   if (sampleCount) *sampleCount = 0;

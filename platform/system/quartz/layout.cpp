@@ -41,14 +41,16 @@ std::runtime_error Bad(const std::string &what) { return std::runtime_error(what
 // The fields each kind of object may give; any other is refused, so that a slip ("orign")
 // is not silently a default.
 const char *const kRootFields[] = {"displays"};
-const char *const kDisplayFields[] = {
-    "id",     "name",   "main",       "builtin",        "asleep",       "stereoCapable", "stereo",
-    "alwaysMirrored", "plugged", "digital", "mirrorOf", "origin",       "vendor",        "model",
-    "serial", "unit",   "openGLMask", "sizeMM",         "gammaTableSize", "gammaFormula", "gammaTable",
-    "colorSpace", "serialString", "week", "year",       "modes"};
-const char *const kModeFields[] = {"width",   "height",     "pixelWidth", "pixelHeight", "bitsPerPixel",
-                                   "refresh", "current",    "usable",     "safe",        "interlaced",
-                                   "stretched", "television", "native",   "ioFlags",     "id"};
+const char *const kDisplayFields[] = {"id",         "name",          "main",           "builtin",
+                                      "asleep",     "stereoCapable", "stereo",         "alwaysMirrored",
+                                      "plugged",    "digital",       "mirrorOf",       "origin",
+                                      "vendor",     "model",         "serial",         "unit",
+                                      "openGLMask", "sizeMM",        "gammaTableSize", "gammaFormula",
+                                      "gammaTable", "colorSpace",    "serialString",   "week",
+                                      "year",       "modes"};
+const char *const kModeFields[] = {"width",     "height",     "pixelWidth", "pixelHeight", "bitsPerPixel",
+                                   "refresh",   "current",    "usable",     "safe",        "interlaced",
+                                   "stretched", "television", "native",     "ioFlags",     "id"};
 
 // Edits from one name to the other: a letter left out, added or changed, or two swapped.
 size_t Distance(const std::string &a, const std::string &b) {
@@ -58,7 +60,8 @@ size_t Distance(const std::string &a, const std::string &b) {
   for (size_t i = 1; i <= a.size(); ++i) {
     for (size_t j = 1; j <= b.size(); ++j) {
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[a.size()][b.size()];
@@ -119,7 +122,8 @@ double Number(const json &j, const char *key, double def, double min, double max
   if (!v.is_number()) throw Bad(std::string(key) + " is not a number");
   double d = v.get<double>();
   if (!(d >= min && d <= max))
-    throw Bad(std::string(key) + " must lie between " + ShortestFloat(min, false) + " and " + ShortestFloat(max, false));
+    throw Bad(std::string(key) + " must lie between " + ShortestFloat(min, false) + " and " +
+              ShortestFloat(max, false));
   return d;
 }
 
@@ -257,7 +261,8 @@ Display ParseDisplay(const json &j, size_t index) {
       throw std::runtime_error("sizeMM needs two numbers");
     double w = s[0].get<double>(), h = s[1].get<double>();
     // The EDID keeps the size in whole centimetres, one byte each.
-    if (!(w >= 0 && w <= 2550) || !(h >= 0 && h <= 2550)) throw std::runtime_error("sizeMM must lie between 0 and 2550");
+    if (!(w >= 0 && w <= 2550) || !(h >= 0 && h <= 2550))
+      throw std::runtime_error("sizeMM must lie between 0 and 2550");
     d.widthMM = static_cast<float>(w);
     d.heightMM = static_cast<float>(h);
   }
@@ -311,7 +316,10 @@ uint32_t CheckSystem(const json &root, std::vector<Display> &list) {
   }
   if (!mainID) {
     for (Display &d : list)
-      if (d.plugged && !d.asleep && !d.now.mirrorOf) { mainID = d.id; break; }
+      if (d.plugged && !d.asleep && !d.now.mirrorOf) {
+        mainID = d.id;
+        break;
+      }
   }
   if (!mainID) throw std::runtime_error("no display can be main");
   return mainID;

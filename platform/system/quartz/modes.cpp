@@ -73,9 +73,7 @@ bool GetInt(CFDictionaryRef dict, const char *key, int32_t *out) {
   return true;
 }
 
-bool HasKey(const Mode &m, CFStringRef key) {
-  return key && m.dict && CFDictionaryGetValue(m.dict, key) != nullptr;
-}
+bool HasKey(const Mode &m, CFStringRef key) { return key && m.dict && CFDictionaryGetValue(m.dict, key) != nullptr; }
 
 // Best mode: the smallest mode of the depth at least as large as asked (nearest refresh
 // rate when one is asked), else the same at the next larger depth, else the current mode.
@@ -215,7 +213,8 @@ CFDictionaryRef CGDisplayCurrentMode(CGDirectDisplayID display) {
   return d ? d->mode().dict : nullptr;
 }
 
-CFDictionaryRef CGDisplayBestModeForParameters(CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, boolean_t *exactMatch) {
+CFDictionaryRef CGDisplayBestModeForParameters(CGDirectDisplayID display, size_t bitsPerPixel, size_t width,
+                                               size_t height, boolean_t *exactMatch) {
   QZX_CALL(display, bitsPerPixel, width, height, static_cast<const void *>(exactMatch));
   int32_t code;
   if (QZX_FAULT(code)) {
@@ -225,7 +224,9 @@ CFDictionaryRef CGDisplayBestModeForParameters(CGDirectDisplayID display, size_t
   return Best(display, bitsPerPixel, width, height, -1.0, nullptr, exactMatch);
 }
 
-CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRate(CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, CGRefreshRate refreshRate, boolean_t *exactMatch) {
+CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRate(CGDirectDisplayID display, size_t bitsPerPixel,
+                                                             size_t width, size_t height, CGRefreshRate refreshRate,
+                                                             boolean_t *exactMatch) {
   QZX_CALL(display, bitsPerPixel, width, height, refreshRate, static_cast<const void *>(exactMatch));
   int32_t code;
   if (QZX_FAULT(code)) {
@@ -235,7 +236,10 @@ CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRate(CGDirectDisplayID d
   return Best(display, bitsPerPixel, width, height, refreshRate, nullptr, exactMatch);
 }
 
-CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRateWithProperty(CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, CGRefreshRate refreshRate, CFStringRef property, boolean_t *exactMatch) {
+CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRateWithProperty(CGDirectDisplayID display, size_t bitsPerPixel,
+                                                                         size_t width, size_t height,
+                                                                         CGRefreshRate refreshRate,
+                                                                         CFStringRef property, boolean_t *exactMatch) {
   QZX_CALL(display, bitsPerPixel, width, height, refreshRate, CFArg{property}, static_cast<const void *>(exactMatch));
   int32_t code;
   if (QZX_FAULT(code)) {
@@ -289,13 +293,13 @@ CGError CGDisplaySetDisplayMode(CGDirectDisplayID display, CGDisplayModeRef mode
 }  // extern "C"
 
 // One accessor of a mode object: the default for null or under a fault.
-#define QZX_MODE_GETTER(Type, Name, def, expr)           \
-  Type Name(CGDisplayModeRef mode) {                     \
-    QZX_CALL(CFArg{mode});                               \
-    int32_t code;                                        \
-    if (QZX_FAULT(code)) return def;                     \
-    const ModeRec *r = RecordOf<ModeRec>(mode, kMode);   \
-    return r ? static_cast<Type>(expr) : def;            \
+#define QZX_MODE_GETTER(Type, Name, def, expr)         \
+  Type Name(CGDisplayModeRef mode) {                   \
+    QZX_CALL(CFArg{mode});                             \
+    int32_t code;                                      \
+    if (QZX_FAULT(code)) return def;                   \
+    const ModeRec *r = RecordOf<ModeRec>(mode, kMode); \
+    return r ? static_cast<Type>(expr) : def;          \
   }
 
 extern "C" {

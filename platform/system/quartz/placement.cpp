@@ -50,8 +50,10 @@ Box Place(Box want, const std::vector<Box> &placed) {
   for (const Box &p : placed) {
     int64_t cy = Clamp(want.y, p.y - want.h + 1, p.y + p.h - 1);
     int64_t cx = Clamp(want.x, p.x - want.w + 1, p.x + p.w - 1);
-    const Box cands[4] = {{p.x + p.w, cy, want.w, want.h}, {p.x - want.w, cy, want.w, want.h},
-                          {cx, p.y + p.h, want.w, want.h}, {cx, p.y - want.h, want.w, want.h}};
+    const Box cands[4] = {{p.x + p.w, cy, want.w, want.h},
+                          {p.x - want.w, cy, want.w, want.h},
+                          {cx, p.y + p.h, want.w, want.h},
+                          {cx, p.y - want.h, want.w, want.h}};
     for (const Box &c : cands) {
       double dx = double(c.x - want.x), dy = double(c.y - want.y), dist = dx * dx + dy * dy;
       if (dist < bestDist && Valid(c, placed)) {
@@ -147,7 +149,8 @@ void ApplyChanges(Level level, const std::vector<Change> &changes) {
   for (Display &d : Sys().displays)
     if (&d != m && std::find(moved.begin(), moved.end(), d.id) == moved.end()) order.push_back(&d);
   for (uint32_t id : moved)
-    if (Display *d = Find(id); d && d != m && std::find(order.begin(), order.end(), d) == order.end()) order.push_back(d);
+    if (Display *d = Find(id); d && d != m && std::find(order.begin(), order.end(), d) == order.end())
+      order.push_back(d);
   std::vector<Box> placed;
   for (Display *d : order) {
     Arrangement &a = At(*d, level);

@@ -41,7 +41,8 @@ std::map<std::string, Entry> &Calls() {
 bool Exports(const char *name) {
   static void *self = [] {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&SimCountsCalls), &info) || !info.dli_fname) return static_cast<void *>(nullptr);
+    if (!dladdr(reinterpret_cast<void *>(&SimCountsCalls), &info) || !info.dli_fname)
+      return static_cast<void *>(nullptr);
     return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
   }();
   return self && dlsym(self, name);
@@ -86,8 +87,7 @@ Arg::Arg(const void *p) {
 }
 Arg::Arg(CGPoint p) : text(ShortestFloat(p.x, true) + ", " + ShortestFloat(p.y, true)) {}
 Arg::Arg(CGSize s) : text(ShortestFloat(s.width, true) + ", " + ShortestFloat(s.height, true)) {}
-Arg::Arg(CGRect r)
-    : text(Arg(r.origin).text + ", " + Arg(r.size).text) {}
+Arg::Arg(CGRect r) : text(Arg(r.origin).text + ", " + Arg(r.size).text) {}
 Arg::Arg(CFArg v) : text(CFText(v.value)) {}
 
 void LogCall(const char *function, std::initializer_list<Arg> args) {

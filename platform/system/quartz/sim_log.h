@@ -53,7 +53,7 @@ std::string ShortestFloat(double v, bool single);
 // The benchmark build keeps no call log: the arguments are neither written out nor kept.
 #define QZX_CALL(...) ::qzx_cf::SystemEntry qzx_entry_
 #else
-#define QZX_CALL(...)             \
+#define QZX_CALL(...)               \
   ::qzx_cf::SystemEntry qzx_entry_; \
   ::qzx_quartz::LogCall(__func__, {__VA_ARGS__})
 #endif

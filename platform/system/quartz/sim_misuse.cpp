@@ -27,46 +27,38 @@ struct Log {
   std::string reply;  // the text a reader gets, valid until the next Sim call
 };
 
-Log &TheLog()
-{
+Log &TheLog() {
   static Log *log = new Log;
   return *log;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" void SimRecordMisuse(const char *what, const char *function, const void *object)
-{
+extern "C" void SimRecordMisuse(const char *what, const char *function, const void *object) {
   char address[32];
   std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(object));
-  std::string line = std::string(what ? what : "misuse") + " in " + (function ? function : "?") +
-                     " (" + address + ")";
+  std::string line = std::string(what ? what : "misuse") + " in " + (function ? function : "?") + " (" + address + ")";
   Log &log = TheLog();
   std::lock_guard<std::mutex> guard(log.lock);
-  if (log.records.size() < kKeptRecords)
-    log.records.push_back(std::move(line));
+  if (log.records.size() < kKeptRecords) log.records.push_back(std::move(line));
   ++log.count;
 }
 
-extern "C" int SimMisuseCount(void)
-{
+extern "C" int SimMisuseCount(void) {
   Log &log = TheLog();
   std::lock_guard<std::mutex> guard(log.lock);
   return static_cast<int>(log.count);
 }
 
-extern "C" const char *SimMisuseRecord(int index)
-{
+extern "C" const char *SimMisuseRecord(int index) {
   Log &log = TheLog();
   std::lock_guard<std::mutex> guard(log.lock);
-  if (index < 0 || static_cast<size_t>(index) >= log.count)
-    return nullptr;
+  if (index < 0 || static_cast<size_t>(index) >= log.count) return nullptr;
   log.reply = static_cast<size_t>(index) < log.records.size() ? log.records[static_cast<size_t>(index)] : kNotKept;
   return log.reply.c_str();
 }
 
-extern "C" void SimClearMisuse(void)
-{
+extern "C" void SimClearMisuse(void) {
   Log &log = TheLog();
   std::lock_guard<std::mutex> guard(log.lock);
   log.records.clear();

@@ -61,8 +61,7 @@ std::vector<const Display *> OnlineOrdered() {
   std::vector<const Display *> out;
   for (const Display &d : Sys().displays)
     if (IsOnline(d)) out.push_back(&d);
-  std::stable_partition(out.begin(), out.end(),
-                        [](const Display *d) { return d->id == Sys().mainID; });
+  std::stable_partition(out.begin(), out.end(), [](const Display *d) { return d->id == Sys().mainID; });
   return out;
 }
 

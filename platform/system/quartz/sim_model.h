@@ -14,21 +14,21 @@ namespace qzx_quartz {
 
 // One display mode; sizes in points and in pixels.
 struct Mode {
-  int32_t id = 0;             // IODisplayModeID, unique within the display
+  int32_t id = 0;  // IODisplayModeID, unique within the display
   uint32_t width = 0, height = 0;
   uint32_t pixelWidth = 0, pixelHeight = 0;
   uint32_t bitsPerPixel = 32;
   double refresh = 0.0;
   uint32_t ioFlags = 0;
-  bool usable = true;         // usable for the desktop GUI
+  bool usable = true;              // usable for the desktop GUI
   CFDictionaryRef dict = nullptr;  // the system-owned legacy dictionary of this mode
 };
 
 // The part of a display that a configuration level keeps.
 struct Arrangement {
   int32_t x = 0, y = 0;
-  size_t mode = 0;            // index into Display::modes
-  uint32_t mirrorOf = 0;      // master of the hardware mirror set, 0 none
+  size_t mode = 0;        // index into Display::modes
+  uint32_t mirrorOf = 0;  // master of the hardware mirror set, 0 none
   bool stereo = false;
 };
 
@@ -36,7 +36,7 @@ struct Display {
   uint32_t id = 0;
   std::string name;
   bool builtin = false;
-  bool plugged = true;        // connected
+  bool plugged = true;  // connected
   bool asleep = false;
   bool alwaysMirrored = false;
   bool stereoCapable = false;
@@ -50,7 +50,7 @@ struct Display {
   std::vector<Mode> modes;
   CFArrayRef modeArray = nullptr;  // system-owned array of the legacy dictionaries
 
-  Arrangement now;            // what the display shows
+  Arrangement now;  // what the display shows
   Arrangement session, permanent;
   size_t modeAtCapture = 0;
 
@@ -58,11 +58,11 @@ struct Display {
   uint32_t captureOptions = 0;
   uint32_t shieldingID = 0;
   CGContextRef context = nullptr;  // system-owned while captured
-  uint32_t rotation = 0;      // degrees clockwise
+  uint32_t rotation = 0;           // degrees clockwise
   uint32_t lastProbe = 0;
 
   float formula[9] = {0, 1, 1, 0, 1, 1, 0, 1, 1};
-  std::vector<float> table[3];     // set by table; empty while the formula rules
+  std::vector<float> table[3];  // set by table; empty while the formula rules
 
   const Mode &mode() const { return modes[now.mode]; }
   io_service_t service() const { return 0x5000u + unit; }
@@ -75,7 +75,7 @@ struct System {
   float cursorX = 0, cursorY = 0;
   int32_t mouseDX = 0, mouseDY = 0;
   uint32_t nextWindowID = 1000;
-  int lastCommitLevel = -1;   // option of the last completed configuration, -1 before any
+  int lastCommitLevel = -1;             // option of the last completed configuration, -1 before any
   CFArrayRef emptyModeArray = nullptr;  // system-owned, what an emptied mode list gives
 };
 
@@ -83,12 +83,12 @@ struct System {
 std::recursive_mutex &Lock();
 System &Sys();
 
-Display *Find(uint32_t id);              // any display of the layout, plugged or not
-Display *FindOnline(uint32_t id);        // connected
+Display *Find(uint32_t id);        // any display of the layout, plugged or not
+Display *FindOnline(uint32_t id);  // connected
 Display *FindByService(io_service_t service);
 bool IsOnline(const Display &d);
-bool IsActive(const Display &d);         // connected, awake, drawable
-CGRect Bounds(const Display &d);         // global, in points
+bool IsActive(const Display &d);               // connected, awake, drawable
+CGRect Bounds(const Display &d);               // global, in points
 std::vector<const Display *> OnlineOrdered();  // main first, then layout order
 
 // The largest layout text, in bytes; a file is read no further than this.

@@ -81,7 +81,10 @@ typedef CFComparisonResult (*CFComparatorFunction)(const void *val1, const void 
 
 enum { kCFNotFound = -1 };
 
-typedef struct { CFIndex location; CFIndex length; } CFRange;
+typedef struct {
+  CFIndex location;
+  CFIndex length;
+} CFRange;
 static inline CFRange CFRangeMake(CFIndex loc, CFIndex len) {
   CFRange range;
   range.location = loc;

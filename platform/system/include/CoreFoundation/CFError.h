@@ -17,7 +17,8 @@ CF_EXPORT const CFStringRef kCFErrorLocalizedDescriptionKey;
 
 CF_EXPORT CFTypeID CFErrorGetTypeID(void);
 /* Null for a null domain. */
-CF_EXPORT CFErrorRef CFErrorCreate(CFAllocatorRef allocator, CFStringRef domain, CFIndex code, CFDictionaryRef userInfo);
+CF_EXPORT CFErrorRef CFErrorCreate(CFAllocatorRef allocator, CFStringRef domain, CFIndex code,
+                                   CFDictionaryRef userInfo);
 CF_EXPORT CFStringRef CFErrorGetDomain(CFErrorRef err);
 CF_EXPORT CFIndex CFErrorGetCode(CFErrorRef err);
 CF_EXPORT CFDictionaryRef CFErrorCopyUserInfo(CFErrorRef err);

@@ -31,7 +31,8 @@ typedef struct __CFSet *CFMutableSetRef;
 CF_EXPORT CFTypeID CFSetGetTypeID(void);
 CF_EXPORT CFSetRef CFSetCreate(CFAllocatorRef allocator, const void **values, CFIndex numValues,
                                const CFSetCallBacks *callBacks);
-CF_EXPORT CFMutableSetRef CFSetCreateMutable(CFAllocatorRef allocator, CFIndex capacity, const CFSetCallBacks *callBacks);
+CF_EXPORT CFMutableSetRef CFSetCreateMutable(CFAllocatorRef allocator, CFIndex capacity,
+                                             const CFSetCallBacks *callBacks);
 CF_EXPORT CFIndex CFSetGetCount(CFSetRef theSet);
 CF_EXPORT Boolean CFSetContainsValue(CFSetRef theSet, const void *value);
 CF_EXPORT const void *CFSetGetValue(CFSetRef theSet, const void *value);

@@ -47,11 +47,16 @@ enum { kCGCaptureNoOptions = 0, kCGCaptureNoFill = 1 };
 
 /* Lists: at most maxDisplays IDs are written, the count is the number written; a null
  * array only counts. */
-CG_EXTERN CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID *activeDisplays, uint32_t *displayCount);
-CG_EXTERN CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID *onlineDisplays, uint32_t *displayCount);
-CG_EXTERN CGError CGGetDisplaysWithPoint(CGPoint point, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount);
-CG_EXTERN CGError CGGetDisplaysWithRect(CGRect rect, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount);
-CG_EXTERN CGError CGGetDisplaysWithOpenGLDisplayMask(CGOpenGLDisplayMask mask, uint32_t maxDisplays, CGDirectDisplayID *displays, uint32_t *matchingDisplayCount);
+CG_EXTERN CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID *activeDisplays,
+                                         uint32_t *displayCount);
+CG_EXTERN CGError CGGetOnlineDisplayList(uint32_t maxDisplays, CGDirectDisplayID *onlineDisplays,
+                                         uint32_t *displayCount);
+CG_EXTERN CGError CGGetDisplaysWithPoint(CGPoint point, uint32_t maxDisplays, CGDirectDisplayID *displays,
+                                         uint32_t *matchingDisplayCount);
+CG_EXTERN CGError CGGetDisplaysWithRect(CGRect rect, uint32_t maxDisplays, CGDirectDisplayID *displays,
+                                        uint32_t *matchingDisplayCount);
+CG_EXTERN CGError CGGetDisplaysWithOpenGLDisplayMask(CGOpenGLDisplayMask mask, uint32_t maxDisplays,
+                                                     CGDirectDisplayID *displays, uint32_t *matchingDisplayCount);
 CG_EXTERN CGDirectDisplayID CGMainDisplayID(void);
 CG_EXTERN CGOpenGLDisplayMask CGDisplayIDToOpenGLDisplayMask(CGDirectDisplayID display);
 CG_EXTERN CGDirectDisplayID CGOpenGLDisplayMaskToDisplayID(CGOpenGLDisplayMask mask);
@@ -61,8 +66,8 @@ CG_EXTERN CGRect CGDisplayBounds(CGDirectDisplayID display);
 CG_EXTERN size_t CGDisplayPixelsWide(CGDirectDisplayID display);
 CG_EXTERN size_t CGDisplayPixelsHigh(CGDirectDisplayID display);
 CG_EXTERN CGSize CGDisplayScreenSize(CGDirectDisplayID display);
-CG_EXTERN double CGDisplayRotation(CGDirectDisplayID display);  /* 10.5 on */
-CG_EXTERN CGColorSpaceRef CGDisplayCopyColorSpace(CGDirectDisplayID display);  /* 10.5 on */
+CG_EXTERN double CGDisplayRotation(CGDirectDisplayID display);                /* 10.5 on */
+CG_EXTERN CGColorSpaceRef CGDisplayCopyColorSpace(CGDirectDisplayID display); /* 10.5 on */
 CG_EXTERN boolean_t CGDisplayUsesOpenGLAcceleration(CGDirectDisplayID display);
 CG_EXTERN boolean_t CGDisplayIsActive(CGDirectDisplayID display);
 CG_EXTERN boolean_t CGDisplayIsAsleep(CGDirectDisplayID display);
@@ -81,7 +86,8 @@ CG_EXTERN uint32_t CGDisplayModelNumber(CGDirectDisplayID display);
 CG_EXTERN uint32_t CGDisplaySerialNumber(CGDirectDisplayID display);
 CG_EXTERN boolean_t CGDisplayCanSetPalette(CGDirectDisplayID display);
 CG_EXTERN io_service_t CGDisplayIOServicePort(CGDirectDisplayID display);
-CG_EXTERN CGError CGDisplaySetStereoOperation(CGDirectDisplayID display, boolean_t stereo, boolean_t forceBlueLine, uint32_t option);
+CG_EXTERN CGError CGDisplaySetStereoOperation(CGDirectDisplayID display, boolean_t stereo, boolean_t forceBlueLine,
+                                              uint32_t option);
 
 /* Capture. */
 CG_EXTERN CGError CGDisplayCapture(CGDirectDisplayID display);
@@ -93,7 +99,7 @@ CG_EXTERN CGError CGReleaseAllDisplays(void);
 CG_EXTERN boolean_t CGDisplayIsCaptured(CGDirectDisplayID display);
 CG_EXTERN CGWindowID CGShieldingWindowID(CGDirectDisplayID display);
 CG_EXTERN CGWindowLevel CGShieldingWindowLevel(void);
-CG_EXTERN CGContextRef CGDisplayGetDrawingContext(CGDirectDisplayID display);  /* system-owned */
+CG_EXTERN CGContextRef CGDisplayGetDrawingContext(CGDirectDisplayID display); /* system-owned */
 
 /* Images, in pixels (10.6 on). The rectangle is display-local, in points. */
 CG_EXTERN CGImageRef CGDisplayCreateImage(CGDirectDisplayID display);
@@ -105,14 +111,21 @@ CG_EXTERN CGError CGDisplayShowCursor(CGDirectDisplayID display);
 CG_EXTERN CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point);
 CG_EXTERN void CGGetLastMouseDelta(int32_t *deltaX, int32_t *deltaY);
 CG_EXTERN uint32_t CGDisplayBeamPosition(CGDirectDisplayID display);
-CG_EXTERN CGError CGDisplayWaitForBeamPositionOutsideLines(CGDirectDisplayID display, uint32_t upperScanLine, uint32_t lowerScanLine);
+CG_EXTERN CGError CGDisplayWaitForBeamPositionOutsideLines(CGDirectDisplayID display, uint32_t upperScanLine,
+                                                           uint32_t lowerScanLine);
 
 /* Legacy dictionary modes; the system owns the dictionaries and the array. */
 CG_EXTERN CFArrayRef CGDisplayAvailableModes(CGDirectDisplayID display);
 CG_EXTERN CFDictionaryRef CGDisplayCurrentMode(CGDirectDisplayID display);
-CG_EXTERN CFDictionaryRef CGDisplayBestModeForParameters(CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, boolean_t *exactMatch);
-CG_EXTERN CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRate(CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, CGRefreshRate refreshRate, boolean_t *exactMatch);
-CG_EXTERN CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRateWithProperty(CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, CGRefreshRate refreshRate, CFStringRef property, boolean_t *exactMatch);
+CG_EXTERN CFDictionaryRef CGDisplayBestModeForParameters(CGDirectDisplayID display, size_t bitsPerPixel, size_t width,
+                                                         size_t height, boolean_t *exactMatch);
+CG_EXTERN CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRate(CGDirectDisplayID display, size_t bitsPerPixel,
+                                                                       size_t width, size_t height,
+                                                                       CGRefreshRate refreshRate,
+                                                                       boolean_t *exactMatch);
+CG_EXTERN CFDictionaryRef CGDisplayBestModeForParametersAndRefreshRateWithProperty(
+    CGDirectDisplayID display, size_t bitsPerPixel, size_t width, size_t height, CGRefreshRate refreshRate,
+    CFStringRef property, boolean_t *exactMatch);
 CG_EXTERN CGError CGDisplaySwitchToMode(CGDirectDisplayID display, CFDictionaryRef mode);
 
 /* Mode objects (CF type, 10.6 on; the pixel sizes 10.8 on). */
@@ -120,8 +133,8 @@ CG_EXTERN CFArrayRef CGDisplayCopyAllDisplayModes(CGDirectDisplayID display, CFD
 CG_EXTERN CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID display);
 CG_EXTERN CGError CGDisplaySetDisplayMode(CGDirectDisplayID display, CGDisplayModeRef mode, CFDictionaryRef options);
 CG_EXTERN CFTypeID CGDisplayModeGetTypeID(void);
-CG_EXTERN CGDisplayModeRef CGDisplayModeRetain(CGDisplayModeRef mode);  /* null accepted */
-CG_EXTERN void CGDisplayModeRelease(CGDisplayModeRef mode);             /* null accepted */
+CG_EXTERN CGDisplayModeRef CGDisplayModeRetain(CGDisplayModeRef mode); /* null accepted */
+CG_EXTERN void CGDisplayModeRelease(CGDisplayModeRef mode);            /* null accepted */
 CG_EXTERN size_t CGDisplayModeGetWidth(CGDisplayModeRef mode);
 CG_EXTERN size_t CGDisplayModeGetHeight(CGDisplayModeRef mode);
 CG_EXTERN size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode);

@@ -8,18 +8,17 @@ CG_EXTERN_C_BEGIN
 
 typedef struct _CGDisplayConfigRef *CGDisplayConfigRef;
 typedef uint32_t CGConfigureOption;
-enum {
-  kCGConfigureForAppOnly = 0,
-  kCGConfigureForSession = 1,
-  kCGConfigurePermanently = 2
-};
+enum { kCGConfigureForAppOnly = 0, kCGConfigureForSession = 1, kCGConfigurePermanently = 2 };
 
 CG_EXTERN CGError CGBeginDisplayConfiguration(CGDisplayConfigRef *config);
 CG_EXTERN CGError CGConfigureDisplayOrigin(CGDisplayConfigRef config, CGDirectDisplayID display, int32_t x, int32_t y);
 CG_EXTERN CGError CGConfigureDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CFDictionaryRef mode);
-CG_EXTERN CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display, CGDisplayModeRef mode, CFDictionaryRef options);
-CG_EXTERN CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDisplayID display, boolean_t stereo, boolean_t forceBlueLine);
-CG_EXTERN CGError CGConfigureDisplayMirrorOfDisplay(CGDisplayConfigRef config, CGDirectDisplayID display, CGDirectDisplayID master);
+CG_EXTERN CGError CGConfigureDisplayWithDisplayMode(CGDisplayConfigRef config, CGDirectDisplayID display,
+                                                    CGDisplayModeRef mode, CFDictionaryRef options);
+CG_EXTERN CGError CGConfigureDisplayStereoOperation(CGDisplayConfigRef config, CGDirectDisplayID display,
+                                                    boolean_t stereo, boolean_t forceBlueLine);
+CG_EXTERN CGError CGConfigureDisplayMirrorOfDisplay(CGDisplayConfigRef config, CGDirectDisplayID display,
+                                                    CGDirectDisplayID master);
 CG_EXTERN CGError CGCancelDisplayConfiguration(CGDisplayConfigRef config);
 CG_EXTERN CGError CGCompleteDisplayConfiguration(CGDisplayConfigRef config, CGConfigureOption option);
 CG_EXTERN void CGRestorePermanentDisplayConfiguration(void);
@@ -38,7 +37,8 @@ enum {
   kCGDisplayUnMirrorFlag = (1 << 11),
   kCGDisplayDesktopShapeChangedFlag = (1 << 12)
 };
-typedef void (*CGDisplayReconfigurationCallBack)(CGDirectDisplayID display, CGDisplayChangeSummaryFlags flags, void *userInfo);
+typedef void (*CGDisplayReconfigurationCallBack)(CGDirectDisplayID display, CGDisplayChangeSummaryFlags flags,
+                                                 void *userInfo);
 
 /* The same function may be registered with several user infos; removal matches the pair. */
 CG_EXTERN CGError CGDisplayRegisterReconfigurationCallback(CGDisplayReconfigurationCallBack callback, void *userInfo);

@@ -11,15 +11,15 @@ CG_EXTERN_C_BEGIN
 typedef struct CGImage *CGImageRef;
 
 CG_EXTERN CFTypeID CGImageGetTypeID(void);
-CG_EXTERN CGImageRef CGImageRetain(CGImageRef image);  /* null accepted */
-CG_EXTERN void CGImageRelease(CGImageRef image);       /* null accepted */
+CG_EXTERN CGImageRef CGImageRetain(CGImageRef image); /* null accepted */
+CG_EXTERN void CGImageRelease(CGImageRef image);      /* null accepted */
 CG_EXTERN size_t CGImageGetWidth(CGImageRef image);
 CG_EXTERN size_t CGImageGetHeight(CGImageRef image);
 CG_EXTERN size_t CGImageGetBitsPerComponent(CGImageRef image);
 CG_EXTERN size_t CGImageGetBitsPerPixel(CGImageRef image);
 CG_EXTERN size_t CGImageGetBytesPerRow(CGImageRef image);
-CG_EXTERN CGColorSpaceRef CGImageGetColorSpace(CGImageRef image);      /* borrowed */
-CG_EXTERN CGDataProviderRef CGImageGetDataProvider(CGImageRef image);  /* borrowed */
+CG_EXTERN CGColorSpaceRef CGImageGetColorSpace(CGImageRef image);     /* borrowed */
+CG_EXTERN CGDataProviderRef CGImageGetDataProvider(CGImageRef image); /* borrowed */
 
 CG_EXTERN_C_END
 

@@ -19,10 +19,10 @@ enum {
 enum { kCreateFolder = 1, kDontCreateFolder = 0 };
 
 enum {
-  kFrameworksFolderType = 0x6672616D,      /* 'fram' */
-  kDomainLibraryFolderType = 0x646C6962,   /* 'dlib' */
+  kFrameworksFolderType = 0x6672616D,         /* 'fram' */
+  kDomainLibraryFolderType = 0x646C6962,      /* 'dlib' */
   kApplicationSupportFolderType = 0x61737570, /* 'asup' */
-  kTemporaryFolderType = 0x74656D70        /* 'temp' */
+  kTemporaryFolderType = 0x74656D70           /* 'temp' */
 };
 
 /* Finds (and with kCreateFolder creates) a special folder of a domain or volume. */

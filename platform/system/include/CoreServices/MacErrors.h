@@ -5,16 +5,16 @@
 #include <CoreFoundation/CFBase.h>
 
 enum {
-  nsvErr = -35,     /* no such volume */
-  ioErr = -36,      /* I/O error */
-  bdNamErr = -37,   /* bad file name */
-  fnfErr = -43,     /* file not found */
-  wPrErr = -44,     /* volume locked */
-  dupFNErr = -48,   /* file already exists */
-  paramErr = -50,   /* bad parameter */
-  permErr = -54,    /* permission denied */
+  nsvErr = -35,   /* no such volume */
+  ioErr = -36,    /* I/O error */
+  bdNamErr = -37, /* bad file name */
+  fnfErr = -43,   /* file not found */
+  wPrErr = -44,   /* volume locked */
+  dupFNErr = -48, /* file already exists */
+  paramErr = -50, /* bad parameter */
+  permErr = -54,  /* permission denied */
   memFullErr = -108,
-  dirNFErr = -120,  /* directory not found */
+  dirNFErr = -120, /* directory not found */
   afpAccessDenied = -5000,
   errFSBadFSRef = -1401,
   errFSBadBuffer = -1404,

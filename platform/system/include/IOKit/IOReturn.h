@@ -4,10 +4,10 @@
 
 #include <IOKit/IOTypes.h>
 
-#define kIOReturnSuccess     ((IOReturn)0)
-#define kIOReturnError       ((IOReturn)0xE00002BC)
+#define kIOReturnSuccess ((IOReturn)0)
+#define kIOReturnError ((IOReturn)0xE00002BC)
 #define kIOReturnBadArgument ((IOReturn)0xE00002C2)
 #define kIOReturnUnsupported ((IOReturn)0xE00002C7)
-#define kIOReturnNotFound    ((IOReturn)0xE00002F0)
+#define kIOReturnNotFound ((IOReturn)0xE00002F0)
 
 #endif

@@ -10,10 +10,7 @@
 extern "C" {
 #endif
 
-enum {
-  kIODisplayMatchingInfo = 0x00000100,
-  kIODisplayOnlyPreferredName = 0x00000200
-};
+enum { kIODisplayMatchingInfo = 0x00000100, kIODisplayOnlyPreferredName = 0x00000200 };
 
 #define kDisplayVendorID "DisplayVendorID"
 #define kDisplayProductID "DisplayProductID"

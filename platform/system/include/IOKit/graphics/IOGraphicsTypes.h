@@ -4,9 +4,7 @@
 
 #include <IOKit/IOTypes.h>
 
-enum {
-  kIOFBSetTransform = 0x00000400
-};
+enum { kIOFBSetTransform = 0x00000400 };
 
 enum {
   kIOScaleSwapAxes = 0x00000010,
