@@ -69,8 +69,8 @@ def run_harness(build, args, out, what):
     """Runs the harness of `build` with `args` under callgrind, its dumps named after `out`;
     the harness's output lines, split at tabs. Ends the run when the harness fails."""
     harness = os.path.join(build, "bench", "qzx_bench")
-    framework = os.path.join(build, "systems", "10.8", "System", "Library", "Frameworks",
-                             "ApplicationServices.framework")
+    with open(os.path.join(build, "bench", "framework_dir.txt")) as f:
+        framework = f.read().strip()  # the newest release's system library, as the build gives it
     command = ["valgrind", "--tool=callgrind", "--compress-strings=no", "--compress-pos=no",
                "--dump-instr=no", "--callgrind-out-file=" + out, harness] + args
     done = subprocess.run(command, env=dict(os.environ, LD_LIBRARY_PATH=framework),

@@ -50,7 +50,8 @@ uintptr_t MemoryOperand(const ucontext_t *context, const uint8_t *code, size_t l
   if (code[0] != 0xFF || ((code[1] >> 3) & 7) != ext) return 0;
   int mod = code[1] >> 6, rm = code[1] & 7;
   int32_t disp = 0;
-  if (mod == 0 && rm == 5 && length == 6) {
+  if (mod == 0 && rm == 5) {  // [disp32], never [ebp]
+    if (length != 6) return 0;
     std::memcpy(&disp, code + 2, 4);
     return uint32_t(disp);
   }
@@ -160,7 +161,9 @@ void Say(const std::string &text) {
   }
 }
 
-// Hands a fault that is not a call of address 0 to the handler that was there before.
+// Hands a fault that is not a call of address 0 to the handler that was there before. A
+// faulting instruction faults again once that handler is back; a signal sent by a process
+// (kill, raise) does not, so it is sent again, and stays pending until this handler returns.
 void PassOn(int signal, siginfo_t *info, void *context) {
   if (gPrevious.sa_flags & SA_SIGINFO) {
     gPrevious.sa_sigaction(signal, info, context);
@@ -170,7 +173,10 @@ void PassOn(int signal, siginfo_t *info, void *context) {
     gPrevious.sa_handler(signal);
     return;
   }
-  sigaction(signal, &gPrevious, nullptr);  // the instruction faults again, and the default ends it
+  bool sent = info->si_code <= 0;  // SI_USER, SI_QUEUE, SI_TKILL: no fault behind it
+  if (sent && gPrevious.sa_handler == SIG_IGN) return;
+  sigaction(signal, &gPrevious, nullptr);
+  if (sent) raise(signal);
 }
 
 void OnFault(int signal, siginfo_t *info, void *raw) {

@@ -32,4 +32,26 @@ if [ "$status" = 0 ] || [ "$status" = 3 ] || printf '%s' "$out" | grep -q 'the p
   printf 'for ReadNull: expected the fault to end the run as before, got status %s and: %s\n' "$status" "$out"
   failed=1
 fi
+# A SIGSEGV that another process sends ends the run as it always did: the handler, finding no
+# call of address 0, hands it on rather than letting the script go on.
+"$plughost" --no-siblings --plugin "$plugin" -e 'While True : Wend' >/dev/null 2>&1 &
+pid=$!
+sleep 1
+kill -SEGV "$pid"
+waited=0
+while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 50 ]; do
+  sleep 0.2
+  waited=$((waited + 1))
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  echo 'a SIGSEGV sent by kill: the run went on'
+  failed=1
+fi
+wait "$pid"
+status=$?
+if [ "$status" = 0 ] || [ "$status" = 3 ]; then
+  printf 'a SIGSEGV sent by kill: expected the run to end as before, got status %s\n' "$status"
+  failed=1
+fi
 exit $failed
