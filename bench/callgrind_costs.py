@@ -65,12 +65,19 @@ class Dump:
                     self.summary = int(line.split()[1])
 
 
+def newest_release(build):
+    """The newest release that `build` made a system library for (its systems/ folders)."""
+    return max(os.listdir(os.path.join(build, "systems")),
+               key=lambda release: tuple(int(part) for part in release.split(".")))
+
+
 def run_harness(build, args, out, what):
-    """Runs the harness of `build` with `args` under callgrind, its dumps named after `out`;
-    the harness's output lines, split at tabs. Ends the run when the harness fails."""
+    """Runs the harness of `build` with `args` under callgrind on the newest release, its dumps
+    named after `out`; the harness's output lines, split at tabs. Ends the run when the harness
+    fails."""
     harness = os.path.join(build, "bench", "qzx_bench")
-    framework = os.path.join(build, "systems", "10.8", "System", "Library", "Frameworks",
-                             "ApplicationServices.framework")
+    framework = os.path.join(build, "systems", newest_release(build), "System", "Library",
+                             "Frameworks", "ApplicationServices.framework")
     command = ["valgrind", "--tool=callgrind", "--compress-strings=no", "--compress-pos=no",
                "--dump-instr=no", "--callgrind-out-file=" + out, harness] + args
     done = subprocess.run(command, env=dict(os.environ, LD_LIBRARY_PATH=framework),
