@@ -66,8 +66,9 @@ class Dump:
 
 
 def run_harness(build, args, out, what):
-    """Runs the harness of `build` with `args` under callgrind, its dumps named after `out`;
-    the harness's output lines, split at tabs. Ends the run when the harness fails."""
+    """Runs the harness of `build` with `args` under callgrind on the newest release, its dumps
+    named after `out`; the harness's output lines, split at tabs. Ends the run when the harness
+    fails."""
     harness = os.path.join(build, "bench", "qzx_bench")
     with open(os.path.join(build, "bench", "framework_dir.txt")) as f:
         framework = f.read().strip()  # the newest release's system library, as the build gives it

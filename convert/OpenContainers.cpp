@@ -35,7 +35,10 @@ static uint32_t SlotOf(const void *container)
     return slot;
 }
 
-// Empties `slot`, moving back each later entry of the run whose search would pass it.
+// Empties `slot`, moving back each later entry of the run whose search would pass it. The
+// containers leave in the reverse order of entering, so no entry moves today: each one left
+// was placed before the leaving one, while this slot was free. The shift keeps the set sound
+// for any order.
 static void RemoveSlot(uint32_t slot)
 {
     uint32_t hole = slot;

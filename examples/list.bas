@@ -11,8 +11,10 @@
 ' Simulator.SystemVersion; on a Mac that is the system version.
 
 Dim release As String = Simulator.SystemVersion
-Dim hasRotation As Boolean = release >= "10.5"
-Dim hasPixelSizes As Boolean = release >= "10.8"
+' Releases compare by their minor number, as numbers ("10.10" comes after "10.9").
+Dim minor As Integer = Val(Mid(release, 4))
+Dim hasRotation As Boolean = minor >= 5
+Dim hasPixelSizes As Boolean = minor >= 8
 
 ' IDs and serial numbers are unsigned 32-bit; the Integer members show 2^31 and up as negative.
 Function Unsigned(n As Integer) As String

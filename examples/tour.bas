@@ -286,7 +286,7 @@ Print "-- Rotation of the main display --"
 Print "SetRotation(90): " + Str(main.SetRotation(90)) + ", Rotation " + Str(main.Rotation) + ", now " + SizeText(main) + " points"
 Print "SetRotation(45): " + Str(main.SetRotation(45)) + ", Rotation " + Str(main.Rotation) + " (45 is not a quarter turn: it asks for 0)"
 Call main.SetRotation(0)
-If Simulator.SystemVersion < "10.5" Then Print "(Rotation reads 0 before 10.5, which brings CGDisplayRotation)"
+If Val(Mid(Simulator.SystemVersion, 4)) < 5 Then Print "(Rotation reads 0 before 10.5, which brings CGDisplayRotation)"
 Print ""
 
 ' ---- 8. Capture, the cursor and the beam ----

@@ -24,12 +24,6 @@ bool ReadCommandRecord(const ImageFile &image, uint64_t offset, const macho::Loa
   return lc.cmdsize >= sizeof(T) && ReadRecord(image, offset, out);
 }
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
-
 bool ReadSegment(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc, std::string *error) {
   macho::SegmentCommand cmd;
   if (!ReadCommandRecord(*image, offset, lc, &cmd) ||
@@ -93,7 +87,7 @@ bool CheckDyldInfo(const ImageFile &image, const macho::DyldInfoCommand &cmd) {
 // One load command; false with dyld's message when the release must refuse it.
 bool ReadCommand(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc, const Release &release,
                  std::string *error) {
-  std::string malformed = "malformed load command " + Hex(lc.cmd) + " in " + image->path;
+  std::string malformed = "malformed load command " + HexWord(lc.cmd) + " in " + image->path;
   switch (lc.cmd) {
     case macho::LC_SEGMENT: return ReadSegment(image, offset, lc, error);
     case macho::LC_LOAD_DYLIB:
@@ -124,7 +118,7 @@ bool ReadCommand(ImageFile *image, uint64_t offset, const macho::LoadCommand &lc
     default: break;
   }
   if ((lc.cmd & macho::LC_REQ_DYLD) && !release.KnowsRequiredCommand(lc.cmd)) {
-    *error = "unknown required load command " + Hex(lc.cmd);
+    *error = "unknown required load command " + HexWord(lc.cmd);
     return false;
   }
   if (lc.cmd == macho::LC_SYMTAB || lc.cmd == macho::LC_DYSYMTAB) {
@@ -155,6 +149,12 @@ bool ReadHeader(ImageFile *image, std::string *error) {
 }
 
 }  // namespace
+
+std::string HexWord(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
 
 const uint8_t *ImageFile::At(uint64_t offset, uint64_t size) const {
   if (offset > bytes.size() || size > bytes.size() - offset) return nullptr;

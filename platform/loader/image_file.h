@@ -43,6 +43,9 @@ struct ImageFile {
 // Reads and checks the file at `path`; false with dyld's message in *error.
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error);
 
+// "0x0000081A", as the loader's messages give an address or a load command.
+std::string HexWord(uint32_t value);
+
 }  // namespace qzx_loader
 
 #endif

@@ -7,11 +7,10 @@
 namespace qzx_loader {
 
 bool Release::Parse(const std::string &text, Release *out) {
-  if (text.size() < 4 || text.compare(0, 3, "10.") != 0) return false;
-  char *end = nullptr;
-  long minor = std::strtol(text.c_str() + 3, &end, 10);
-  if (*end != '\0' || minor < 0 || minor > 99) return false;
-  out->minor = (int)minor;
+  if (text.compare(0, 3, "10.") != 0) return false;
+  std::string minor = text.substr(3);
+  if (minor.empty() || minor.size() > 2 || minor.find_first_not_of("0123456789") != std::string::npos) return false;
+  out->minor = std::atoi(minor.c_str());
   out->name = text;
   return true;
 }

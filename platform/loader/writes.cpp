@@ -1,7 +1,5 @@
 #include "writes.h"
 
-#include <cstdio>
-
 namespace qzx_loader {
 namespace {
 
@@ -39,12 +37,6 @@ uint32_t *WordToWrite(const ImageFile &image, const Mapping &mapping, const Segm
 }
 
 }  // namespace
-
-std::string HexWord(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
 
 bool SetTextRelocationWindows(const ImageFile &image, Mapping *mapping, bool open, std::string *error) {
   for (size_t i = 0; i < image.segments.size(); ++i) {

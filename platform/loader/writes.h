@@ -15,9 +15,6 @@
 
 namespace qzx_loader {
 
-// "0x0000081A", as the loader's messages give an address.
-std::string HexWord(uint32_t value);
-
 // Opens, or closes again, the write window of every segment that is not writable, has a
 // section with S_ATTR_LOC_RELOC and a maximum protection that allows writing.
 bool SetTextRelocationWindows(const ImageFile &image, Mapping *mapping, bool open, std::string *error);

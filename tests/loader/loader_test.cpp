@@ -7,6 +7,7 @@
 
 #include "loader_fixture.h"
 #include "macho.h"
+#include "release.h"
 
 namespace loadertest {
 namespace {
@@ -137,6 +138,25 @@ void ExpectBody(const qzx_loader::Image *image) {
 }
 
 TEST(Loader, ReleaseIsTheSystemLibrarys) { EXPECT_EQ(qzx_loader::RunningRelease(), Release()); }
+
+// A release's text is "10." and a minor number of one or two decimal digits, nothing more.
+TEST(Loader, ReleaseText) {
+  const struct {
+    const char *text;
+    int minor;  // -1: refused
+  } cases[] = {
+      {"10.4", 4},   {"10.0", 0},   {"10.99", 99}, {"10.10", 10}, {"10.", -1},  {"10.100", -1}, {"10.+5", -1},
+      {"10.-0", -1}, {"10. 5", -1}, {"10.5 ", -1}, {"10.5a", -1}, {"11.0", -1}, {"10", -1},     {"", -1},
+  };
+  for (const auto &c : cases) {
+    qzx_loader::Release release;
+    bool parsed = qzx_loader::Release::Parse(c.text, &release);
+    EXPECT_EQ(parsed, c.minor >= 0) << c.text;
+    if (!parsed) continue;
+    EXPECT_EQ(release.minor, c.minor) << c.text;
+    EXPECT_EQ(release.name, c.text);
+  }
+}
 
 // Writes the fixture `name` and loads it: the image when `expected` is "", else null after
 // checking that the load fails with `expected` (PATH stands for the file).

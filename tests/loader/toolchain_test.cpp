@@ -13,6 +13,7 @@
 
 #include "loader_fixture.h"
 #include "macho.h"
+#include "release.h"
 
 namespace loadertest {
 namespace {
@@ -220,7 +221,9 @@ TEST(Toolchain, ThePluginsImportSlotsNameTheirImports) {
   EXPECT_GT(named, 50);
   // The screen image and mode object functions arrive with 10.6; the pixel sizes of 10.8 are
   // looked up by name, not imported.
-  EXPECT_EQ(null > 0, qzx_loader::RunningRelease() < "10.6") << "imports the release lacks";
+  qzx_loader::Release release;
+  ASSERT_TRUE(qzx_loader::Release::Parse(qzx_loader::RunningRelease(), &release));
+  EXPECT_EQ(null > 0, release.minor < 6) << "imports the release lacks";
   std::string symbol, holder;
   EXPECT_FALSE(qzx_loader::ImportAt(at(text), &symbol, &holder)) << "code is no import slot";
   EXPECT_FALSE(qzx_loader::ImportAt(0, &symbol, &holder));

@@ -218,10 +218,13 @@ TEST_F(Interp, AHandlerRecursionStopsCleanlyOnEitherThread) {
 }
 
 TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
+  // The refusals name the release loaded.
+  const std::string release = SimSystemVersion();
   struct Case {
     const char *src;
     int status;
-    const char *out, *err;
+    const char *out;
+    std::string err;
   } cases[] = {
       {"Print Simulator.GammaFormula(69733382)\n", 0, "0, 1, 1, 0, 1, 1, 0, 1, 1\n", ""},
       {"Print Simulator.GammaTableSize(69733382), Simulator.GammaTableSize(2587565061)\n", 0, "1024\t256\n", ""},
@@ -237,16 +240,16 @@ TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
       // A name the call log does not count would read 0 and "" whatever happened: refused, when
       // written out before the first line (a slip, or a function outside the log on every release).
       {"Print Simulator.CallCount(\"CGDisplayBoundz\")\n", 2, "",
-       "t.bas:1:27: Simulator.CallCount: CGDisplayBoundz is no system function of 10.8 whose calls are counted; did "
-       "you mean CGDisplayBounds?\n"},
+       "t.bas:1:27: Simulator.CallCount: CGDisplayBoundz is no system function of " + release +
+           " whose calls are counted; did you mean CGDisplayBounds?\n"},
       {"Print Simulator.LastArgs(\"CFRelease\")\n", 2, "",
-       "t.bas:1:26: Simulator.LastArgs: CFRelease is no system function of 10.8 whose calls are counted\n"},
+       "t.bas:1:26: Simulator.LastArgs: CFRelease is no system function of " + release + " whose calls are counted\n"},
       {"Print Simulator.CallCount(\"NoSuchFunction\")\n", 1, "",
-       "t.bas:1: Simulator.CallCount(function As String) As Integer: NoSuchFunction is no system function of 10.8 "
-       "whose calls are counted\n"},
+       "t.bas:1: Simulator.CallCount(function As String) As Integer: NoSuchFunction is no system function of " +
+           release + " whose calls are counted\n"},
       {"Print Simulator.LastArgs(\"CGDisplay\" + \"Boundz\")\n", 1, "",
-       "t.bas:1: Simulator.LastArgs(function As String) As String: CGDisplayBoundz is no system function of 10.8 "
-       "whose calls are counted; did you mean CGDisplayBounds?\n"},
+       "t.bas:1: Simulator.LastArgs(function As String) As String: CGDisplayBoundz is no system function of " +
+           release + " whose calls are counted; did you mean CGDisplayBounds?\n"},
       {"Print Simulator.CallCount(\"CGDisplayBounds\"), Simulator.LastArgs(\"CGDisplayRotation\") = \"\"\n", 0,
        "0\tTrue\n", ""},
       // Plug and Unplug of a display already so would announce nothing.

@@ -101,7 +101,7 @@ Assert CGDisplayQZX.CaptureAllDisplaysWithOptions(CGDisplayQZX.kCGCaptureNoFill)
 Assert CGDisplayQZX.ReleaseAllDisplays = 0
 Assert main.SetRotation(-90) = 0
 Assert InStr(Simulator.LastArgs("IOServiceRequestProbe"), "5243904") > 0, "-90 degrees sends the 270 option"
-If Simulator.SystemVersion < "10.5" Then
+If Val(Mid(Simulator.SystemVersion, 4)) < 5 Then
   Assert main.Rotation = 0.0, "no CGDisplayRotation before 10.5"
 End If
 

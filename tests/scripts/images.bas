@@ -4,8 +4,7 @@
 
 Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
 Dim studio As CGDisplayQZX = CGDisplayQZX.GetActiveDisplayList(1)
-Dim release As String = Simulator.SystemVersion
-Dim modern As Boolean = release >= "10.6"
+Dim modern As Boolean = Val(Mid(Simulator.SystemVersion, 4)) >= 6
 
 ' The nil rectangle is checked before the function's presence.
 Dim caught As String = ""

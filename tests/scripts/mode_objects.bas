@@ -1,6 +1,7 @@
 ' Mode objects as host code uses them, on every release: absent before 10.6; on 10.6 the
 ' pixel accessors give points; on 10.8 (a built application) a HiDPI mode has twice the pixels.
 Dim release As String = Simulator.SystemVersion
+Dim minor As Integer = Val(Mid(release, 4))  ' 10.minor, compared as a number
 Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
 Dim cfStart As Integer = Simulator.LiveCFObjects
 
@@ -10,7 +11,7 @@ Assert empty.Handle = 0, "Handle of a new mode object"
 Assert empty.Width = 0 And empty.PixelWidth = 0 And empty.RefreshRate = 0, "defaults"
 Assert Not empty.IsUsableForDesktopGUI, "not usable"
 
-If release < "10.6" Then
+If minor < 6 Then
   Dim none() As CGDisplayModeQZX = main.AllDisplayModes
   Assert UBound(none) = -1, "no modes before 10.6"
   Assert main.DisplayMode = Nil, "no current mode before 10.6"
@@ -19,7 +20,7 @@ Else
   Dim current As CGDisplayModeQZX = main.DisplayMode
   Assert current IsA CGDisplayModeQZX, "DisplayMode"
   Assert current.Width = 1440 And current.Height = 900, "points " + Str(current.Width)
-  If release >= "10.8" Then
+  If minor >= 8 Then
     Assert current.PixelWidth = 2880 And current.PixelHeight = 1800, "pixels " + Str(current.PixelWidth)
   Else
     Assert current.PixelWidth = 1440 And current.PixelHeight = 900, "pixels are points on " + release

@@ -7,6 +7,6 @@ Assert main.ColorSpace = Nil
 Assert main.PixelsWide = 1440
 Dim l() As CGDisplayQZX = CGDisplayQZX.GetOnlineDisplayList
 Assert UBound(l) = 3
-If Simulator.SystemVersion >= "10.6" Then
+If Val(Mid(Simulator.SystemVersion, 4)) >= 6 Then
   Assert main.CreateImage = Nil, "the image wrapper cannot be made"
 End If

@@ -10,7 +10,7 @@ Assert studio.Bounds.X = -2560 And projector.MirrorsDisplay.Handle = 0
 Assert studio.SwitchToMode(studio.AvailableModes(2)) = 0
 Assert studio.PixelsWide = 1920
 Dim main As CGDisplayQZX = CGDisplayQZX.MainDisplay
-If Simulator.SystemVersion >= "10.6" Then
+If Val(Mid(Simulator.SystemVersion, 4)) >= 6 Then
   Assert main.SetDisplayMode(main.AllDisplayModes(2)) = 0
   Assert main.PixelsWide = 1280, Str(main.PixelsWide)
 End If

@@ -136,7 +136,7 @@ TEST_F(SimTest, FailNextRefusesFunctionsThatCannotFail) {
 // The log counts every Quartz and IOKit function the release exports and the CF and File
 // Manager functions that take faults; nothing else, so a name it does not count is known.
 TEST_F(SimTest, CountsCallsNamesWhatTheLogCounts) {
-  const bool has106 = std::string(SimSystemVersion()) >= "10.6";
+  const bool has106 = SystemAtLeast("10.6");
   const struct {
     const char *function;
     int counted;
