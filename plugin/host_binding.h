@@ -13,16 +13,18 @@
  * start, when there is no resolver to ask. */
 bool ResolveHostEntry(const char *hostName, void **address);
 
+/* Both macros take a row of host_entries.def. */
+
 /* Declares the slot gHost<name>, of type Host<name>Fn. Hidden, so that position-independent
  * code reaches it from its own base, without first loading its address. */
-#define DECLARE_HOST_ENTRY(name, Ret, Params) \
-    typedef Ret(*Host##name##Fn) Params;      \
+#define DECLARE_HOST_ENTRY(name, hostName, Ret, Params, Args, missing) \
+    typedef Ret(*Host##name##Fn) Params;                               \
     extern Host##name##Fn gHost##name __attribute__((visibility("hidden")))
 
 /* Defines the slot gHost<name> for the resolver's entry `hostName`, with its binder and its
  * stub; `missing` is the stub's result, `(void)0` for an entry that gives nothing. The stub
- * takes the entry's parameters and uses none, so the files that define slots leave the unused
- * parameter warning out. */
+ * takes the entry's parameters and uses none, so host_entries.cpp leaves the unused parameter
+ * warning out. */
 #define DEFINE_HOST_ENTRY(name, hostName, Ret, Params, Args, missing)                          \
     static Ret HostMissing##name Params                                                        \
     {                                                                                          \

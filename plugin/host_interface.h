@@ -33,50 +33,10 @@ typedef void (*REALArraySetProc)(REALarray array, REALobject value, int32_t inde
 /* Array element inserter (object arrays): insert `value` before `index`. */
 typedef void (*REALArrayInsertProc)(REALarray array, int32_t index, REALobject value);
 
-/* The slots, defined in host_objects.cpp, host_strings.cpp, host_arrays.cpp, host_files.cpp. */
-DECLARE_HOST_ENTRY(RegisterClass, void, (REALclassDefinition *));
-DECLARE_HOST_ENTRY(InRuntime, bool, (void));
-DECLARE_HOST_ENTRY(NewInstance, REALobject, (const char *));
-DECLARE_HOST_ENTRY(LockObject, void, (REALobject));
-DECLARE_HOST_ENTRY(UnlockObject, void, (REALobject));
-DECLARE_HOST_ENTRY(GetClassRef, REALclassRef, (const char *));
-DECLARE_HOST_ENTRY(ObjectIsA, bool, (REALobject, REALclassRef));
-DECLARE_HOST_ENTRY(RaiseException, void, (REALobject));
-DECLARE_HOST_ENTRY(LoadObjectMethod, REALproc, (REALobject, const char *));
-DECLARE_HOST_ENTRY(LoadFrameworkMethod, REALproc, (const char *));
-DECLARE_HOST_ENTRY(GetPropValueInt32, bool, (REALobject, const char *, int32_t *));
-DECLARE_HOST_ENTRY(GetPropValueInt64, bool, (REALobject, const char *, int64_t *));
-DECLARE_HOST_ENTRY(GetPropValueSingle, bool, (REALobject, const char *, float *));
-DECLARE_HOST_ENTRY(GetPropValueDouble, bool, (REALobject, const char *, double *));
-DECLARE_HOST_ENTRY(GetPropValueString, bool, (REALobject, const char *, REALstring *));
-DECLARE_HOST_ENTRY(SetPropValueInt32, bool, (REALobject, const char *, int32_t));
-DECLARE_HOST_ENTRY(SetPropValueString, bool, (REALobject, const char *, REALstring));
-DECLARE_HOST_ENTRY(BuildString, REALstring, (const char *, int32_t));
-DECLARE_HOST_ENTRY(LockString, void, (REALstring));
-DECLARE_HOST_ENTRY(UnlockString, void, (REALstring));
-DECLARE_HOST_ENTRY(GetStringEncoding, uint32_t, (REALstring));
-DECLARE_HOST_ENTRY(SetStringEncoding, void, (REALstring, uint32_t));
-DECLARE_HOST_ENTRY(ConvertString, REALstring, (REALstring, uint32_t));
-DECLARE_HOST_ENTRY(GetStringCFString, CFStringRef, (REALstring, bool));
-DECLARE_HOST_ENTRY(GetStringData, bool, (REALstring, uint32_t, REALstringData *));
-DECLARE_HOST_ENTRY(DisposeStringData, void, (REALstringData *));
-DECLARE_HOST_ENTRY(NewVariantString, REALobject, (REALstring));
-DECLARE_HOST_ENTRY(NewVariantInteger, REALobject, (int32_t));
-DECLARE_HOST_ENTRY(NewVariantInt64, REALobject, (int64_t));
-DECLARE_HOST_ENTRY(NewVariantDouble, REALobject, (double));
-DECLARE_HOST_ENTRY(NewVariantBoolean, REALobject, (bool));
-DECLARE_HOST_ENTRY(CreateArray, REALarray, (int32_t, int32_t));
-DECLARE_HOST_ENTRY(GetArrayUBound, int32_t, (REALarray));
-DECLARE_HOST_ENTRY(ArrayGetProc, REALArrayGetProc, (REALarray));
-DECLARE_HOST_ENTRY(ArraySetProc, REALArraySetProc, (REALarray));
-DECLARE_HOST_ENTRY(ArrayInsertProc, REALArrayInsertProc, (REALarray));
-DECLARE_HOST_ENTRY(MemoryBlockGetPtr, void *, (REALmemoryBlock));
-DECLARE_HOST_ENTRY(MemoryBlockGetSize, int32_t, (REALmemoryBlock));
-DECLARE_HOST_ENTRY(FolderItemFromFSSpec, REALfolderItem, (const FSSpec *));
-DECLARE_HOST_ENTRY(FSSpecFromFolderItem, bool, (FSSpec *, REALfolderItem));
-DECLARE_HOST_ENTRY(FSRefFromFolderItem, bool, (REALfolderItem, FSRef *, HFSUniStr255 *));
-DECLARE_HOST_ENTRY(FolderItemFromParentFSRef, REALfolderItem,
-                   (const FSRef *, const HFSUniStr255 *));
+/* The slots, one for each row of host_entries.def, defined in host_entries.cpp. */
+#define HOST_ENTRY(...) DECLARE_HOST_ENTRY(__VA_ARGS__);
+#include "host_entries.def"
+#undef HOST_ENTRY
 
 /* Start */
 
