@@ -10,9 +10,8 @@
 
 struct EventInstanceEntry {
     REALobject instance;
-    bool live;            // false from the start of the instance's destructor on
-    bool destructorHolds; // the destructor still uses the entry
-    int deliveries;       // the deliveries under way that hold the entry
+    bool released;  // the destructor is done with the entry, which the last delivery frees
+    int deliveries; // the deliveries under way that hold the entry
     EventInstanceEntry *next;
 };
 
@@ -38,7 +37,6 @@ bool AddEventInstance(REALobject instance)
     if (entry == nullptr)
         return false;
     entry->instance = instance;
-    entry->live = true;
     LockEntries();
     entry->next = gEntries;
     gEntries = entry;
@@ -61,7 +59,7 @@ EventInstanceEntry *BeginEventDelivery(REALobject instance)
 void EndEventDelivery(EventInstanceEntry *entry)
 {
     LockEntries();
-    bool unused = --entry->deliveries == 0 && !entry->live && !entry->destructorHolds;
+    bool unused = --entry->deliveries == 0 && entry->released;
     UnlockEntries();
     if (unused)
         FreeMemoryNow(entry);
@@ -74,11 +72,8 @@ EventInstanceEntry *WithdrawEventInstance(REALobject instance)
     while (*link != nullptr && (*link)->instance != instance)
         link = &(*link)->next;
     EventInstanceEntry *entry = *link;
-    if (entry != nullptr) {
+    if (entry != nullptr)
         *link = entry->next;
-        entry->live = false;
-        entry->destructorHolds = true;
-    }
     UnlockEntries();
     return entry;
 }
@@ -100,7 +95,7 @@ void ReleaseEventInstance(EventInstanceEntry *entry, bool awaitDeliveries)
     while (awaitDeliveries && Delivering(entry)) {
     }
     LockEntries();
-    entry->destructorHolds = false;
+    entry->released = true;
     bool unused = entry->deliveries == 0;
     UnlockEntries();
     if (unused)
