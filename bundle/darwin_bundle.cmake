@@ -35,10 +35,11 @@ foreach(key CFBundleName CFBundleExecutable)
   endif()
   set(qzx_${key} ${CMAKE_MATCH_1})
 endforeach()
-set(QZX_BUNDLE_DIR ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle PARENT_SCOPE)
-set(QZX_BUNDLE_EXECUTABLE
-    ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle/Contents/MacOS/${qzx_CFBundleExecutable}
-    PARENT_SCOPE)
+set(bundle ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle)
+set(bundle_dir ${bundle}/Contents)
+set(executable ${bundle_dir}/MacOS/${qzx_CFBundleExecutable})
+set(QZX_BUNDLE_DIR ${bundle} PARENT_SCOPE)
+set(QZX_BUNDLE_EXECUTABLE ${executable} PARENT_SCOPE)
 
 # 1. Link stubs, one set per release of QZX_RELEASES; the bundle links against the newest.
 set(system_exports ${CMAKE_SOURCE_DIR}/platform/system/exports)
@@ -93,11 +94,10 @@ ExternalProject_Add_Step(qzx_darwin_build objects_of_new_postlink
 set(QZX_BUNDLE_LINKED ${linked} PARENT_SCOPE)
 
 # 3. The bundle folder: the plist as it is, the executable in the classic form.
-set(bundle_dir ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle/Contents)
-add_custom_command(OUTPUT ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist
+add_custom_command(OUTPUT ${executable} ${bundle_dir}/Info.plist
   COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}/MacOS
   COMMAND ${CMAKE_COMMAND} -E copy ${qzx_info_plist} ${bundle_dir}/Info.plist
-  COMMAND $<TARGET_FILE:qzx_postlink> ${linked} ${bundle_dir}/MacOS/${qzx_CFBundleExecutable}
+  COMMAND $<TARGET_FILE:qzx_postlink> ${linked} ${executable}
   DEPENDS ${linked} ${qzx_info_plist} qzx_postlink
   COMMENT "Bundle ${qzx_CFBundleName}.bundle for Mac OS X 10.4 and later"
   VERBATIM)
@@ -105,12 +105,12 @@ add_custom_command(OUTPUT ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle
 # 4. The distributable, beside the folder.
 set(archive ${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.zip)
 add_custom_command(OUTPUT ${archive} ${archive}.sha256
-  COMMAND ${CMAKE_COMMAND} -DBUNDLE=${QZX_PLUGINS_DIR}/${qzx_CFBundleName}.bundle -DARCHIVE=${archive}
+  COMMAND ${CMAKE_COMMAND} -DBUNDLE=${bundle} -DARCHIVE=${archive}
           -P ${CMAKE_CURRENT_LIST_DIR}/archive.cmake
-  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist ${CMAKE_CURRENT_LIST_DIR}/archive.cmake
+  DEPENDS ${executable} ${bundle_dir}/Info.plist ${CMAKE_CURRENT_LIST_DIR}/archive.cmake
   COMMENT "Archive ${qzx_CFBundleName}.zip of the bundle folder, and its SHA-256"
   VERBATIM)
 set(QZX_BUNDLE_ARCHIVE ${archive} PARENT_SCOPE)
 add_custom_target(DisplayServicesQZX_bundle ALL
-  DEPENDS ${bundle_dir}/MacOS/${qzx_CFBundleExecutable} ${bundle_dir}/Info.plist ${archive} ${archive}.sha256)
+  DEPENDS ${executable} ${bundle_dir}/Info.plist ${archive} ${archive}.sha256)
 add_dependencies(DisplayServicesQZX_bundle qzx_darwin_build)
