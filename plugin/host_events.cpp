@@ -8,7 +8,7 @@
 // The handler host code gave `object` for `event`, or null. At level 9 the host keeps its
 // word in the legacy copy, which the static record's forSystemUse points to. Rarely called,
 // so the entry is kept here rather than in a slot: it is asked for before the arguments are
-// read, as every other operation is on its first call.
+// read, and without it the record's word is not followed.
 REALproc REALGetEventInstance(REALobject object, REALevent *event)
 {
     typedef REALproc (*GetEventInstanceFn)(REALobject, uint32_t);
