@@ -490,16 +490,10 @@ class Checker {
         Error(member, Shown(recv) + " has no events");
       return;
     }
-    const MemberInfo *event = nullptr;
-    std::vector<MemberInfo> all = MembersOf(recv.cls);
-    std::vector<std::string> events;
-    for (const MemberInfo &m : all) {
-      if (m.kind != MemberKind::Event) continue;
-      events.push_back(m.name);
-      if (!event && SameName(m.name, member.text)) event = &m;
-    }
+    std::string suggestion;
+    const MemberInfo *event = FindEvent(MembersOf(recv.cls), member.text, &suggestion);
     if (!event) {
-      Error(member, recv.cls + " has no event " + member.text + Hint(Suggestion(events, member.text)));
+      Error(member, recv.cls + " has no event " + member.text + Hint(suggestion));
       return;
     }
     if (!r || r->isFunction || s.kind != StmtKind::AddHandler) return;

@@ -122,6 +122,17 @@ std::string HandlerMismatch(const qzx_host::Host &host, const std::string &cls, 
   return "";
 }
 
+const MemberInfo *FindEvent(const std::vector<MemberInfo> &members, const std::string &name, std::string *suggestion) {
+  std::vector<std::string> events;
+  for (const MemberInfo &m : members) {
+    if (m.kind != MemberKind::Event) continue;
+    if (SameName(m.name, name)) return &m;
+    events.push_back(m.name);
+  }
+  *suggestion = Suggestion(events, name);
+  return nullptr;
+}
+
 std::string MemberSuggestion(const qzx_host::Host &host, const std::string &cls, const std::string &wrong) {
   std::vector<std::string> names;
   for (const MemberInfo &m : MembersWithInherited(host, cls))

@@ -23,6 +23,11 @@ std::string Suggestion(const std::vector<std::string> &names, const std::string 
 // The same over the member names of cls.
 std::string MemberSuggestion(const qzx_host::Host &host, const std::string &cls, const std::string &wrong);
 
+// The event named `name` among a class's members (MembersWithInherited), or null with
+// Suggestion's text over their events in *suggestion.
+const qzx_host::MemberInfo *FindEvent(const std::vector<qzx_host::MemberInfo> &members, const std::string &name,
+                                      std::string *suggestion);
+
 // Why Sub r cannot handle the event of cls (its parameters do not fit: the sender first, of
 // cls or a class above it, then one of each event parameter's own type, or Variant); "" when
 // it can.
