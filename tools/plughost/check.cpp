@@ -217,12 +217,6 @@ class Checker {
     return t.array ? s + "()" : s;
   }
 
-  bool IsSubclass(std::string cls, const std::string &of) const {
-    for (; !cls.empty(); cls = host_.SuperclassName(cls))
-      if (SameName(cls, of)) return true;
-    return false;
-  }
-
   // Whether a value of static type `arg` may be given for a parameter declared `param`; an
   // unknown type always may (the host decides when the line runs).
   bool Fits(const SType &arg, const std::string &param) const {
@@ -234,7 +228,7 @@ class Checker {
       if (p.array) return arg.array || arg.kind == SType::Unknown;
       if (arg.array) return p.cls.empty();
       if (arg.kind != SType::Object) return false;
-      return arg.cls.empty() || p.cls.empty() || IsSubclass(arg.cls, p.cls) || IsSubclass(p.cls, arg.cls);
+      return arg.cls.empty() || p.cls.empty() || IsSubclass(host_, arg.cls, p.cls) || IsSubclass(host_, p.cls, arg.cls);
     }
     if (arg.array) return false;
     switch (p.kind) {

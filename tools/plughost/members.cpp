@@ -21,6 +21,12 @@ std::vector<MemberInfo> MembersWithInherited(const qzx_host::Host &host, const s
   return all;
 }
 
+bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &of) {
+  for (; !cls.empty(); cls = host.SuperclassName(cls))
+    if (SameName(cls, of)) return true;
+  return false;
+}
+
 std::vector<std::string> Declarations(const qzx_host::Host &host, const std::string &cls, const std::string &name) {
   std::vector<std::string> out;
   for (const MemberInfo &m : MembersWithInherited(host, cls))
@@ -82,12 +88,6 @@ std::string TypeKey(std::string type) {
   if (array) type.resize(type.size() - 2);
   if (type == "int32") type = "integer";
   return array ? type + "()" : type;
-}
-
-bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &of) {
-  for (; !cls.empty(); cls = host.SuperclassName(cls))
-    if (SameName(cls, of)) return true;
-  return false;
 }
 
 // Whether a handler parameter written `param` takes what the event hands over as `given`: the

@@ -14,6 +14,9 @@ struct Routine;
 // A class's members and those of its superclasses, nearest class first.
 std::vector<qzx_host::MemberInfo> MembersWithInherited(const qzx_host::Host &host, const std::string &cls);
 
+// Whether class cls is `of` or a class below it.
+bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &of);
+
 // The registered declarations of every overload named `name` of cls (superclasses included).
 std::vector<std::string> Declarations(const qzx_host::Host &host, const std::string &cls, const std::string &name);
 
