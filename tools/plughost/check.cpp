@@ -731,18 +731,10 @@ class Checker {
   // The byref parameters of cls.name taking these arguments (byref in every overload of that
   // count, as the host passes them) are given variables.
   void CheckByRefMember(const std::string &cls, const std::string &name, const std::vector<ExprPtr> &exprs) {
-    std::vector<const MemberInfo *> fits;
-    for (const MemberInfo &m : MembersOf(cls))
-      if ((m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) && SameName(m.name, name) &&
-          m.params.size() == exprs.size())
-        fits.push_back(&m);
-    for (size_t i = 0; i < exprs.size() && !fits.empty(); ++i) {
-      bool byRef = true;
-      for (const MemberInfo *m : fits) byRef = byRef && m->params[i].byRef;
-      if (byRef && !IsVariableRef(*exprs[i]))
-        Error(Start(*exprs[i]), "the argument for byref " + fits[0]->params[i].name + " of " + fits[0]->name +
-                                    " must be a variable or an array element");
-    }
+    for (const ByRefParam &p : ByRefParams(MembersOf(cls), name, exprs.size()))
+      if (!IsVariableRef(*exprs[p.index]))
+        Error(Start(*exprs[p.index]),
+              "the argument for byref " + p.name + " of " + p.member + " must be a variable or an array element");
   }
 
   // A plain value (a number, text, a Boolean, a colour) where an object of a class belongs.

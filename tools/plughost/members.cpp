@@ -27,6 +27,22 @@ bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &
   return false;
 }
 
+std::vector<ByRefParam> ByRefParams(const std::vector<MemberInfo> &members, const std::string &name, size_t count) {
+  std::vector<const MemberInfo *> fits;
+  for (const MemberInfo &m : members)
+    if ((m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) && SameName(m.name, name) &&
+        m.params.size() == count)
+      fits.push_back(&m);
+  std::vector<ByRefParam> params;
+  for (size_t i = 0; i < count && !fits.empty(); ++i) {
+    bool all = true;
+    for (const MemberInfo *m : fits) all = all && m->params[i].byRef;
+    const qzx_host::ParamInfo &p = fits[0]->params[i];
+    if (all) params.push_back({i, p.name, p.type, fits.size() == 1, fits[0]->name});
+  }
+  return params;
+}
+
 std::vector<std::string> Declarations(const qzx_host::Host &host, const std::string &cls, const std::string &name) {
   std::vector<std::string> out;
   for (const MemberInfo &m : MembersWithInherited(host, cls))

@@ -17,6 +17,20 @@ std::vector<qzx_host::MemberInfo> MembersWithInherited(const qzx_host::Host &hos
 // Whether class cls is `of` or a class below it.
 bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &of);
 
+// A parameter that is byref in every overload of a member taking that many arguments, as the
+// host passes it.
+struct ByRefParam {
+  size_t index;
+  std::string name, type;
+  bool exact;          // the only overload with this count: the variable's type must match
+  std::string member;  // the member's name as registered
+};
+
+// The byref parameters of the methods and shared methods `name` among a class's members
+// (MembersWithInherited) that take `count` arguments.
+std::vector<ByRefParam> ByRefParams(const std::vector<qzx_host::MemberInfo> &members, const std::string &name,
+                                    size_t count);
+
 // The registered declarations of every overload named `name` of cls (superclasses included).
 std::vector<std::string> Declarations(const qzx_host::Host &host, const std::string &cls, const std::string &name);
 
