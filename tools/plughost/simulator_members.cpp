@@ -35,10 +35,11 @@ struct SimCall {
   int32_t I32(size_t i) const { return args[i].AsInt32(); }
 };
 
-// Fails unless the display is one of the layout's (plugged or not).
-void NeedDisplay(const SimCall &c, uint32_t id) {
-  if (SimIsPlugged(id) < 0)
-    c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
+// Fails unless the display is one of the layout's; gives whether it is plugged (1) or not (0).
+int NeedDisplay(const SimCall &c, uint32_t id) {
+  int state = SimIsPlugged(id);
+  if (state < 0) c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
+  return state;
 }
 
 Value SystemVersion(SimCall &) { return Value::Str(SimSystemVersion()); }
@@ -115,9 +116,7 @@ Value FailNext(SimCall &c) {
 // script expecting notifications should hear of.
 Value PlugOrUnplug(SimCall &c, int (*change)(uint32_t), bool plug) {
   uint32_t id = c.U32(0);
-  int state = SimIsPlugged(id);
-  if (state < 0) c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
-  if (state == (plug ? 1 : 0))
+  if (NeedDisplay(c, id) == (plug ? 1 : 0))
     c.interp.Fail(std::string("Simulator.") + c.signature + ": display " + std::to_string(id) + " is already " +
                   (plug ? "plugged" : "unplugged"));
   int rc = change(id);
