@@ -75,6 +75,17 @@ bool Run(const ClassInfo *cls, const MethodInfo *m, REALobject self, const std::
   return Invoke(m->function, self, !m->shared, m->sig.params, args, m->sig.result, out ? out : &ignored, error);
 }
 
+// A new object of the class (`name` as the caller wrote it), its constructor `ctor` (if any)
+// run with the arguments; the object comes back in *out.
+bool Construct(ClassInfo *cls, const std::string &name, const MethodInfo *ctor, const std::vector<Value *> &args,
+               Value *out, std::string *error) {
+  Value obj = Value::AdoptObject(NewObject(cls));
+  if (obj.IsNil()) return Fail(error, "cannot make a " + name);
+  if (ctor && !Run(cls, ctor, obj.Object(), args, nullptr, error)) return false;
+  if (out) *out = obj;
+  return true;
+}
+
 struct GlobalEntry {
   const char *declaration;
   void *(*function)();
@@ -164,11 +175,7 @@ bool Host::New(const std::string &name, const std::vector<Value *> &args, Value 
   const MethodInfo *ctor = ctors.empty() ? nullptr : Choose(ctors, args, &why);
   if (!ctors.empty() && !ctor) return Fail(error, why);
   if (ctors.empty() && !args.empty()) return Fail(error, "class " + name + " has no Constructor");
-  Value obj = Value::AdoptObject(NewObject(cls));
-  if (obj.IsNil()) return Fail(error, "cannot make a " + name);
-  if (ctor && !Run(cls, ctor, obj.Object(), args, nullptr, error)) return false;
-  if (out) *out = obj;
-  return true;
+  return Construct(cls, name, ctor, args, out, error);
 }
 
 bool Host::Call(const Value &self, const std::string &member, const std::vector<Value *> &args, Value *out,
@@ -218,13 +225,7 @@ bool Host::CallDeclared(const std::string &name, MemberKind kind, const std::str
     if (candidate.declaration == declaration) m = &candidate;
   if (!m) return Fail(error, cls->name + " has no member declared " + declaration);
   if (m->shared) return Run(cls, m, nullptr, args, out, error);
-  if (SameName(m->sig.name, "Constructor")) {
-    Value obj = Value::AdoptObject(NewObject(cls));
-    if (obj.IsNil()) return Fail(error, "cannot make a " + name);
-    if (!Run(cls, m, obj.Object(), args, nullptr, error)) return false;
-    if (out) *out = obj;
-    return true;
-  }
+  if (SameName(m->sig.name, "Constructor")) return Construct(cls, name, m, args, out, error);
   ClassInfo *receiver = ReceiverClass(self, error);
   if (!receiver) return false;
   if (!receiver->IsSubclassOf(cls)) return Fail(error, "the receiver is a " + receiver->name + ", not a " + cls->name);

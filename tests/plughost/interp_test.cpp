@@ -69,6 +69,14 @@ struct Outcome {
   std::string out, err;
 };
 
+// The run of the script `label` (what a failure names) gave this status, output and errors.
+void ExpectOutcome(const Outcome &o, int status, const std::string &out, const std::string &err,
+                   const std::string &label) {
+  EXPECT_EQ(o.status, status) << label << o.err;
+  EXPECT_EQ(o.out, out) << label;
+  EXPECT_EQ(o.err, err) << label;
+}
+
 class Interp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -263,12 +271,7 @@ TEST_F(Interp, SimulatorMembersTakeTheirDeclaredArguments) {
        "t.bas:1: Simulator.FailNext(function As String, code As Integer): the text holds a NUL character at position "
        "16\n"},
   };
-  for (const Case &c : cases) {
-    Outcome o = Run(c.src);
-    EXPECT_EQ(o.status, c.status) << c.src;
-    EXPECT_EQ(o.out, c.out) << c.src;
-    EXPECT_EQ(o.err, c.err) << c.src;
-  }
+  for (const Case &c : cases) ExpectOutcome(Run(c.src), c.status, c.out, c.err, c.src);
 }
 
 TEST_F(Interp, AscReadsOneUTF8CharacterAndRefusesMalformedText) {
@@ -353,12 +356,7 @@ TEST_F(Interp, ScriptByrefNeedsAVariableOfTheSameType) {
        "t.bas:7: the argument for byref n of Twice must be a variable of type Int32, not Double\n"},
       {"Dim src As New EventSourceQZT\nDim v As Variant = 3\nsrc.Twice(v)\nPrint v\n", 0, "6\n", ""},
   };
-  for (const Case &c : cases) {
-    Outcome o = Run(std::string(sub) + c.body);
-    EXPECT_EQ(o.status, c.status) << c.body;
-    EXPECT_EQ(o.out, c.out) << c.body;
-    EXPECT_EQ(o.err, c.err) << c.body;
-  }
+  for (const Case &c : cases) ExpectOutcome(Run(std::string(sub) + c.body), c.status, c.out, c.err, c.body);
 }
 
 TEST_F(Interp, BlockVariablesEndWithTheirBlockAndAreReleased) {
@@ -502,12 +500,7 @@ TEST_F(Interp, MistakesStopTheScriptBeforeItsFirstLine) {
       {"Dim r As New Nope(zzz)\nDim i As New Integer\n",
        "t.bas:1:14: unknown class Nope\nt.bas:1:19: unknown name zzz\nt.bas:2:14: New needs a class, not Integer\n"},
   };
-  for (const Case &c : cases) {
-    Outcome o = Run(c.src);
-    EXPECT_EQ(o.status, 2) << c.src;
-    EXPECT_EQ(o.out, "") << c.src;
-    EXPECT_EQ(o.err, c.err) << c.src;
-  }
+  for (const Case &c : cases) ExpectOutcome(Run(c.src), 2, "", c.err, c.src);
 }
 
 // A handler takes the sender (of the event's class or one above it), then each event parameter
@@ -531,12 +524,7 @@ TEST_F(Interp, HandlersAndObjectVariablesTakeOnlyWhatFits) {
       {"Sub H(s As Object, v As Int32)\n  Print v + 1\nEnd Sub\nsrc.Fire(4)\n", 0, "5\n", ""},
       {"Sub H(s As Variant, v As Variant)\n  Print v\nEnd Sub\nsrc.Fire(6)\n", 0, "6\n", ""},
   };
-  for (const Case &c : cases) {
-    Outcome o = Run(std::string(add) + c.src);
-    EXPECT_EQ(o.status, c.status) << c.src << o.err;
-    EXPECT_EQ(o.out, c.out) << c.src;
-    EXPECT_EQ(o.err, c.err) << c.src;
-  }
+  for (const Case &c : cases) ExpectOutcome(Run(std::string(add) + c.src), c.status, c.out, c.err, c.src);
   const Case objects[] = {
       {"Dim d As Dictionary = 5\n", 2, "",
        "t.bas:1:23: type mismatch: expected Dictionary but got Integer for variable d\n"},
@@ -549,12 +537,7 @@ TEST_F(Interp, HandlersAndObjectVariablesTakeOnlyWhatFits) {
        "t.bas:2:10: type mismatch: expected Dictionary but got Integer for the result of F\n"},
       {"Dim d As Dictionary = Nil\nDim o As Object = New Dictionary\nd = o\nPrint d = Nil\n", 0, "False\n", ""},
   };
-  for (const Case &c : objects) {
-    Outcome o = Run(c.src);
-    EXPECT_EQ(o.status, c.status) << c.src << o.err;
-    EXPECT_EQ(o.out, c.out) << c.src;
-    EXPECT_EQ(o.err, c.err) << c.src;
-  }
+  for (const Case &c : objects) ExpectOutcome(Run(c.src), c.status, c.out, c.err, c.src);
   // Through a Variant the event is found when the line runs, with the same checks and hints.
   const struct {
     const char *src, *err;

@@ -217,12 +217,6 @@ class Checker {
     return t.array ? s + "()" : s;
   }
 
-  bool IsSubclass(std::string cls, const std::string &of) const {
-    for (; !cls.empty(); cls = host_.SuperclassName(cls))
-      if (SameName(cls, of)) return true;
-    return false;
-  }
-
   // Whether a value of static type `arg` may be given for a parameter declared `param`; an
   // unknown type always may (the host decides when the line runs).
   bool Fits(const SType &arg, const std::string &param) const {
@@ -234,7 +228,7 @@ class Checker {
       if (p.array) return arg.array || arg.kind == SType::Unknown;
       if (arg.array) return p.cls.empty();
       if (arg.kind != SType::Object) return false;
-      return arg.cls.empty() || p.cls.empty() || IsSubclass(arg.cls, p.cls) || IsSubclass(p.cls, arg.cls);
+      return arg.cls.empty() || p.cls.empty() || IsSubclass(host_, arg.cls, p.cls) || IsSubclass(host_, p.cls, arg.cls);
     }
     if (arg.array) return false;
     switch (p.kind) {
@@ -490,16 +484,10 @@ class Checker {
         Error(member, Shown(recv) + " has no events");
       return;
     }
-    const MemberInfo *event = nullptr;
-    std::vector<MemberInfo> all = MembersOf(recv.cls);
-    std::vector<std::string> events;
-    for (const MemberInfo &m : all) {
-      if (m.kind != MemberKind::Event) continue;
-      events.push_back(m.name);
-      if (!event && SameName(m.name, member.text)) event = &m;
-    }
+    std::string suggestion;
+    const MemberInfo *event = FindEvent(MembersOf(recv.cls), member.text, &suggestion);
     if (!event) {
-      Error(member, recv.cls + " has no event " + member.text + Hint(Suggestion(events, member.text)));
+      Error(member, recv.cls + " has no event " + member.text + Hint(suggestion));
       return;
     }
     if (!r || r->isFunction || s.kind != StmtKind::AddHandler) return;
@@ -743,18 +731,10 @@ class Checker {
   // The byref parameters of cls.name taking these arguments (byref in every overload of that
   // count, as the host passes them) are given variables.
   void CheckByRefMember(const std::string &cls, const std::string &name, const std::vector<ExprPtr> &exprs) {
-    std::vector<const MemberInfo *> fits;
-    for (const MemberInfo &m : MembersOf(cls))
-      if ((m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) && SameName(m.name, name) &&
-          m.params.size() == exprs.size())
-        fits.push_back(&m);
-    for (size_t i = 0; i < exprs.size() && !fits.empty(); ++i) {
-      bool byRef = true;
-      for (const MemberInfo *m : fits) byRef = byRef && m->params[i].byRef;
-      if (byRef && !IsVariableRef(*exprs[i]))
-        Error(Start(*exprs[i]), "the argument for byref " + fits[0]->params[i].name + " of " + fits[0]->name +
-                                    " must be a variable or an array element");
-    }
+    for (const ByRefParam &p : ByRefParams(MembersOf(cls), name, exprs.size()))
+      if (!IsVariableRef(*exprs[p.index]))
+        Error(Start(*exprs[p.index]),
+              "the argument for byref " + p.name + " of " + p.member + " must be a variable or an array element");
   }
 
   // A plain value (a number, text, a Boolean, a colour) where an object of a class belongs.

@@ -137,24 +137,11 @@ bool Interpreter::IndexesResult(const std::string &cls, const std::string &name)
 
 // The parameters of cls.name that are byref in every overload taking `count` arguments (looked
 // up once per class, member and count).
-const std::vector<Interpreter::ByRefParam> &Interpreter::ByRefParams(const std::string &cls, const std::string &name,
-                                                                     size_t count) {
+const std::vector<ByRefParam> &Interpreter::ByRefParams(const std::string &cls, const std::string &name, size_t count) {
   std::string key = FoldName(cls) + "." + FoldName(name) + "/" + std::to_string(count);
   auto cached = byRefParams_.find(key);
   if (cached != byRefParams_.end()) return cached->second;
-  std::vector<qzx_host::MemberInfo> fits;
-  for (std::string c = cls; !c.empty(); c = host_.SuperclassName(c))
-    for (qzx_host::MemberInfo &m : host_.Members(c))
-      if ((m.kind == qzx_host::MemberKind::Method || m.kind == qzx_host::MemberKind::SharedMethod) &&
-          SameName(m.name, name) && m.params.size() == count)
-        fits.push_back(std::move(m));
-  std::vector<ByRefParam> params;
-  for (size_t i = 0; i < count && !fits.empty(); ++i) {
-    bool all = true;
-    for (const qzx_host::MemberInfo &m : fits) all = all && m.params[i].byRef;
-    if (all) params.push_back({i, fits[0].params[i].name, fits[0].params[i].type, fits.size() == 1});
-  }
-  return byRefParams_[key] = std::move(params);
+  return byRefParams_[key] = plughost::ByRefParams(MembersWithInherited(host_, cls), name, count);
 }
 
 // A byref parameter takes a variable or an array element of its own type; the host would

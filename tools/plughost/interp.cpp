@@ -421,18 +421,10 @@ void Interpreter::ExecHandler(const Stmt &s) {
   std::string event = Key(member);
   if (s.kind == StmtKind::AddHandler) {
     std::string cls = host_.ClassName(obj);
-    const qzx_host::MemberInfo *found = nullptr;
     std::vector<qzx_host::MemberInfo> members = MembersWithInherited(host_, cls);
-    std::vector<std::string> events;
-    for (const qzx_host::MemberInfo &m : members) {
-      if (m.kind != qzx_host::MemberKind::Event) continue;
-      events.push_back(m.name);
-      if (!found && SameName(m.name, member.text)) found = &m;
-    }
-    if (!found) {
-      std::string hint = Suggestion(events, member.text);
-      Throw("RuntimeException", cls + " has no event " + member.text + (hint.empty() ? "" : "; " + hint));
-    }
+    std::string hint;
+    const qzx_host::MemberInfo *found = FindEvent(members, member.text, &hint);
+    if (!found) Throw("RuntimeException", cls + " has no event " + member.text + (hint.empty() ? "" : "; " + hint));
     std::string misfit = HandlerMismatch(host_, cls, *found, *r);
     if (!misfit.empty()) Fail(misfit);
     int id = host_.AddHandler(obj, member.text, [this, sub](std::vector<Value> &args) { OnEvent(sub, args); });

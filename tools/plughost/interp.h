@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ast.h"
+#include "members.h"
 
 namespace plughost {
 
@@ -195,11 +196,6 @@ class Interpreter {
   void FinishArgs(ArgList &args);
   bool IsClassName(const Expr &e) const;
   bool IndexesResult(const std::string &cls, const std::string &name);
-  struct ByRefParam {
-    size_t index;
-    std::string name, type;
-    bool exact;  // the only overload with this count: the variable's type must match
-  };
   std::unordered_map<std::string, std::vector<ByRefParam>> byRefParams_;  // class.member/count
   const std::vector<ByRefParam> &ByRefParams(const std::string &cls, const std::string &name, size_t count);
   void CheckByRefArgs(const std::string &cls, const std::string &name, const ArgList &args);

@@ -21,6 +21,28 @@ std::vector<MemberInfo> MembersWithInherited(const qzx_host::Host &host, const s
   return all;
 }
 
+bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &of) {
+  for (; !cls.empty(); cls = host.SuperclassName(cls))
+    if (SameName(cls, of)) return true;
+  return false;
+}
+
+std::vector<ByRefParam> ByRefParams(const std::vector<MemberInfo> &members, const std::string &name, size_t count) {
+  std::vector<const MemberInfo *> fits;
+  for (const MemberInfo &m : members)
+    if ((m.kind == MemberKind::Method || m.kind == MemberKind::SharedMethod) && SameName(m.name, name) &&
+        m.params.size() == count)
+      fits.push_back(&m);
+  std::vector<ByRefParam> params;
+  for (size_t i = 0; i < count && !fits.empty(); ++i) {
+    bool all = true;
+    for (const MemberInfo *m : fits) all = all && m->params[i].byRef;
+    const qzx_host::ParamInfo &p = fits[0]->params[i];
+    if (all) params.push_back({i, p.name, p.type, fits.size() == 1, fits[0]->name});
+  }
+  return params;
+}
+
 std::vector<std::string> Declarations(const qzx_host::Host &host, const std::string &cls, const std::string &name) {
   std::vector<std::string> out;
   for (const MemberInfo &m : MembersWithInherited(host, cls))
@@ -84,12 +106,6 @@ std::string TypeKey(std::string type) {
   return array ? type + "()" : type;
 }
 
-bool IsSubclass(const qzx_host::Host &host, std::string cls, const std::string &of) {
-  for (; !cls.empty(); cls = host.SuperclassName(cls))
-    if (SameName(cls, of)) return true;
-  return false;
-}
-
 // Whether a handler parameter written `param` takes what the event hands over as `given`: the
 // same type, a class above the given one, Object for any object, or Variant for anything.
 bool Takes(const qzx_host::Host &host, const TypeRef &param, const std::string &given) {
@@ -120,6 +136,17 @@ std::string HandlerMismatch(const qzx_host::Host &host, const std::string &cls, 
              TypeText(p.type) + " does not take";
   }
   return "";
+}
+
+const MemberInfo *FindEvent(const std::vector<MemberInfo> &members, const std::string &name, std::string *suggestion) {
+  std::vector<std::string> events;
+  for (const MemberInfo &m : members) {
+    if (m.kind != MemberKind::Event) continue;
+    if (SameName(m.name, name)) return &m;
+    events.push_back(m.name);
+  }
+  *suggestion = Suggestion(events, name);
+  return nullptr;
 }
 
 std::string MemberSuggestion(const qzx_host::Host &host, const std::string &cls, const std::string &wrong) {

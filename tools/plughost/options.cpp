@@ -68,16 +68,21 @@ bool TakeHostVersion(const std::string &v, Options *out, std::string *error) {
   return true;
 }
 
-bool TakeDisplays(const std::string &v, Options *out, std::string *error) {
-  out->displays = v;
-  if (v.empty()) *error = "--displays needs a layout file (leave the option out for the default layout)";
+// A path into `field`; an empty one is refused with `needs`.
+bool TakePath(const std::string &v, std::string *field, const char *needs, std::string *error) {
+  *field = v;
+  if (v.empty()) *error = needs;
   return !v.empty();
 }
 
+bool TakeDisplays(const std::string &v, Options *out, std::string *error) {
+  return TakePath(v, &out->displays, "--displays needs a layout file (leave the option out for the default layout)",
+                  error);
+}
+
 bool TakePlugin(const std::string &v, Options *out, std::string *error) {
-  out->plugin = v;
-  if (v.empty()) *error = "--plugin needs a path (leave the option out for the Linux library of the build)";
-  return !v.empty();
+  return TakePath(v, &out->plugin, "--plugin needs a path (leave the option out for the Linux library of the build)",
+                  error);
 }
 
 bool TakeWithoutClass(const std::string &v, Options *out, std::string *error) {
@@ -100,9 +105,7 @@ bool TakeNow(const std::string &v, Options *out, std::string *error) {
 }
 
 bool TakeSaveDisplays(const std::string &v, Options *out, std::string *error) {
-  out->saveDisplays = v;
-  if (v.empty()) *error = "--save-displays needs a file to write the layout to";
-  return !v.empty();
+  return TakePath(v, &out->saveDisplays, "--save-displays needs a file to write the layout to", error);
 }
 
 bool TakeInline(const std::string &v, Options *out, std::string *) {

@@ -35,10 +35,11 @@ struct SimCall {
   int32_t I32(size_t i) const { return args[i].AsInt32(); }
 };
 
-// Fails unless the display is one of the layout's (plugged or not).
-void NeedDisplay(const SimCall &c, uint32_t id) {
-  if (SimIsPlugged(id) < 0)
-    c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
+// Fails unless the display is one of the layout's; gives whether it is plugged (1) or not (0).
+int NeedDisplay(const SimCall &c, uint32_t id) {
+  int state = SimIsPlugged(id);
+  if (state < 0) c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
+  return state;
 }
 
 Value SystemVersion(SimCall &) { return Value::Str(SimSystemVersion()); }
@@ -76,29 +77,37 @@ std::string FunctionHint(const std::string &name, bool (*fits)(const std::string
   return found.empty() || found.size() > 3 ? "" : "; " + Suggestion(found, name);
 }
 
-// A name that no fault can be armed for is a mistake in the script: it would arm nothing.
-std::string FaultName(SimCall &c) {
+// Whether `fits` takes the function; else why not ("is no system function of 10.8 " + `what`,
+// with the nearest names that fit). A misspelling, or a function of this release that `fits`
+// leaves out, is wrong on every release (`surely`); a name this release lacks may be a newer
+// release's function.
+bool FunctionFits(const std::string &function, bool (*fits)(const std::string &), const char *what, std::string *why,
+                  bool *surely) {
+  if (fits(function)) return true;
+  std::string hint = FunctionHint(function, fits);
+  *why = function + " is no system function of " + SimSystemVersion() + " " + what + hint;
+  if (surely) *surely = !hint.empty() || dlsym(RTLD_DEFAULT, function.c_str()) != nullptr;
+  return false;
+}
+
+// The function named by the first argument, which `takes` must take: a name that no fault can
+// be armed for would arm nothing, one the call log does not count would read 0 and "" whatever
+// the plug-in did; either is a mistake in the script.
+std::string FunctionName(SimCall &c, bool (*takes)(const std::string &, std::string *, bool *)) {
   std::string name = c.Text(0), why;
-  if (!FaultTakes(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
+  if (!takes(name, &why, nullptr)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
   return name;
 }
 
-// A name the call log does not count would read 0 and "" whatever the plug-in did.
-std::string CountedName(SimCall &c) {
-  std::string name = c.Text(0), why;
-  if (!CallsCounted(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
-  return name;
-}
-
-Value CallCount(SimCall &c) { return Value::Int32(SimCallCount(CountedName(c).c_str())); }
+Value CallCount(SimCall &c) { return Value::Int32(SimCallCount(FunctionName(c, CallsCounted).c_str())); }
 
 Value LastArgs(SimCall &c) {
-  const char *last = SimLastArgs(CountedName(c).c_str());
+  const char *last = SimLastArgs(FunctionName(c, CallsCounted).c_str());
   return Value::Str(last ? last : "");
 }
 
 Value FailNext(SimCall &c) {
-  std::string name = FaultName(c);
+  std::string name = FunctionName(c, FaultTakes);
   SimFailNext(name.c_str(), c.I32(1));
   return Value();
 }
@@ -107,9 +116,7 @@ Value FailNext(SimCall &c) {
 // script expecting notifications should hear of.
 Value PlugOrUnplug(SimCall &c, int (*change)(uint32_t), bool plug) {
   uint32_t id = c.U32(0);
-  int state = SimIsPlugged(id);
-  if (state < 0) c.interp.Fail(std::string("Simulator.") + c.signature + ": no display " + std::to_string(id));
-  if (state == (plug ? 1 : 0))
+  if (NeedDisplay(c, id) == (plug ? 1 : 0))
     c.interp.Fail(std::string("Simulator.") + c.signature + ": display " + std::to_string(id) + " is already " +
                   (plug ? "plugged" : "unplugged"));
   int rc = change(id);
@@ -134,7 +141,7 @@ Value Notify(SimCall &c) {
 Value EmptyNext(SimCall &c) {
   std::string name = c.Text(0), why;
   if (!ListTakesEmpty(name, &why)) c.interp.Fail(std::string("Simulator.") + c.signature + ": " + why);
-  SimEmptyNext(FaultName(c).c_str());
+  SimEmptyNext(FunctionName(c, FaultTakes).c_str());
   return Value();
 }
 
@@ -223,23 +230,11 @@ bool ListTakesEmpty(const std::string &function, std::string *why) {
 }
 
 bool FaultTakes(const std::string &function, std::string *why, bool *surely) {
-  if (CanFail(function)) return true;
-  std::string hint = FunctionHint(function, CanFail);
-  *why = function + " is no system function of " + SimSystemVersion() + " that can fail" + hint;
-  // A misspelling, or a function of this release that gives nothing back, is wrong on every
-  // release; a name this release lacks may be a newer release's function.
-  if (surely) *surely = !hint.empty() || dlsym(RTLD_DEFAULT, function.c_str()) != nullptr;
-  return false;
+  return FunctionFits(function, CanFail, "that can fail", why, surely);
 }
 
 bool CallsCounted(const std::string &function, std::string *why, bool *surely) {
-  if (Counted(function)) return true;
-  std::string hint = FunctionHint(function, Counted);
-  *why = function + " is no system function of " + SimSystemVersion() + " whose calls are counted" + hint;
-  // As for a fault: a misspelling, or a function of this release outside the log, is wrong on
-  // every release.
-  if (surely) *surely = !hint.empty() || dlsym(RTLD_DEFAULT, function.c_str()) != nullptr;
-  return false;
+  return FunctionFits(function, Counted, "whose calls are counted", why, surely);
 }
 
 // The declarations of Simulator's members, for listings.

@@ -235,6 +235,14 @@ const Geometry kGeometry[] = {
     {"CGRectQZX", {"X", "Y", "Width", "Height"}},
 };
 
+// A property read for Print: an exception it raises is dropped, the value shown without it.
+bool ReadForPrint(qzx_host::Host &host, const Value &object, const std::string &name, Value *out) {
+  std::string err;
+  bool ok = host.GetProperty(object, name, out, &err);
+  if (host.ExceptionPending()) host.TakeException();
+  return ok;
+}
+
 }  // namespace
 
 // " (X 0, Y 0, Width 1440, Height 900)" for a point, size or rectangle; "" for other objects.
@@ -245,9 +253,7 @@ std::string Interpreter::GeometryText(const Value &object) {
     for (const char *field : g.fields) {
       if (!field) break;
       Value v;
-      std::string err;
-      bool ok = host_.GetProperty(object, field, &v, &err);
-      if (host_.ExceptionPending()) host_.TakeException();
+      bool ok = ReadForPrint(host_, object, field, &v);
       text += std::string(text.empty() ? " (" : ", ") + field + " " + (ok ? Format(v) : "?");
     }
     return text + ")";
@@ -262,10 +268,7 @@ std::string Interpreter::HandleText(const Value &object) {
   auto kind = host_.FindMember(cls, "Handle");
   if (!kind || (*kind != qzx_host::MemberKind::Property && *kind != qzx_host::MemberKind::Method)) return "";
   Value handle;
-  std::string err;
-  bool ok = host_.GetProperty(object, "Handle", &handle, &err);
-  if (host_.ExceptionPending()) host_.TakeException();
-  if (!ok || !handle.IsNumber()) return "";
+  if (!ReadForPrint(host_, object, "Handle", &handle) || !handle.IsNumber()) return "";
   return " (Handle " + Format(handle) + ")";
 }
 
