@@ -101,16 +101,13 @@ bool SlideLocalPointer(const BindContext &c, uint32_t vmaddr, std::string *error
 
 // The pointers of one S_NON_LAZY_SYMBOL_POINTERS or S_LAZY_SYMBOL_POINTERS section.
 bool BindPointerSection(const BindContext &c, const macho::Section &sect, bool lazy, std::string *error) {
-  const macho::DysymtabCommand &dys = *c.image.dysymtab;
-  const uint8_t *indirect = c.image.At(dys.indirectsymoff, uint64_t(dys.nindirectsyms) * 4);
   bool helper = HasBindingHelper(c.image);
   for (uint32_t i = 0; i < sect.size / 4; ++i) {
-    if (uint64_t(sect.reserved1) + i >= dys.nindirectsyms) {
+    uint32_t index;
+    if (!c.image.IndirectSymbol(sect, i, &index)) {
       *error = "indirect symbol table too short for section " + macho::FixedName(sect.sectname);
       return false;
     }
-    uint32_t index;
-    std::memcpy(&index, indirect + (sect.reserved1 + i) * 4, 4);
     if (index == macho::INDIRECT_SYMBOL_ABS || (lazy && index == macho::INDIRECT_SYMBOL_LOCAL)) continue;
     if (index == macho::INDIRECT_SYMBOL_LOCAL) {
       if (!SlideLocalPointer(c, sect.addr + i * 4, error)) return false;
@@ -208,8 +205,8 @@ bool BindClassic(const BindContext &c, std::string *error) {
         *error = "self-modifying jump tables are not supported (" + c.image.path + ")";
         return false;
       }
-      bool pointers = type == macho::S_NON_LAZY_SYMBOL_POINTERS || type == macho::S_LAZY_SYMBOL_POINTERS;
-      if (pointers && !BindPointerSection(c, sect, type == macho::S_LAZY_SYMBOL_POINTERS, error)) return false;
+      if (IsSymbolPointerSection(sect) && !BindPointerSection(c, sect, type == macho::S_LAZY_SYMBOL_POINTERS, error))
+        return false;
     }
   return BindExternalRelocations(c, error);
 }

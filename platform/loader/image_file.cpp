@@ -172,6 +172,17 @@ std::string ImageFile::SymbolName(const macho::Nlist &symbol) const {
   return std::string(name, strnlen(name, symtab->strsize - symbol.n_strx));
 }
 
+bool ImageFile::IndirectSymbol(const macho::Section &sect, uint32_t slot, uint32_t *index) const {
+  uint64_t entry = uint64_t(sect.reserved1) + slot;
+  if (!dysymtab || entry >= dysymtab->nindirectsyms) return false;
+  return ReadRecord(*this, dysymtab->indirectsymoff + entry * 4, index);
+}
+
+bool IsSymbolPointerSection(const macho::Section &sect) {
+  uint32_t type = sect.flags & macho::SECTION_TYPE;
+  return type == macho::S_NON_LAZY_SYMBOL_POINTERS || type == macho::S_LAZY_SYMBOL_POINTERS;
+}
+
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error) {
   image->path = path;
   struct stat info;

@@ -38,7 +38,14 @@ struct ImageFile {
   bool Symbol(uint32_t index, macho::Nlist *out) const;
   // The name of a symbol table entry ("" when out of the string table).
   std::string SymbolName(const macho::Nlist &symbol) const;
+  // The indirect symbol table entry of pointer `slot` of symbol pointer section `sect`, or
+  // false when the table has none there.
+  bool IndirectSymbol(const macho::Section &sect, uint32_t slot, uint32_t *index) const;
 };
+
+// Whether a section holds symbol pointers (S_NON_LAZY_SYMBOL_POINTERS, S_LAZY_SYMBOL_POINTERS)
+// that the indirect symbol table names.
+bool IsSymbolPointerSection(const macho::Section &sect);
 
 // Reads and checks the file at `path`; false with dyld's message in *error.
 bool ReadImageFile(const std::string &path, const Release &release, ImageFile *image, std::string *error);

@@ -25,6 +25,17 @@ std::vector<std::string> Words(const std::string &line) {
   return words;
 }
 
+// The value of every "  KEY VALUE" line of the load commands' listing, in order.
+std::vector<std::string> CommandFields(const std::string &file, const std::string &key) {
+  std::vector<std::string> values;
+  const std::regex field("^\\s+" + key + " (\\S+)$");
+  std::smatch match;
+  for (const std::string &line : Objdump("--private-headers", file)) {
+    if (std::regex_match(line, match, field)) values.push_back(match[1]);
+  }
+  return values;
+}
+
 }  // namespace
 
 std::vector<std::string> Run(const std::string &command) {
@@ -55,15 +66,7 @@ Header ReadHeader(const std::string &file) {
   throw std::runtime_error("no Mach-O header in the listing of " + file);
 }
 
-std::vector<std::string> LoadCommands(const std::string &file) {
-  std::vector<std::string> names;
-  static const std::regex command(R"(^\s+cmd (\S+)$)");
-  std::smatch match;
-  for (const std::string &line : Objdump("--private-headers", file)) {
-    if (std::regex_match(line, match, command)) names.push_back(match[1]);
-  }
-  return names;
-}
+std::vector<std::string> LoadCommands(const std::string &file) { return CommandFields(file, "cmd"); }
 
 std::string MinimumVersion(const std::string &file) {
   bool inside = false;
@@ -76,15 +79,7 @@ std::string MinimumVersion(const std::string &file) {
   return "";
 }
 
-std::vector<std::string> Uuids(const std::string &file) {
-  std::vector<std::string> uuids;
-  static const std::regex uuid(R"(^\s+uuid (\S+)$)");
-  std::smatch match;
-  for (const std::string &line : Objdump("--private-headers", file)) {
-    if (std::regex_match(line, match, uuid)) uuids.push_back(match[1]);
-  }
-  return uuids;
-}
+std::vector<std::string> Uuids(const std::string &file) { return CommandFields(file, "uuid"); }
 
 std::vector<Import> Imports(const std::string &file) {
   std::vector<Import> imports;
