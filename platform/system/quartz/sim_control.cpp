@@ -1,7 +1,6 @@
 // The simulator's control interface: layouts, hot plug, the mouse, and the state reads that
 // tests use as evidence.
 #include "cg_types.h"
-#include "cf/ownership.h"
 #include "events.h"
 #include "framebuffer.h"
 #include "gamma.h"
@@ -97,11 +96,7 @@ int SimUnplug(uint32_t displayID) {
     bool wasMain = d->id == Sys().mainID;
     if (!apply) return kCGErrorSuccess;
     d->plugged = false;
-    d->captured = false;
-    d->captureOptions = 0;
-    d->shieldingID = 0;
-    qzx_cf::ReleaseSystemOwned(d->context);  // the system's own, as a release of the capture gives it back
-    d->context = nullptr;
+    EndCapture(*d);
     for (Display &o : Sys().displays)
       if (o.now.mirrorOf == d->id) o.now.mirrorOf = 0;
     if (wasMain) Sys().mainID = FirstDrawn();
