@@ -67,6 +67,17 @@ uint32_t FirstDrawn() {
   return 0;
 }
 
+// Holds a display's running arrangement to the displays plugged in now: it mirrors none that
+// is unplugged.
+void DropUnpluggedMaster(Display &d) {
+  if (d.now.mirrorOf && !FindOnline(d.now.mirrorOf)) d.now.mirrorOf = 0;
+}
+
+// The main display is a drawn one: the first in layout order when it is not.
+void KeepMainDrawn() {
+  if (!Find(Sys().mainID) || !IsActive(*Find(Sys().mainID))) Sys().mainID = FirstDrawn();
+}
+
 }  // namespace
 
 extern "C" {
@@ -112,8 +123,8 @@ int SimPlug(uint32_t displayID) {
     if (!d || d->plugged) return kCGErrorIllegalArgument;
     if (!apply) return kCGErrorSuccess;
     d->plugged = true;
-    if (d->now.mirrorOf && !FindOnline(d->now.mirrorOf)) d->now.mirrorOf = 0;
-    if (!Find(Sys().mainID) || !IsActive(*Find(Sys().mainID))) Sys().mainID = FirstDrawn();
+    DropUnpluggedMaster(*d);
+    KeepMainDrawn();
     ApplyChanges(kLevelNow, {});
     return kCGErrorSuccess;
   });
@@ -132,9 +143,8 @@ void SimEndProgram(void) {
   for (Display &d : s.displays) d.now = d.session;
   s.mainID = s.sessionMainID;
   // The session's arrangement on the displays plugged in now: a hot plug is no program's change.
-  for (Display &d : s.displays)
-    if (d.now.mirrorOf && !FindOnline(d.now.mirrorOf)) d.now.mirrorOf = 0;
-  if (!Find(s.mainID) || !IsActive(*Find(s.mainID))) s.mainID = FirstDrawn();
+  for (Display &d : s.displays) DropUnpluggedMaster(d);
+  KeepMainDrawn();
   ApplyChanges(kLevelNow, {});
 }
 
