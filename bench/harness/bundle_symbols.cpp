@@ -1,5 +1,5 @@
-// Reads the symbol table of an i386 Mach-O file with the format's records (platform/macho),
-// and that of a loaded 32-bit ELF library.
+// Reads the symbol table of an i386 Mach-O bundle with the system's loader's own reader
+// (platform/loader), and that of a loaded 32-bit ELF library.
 #include "bundle_symbols.h"
 
 #include <dlfcn.h>
@@ -10,7 +10,10 @@
 #include <iterator>
 #include <vector>
 
+#include "image_file.h"
+#include "loader.h"
 #include "macho.h"
+#include "release.h"
 
 namespace {
 
@@ -30,43 +33,29 @@ bool Read(const std::vector<char> &file, uint64_t offset, T *out) {
 
 std::map<std::string, uintptr_t> BundleFunctions(const std::string &path, uintptr_t base, uintptr_t *textEnd) {
   std::map<std::string, uintptr_t> functions;
-  std::vector<char> file = FileBytes(path);
-  macho::Header header;
-  if (!Read(file, 0, &header) || header.magic != macho::MH_MAGIC) return functions;
-  macho::SymtabCommand symtab = {};
+  qzx_loader::Release release;
+  qzx_loader::ImageFile image;
+  std::string error;
+  if (!qzx_loader::Release::Parse(qzx_loader::RunningRelease(), &release) ||
+      !qzx_loader::ReadImageFile(path, release, &image, &error))
+    return functions;
   uint32_t lowest = UINT32_MAX, textSection = 0, sections = 0, textLimit = 0;
-  uint64_t at = sizeof header;
-  for (uint32_t i = 0; i < header.ncmds; i++) {
-    macho::LoadCommand lc;
-    if (!Read(file, at, &lc) || lc.cmdsize == 0) return functions;
-    if (lc.cmd == macho::LC_SEGMENT) {
-      macho::SegmentCommand seg;
-      Read(file, at, &seg);
-      if (seg.vmsize && seg.vmaddr < lowest) lowest = seg.vmaddr;
-      for (uint32_t s = 0; s < seg.nsects; s++) {
-        macho::Section sect;
-        Read(file, at + sizeof seg + s * sizeof sect, &sect);
-        sections++;
-        if (macho::FixedName(sect.sectname) == "__text") {
-          textSection = sections;  // n_sect counts sections from 1
-          textLimit = sect.addr + sect.size;
-        }
+  for (const qzx_loader::Segment &seg : image.segments) {
+    if (seg.vmsize && seg.vmaddr < lowest) lowest = seg.vmaddr;
+    for (const macho::Section &sect : seg.sections) {
+      sections++;
+      if (macho::FixedName(sect.sectname) == "__text") {
+        textSection = sections;  // n_sect counts sections from 1
+        textLimit = sect.addr + sect.size;
       }
-    } else if (lc.cmd == macho::LC_SYMTAB) {
-      Read(file, at, &symtab);
     }
-    at += lc.cmdsize;
   }
   *textEnd = base + (textLimit - lowest);
-  for (uint32_t i = 0; i < symtab.nsyms; i++) {
-    macho::Nlist n;
-    if (!Read(file, symtab.symoff + uint64_t(i) * sizeof n, &n)) break;
-    if ((n.n_type & macho::N_STAB) || (n.n_type & macho::N_TYPE) != macho::N_SECT || n.n_sect != textSection ||
-        n.n_strx >= symtab.strsize)
-      continue;
-    const char *name = file.data() + symtab.stroff + n.n_strx;
-    size_t length = strnlen(name, symtab.strsize - n.n_strx);
-    if (length > 1 && name[0] == '_') functions[std::string(name + 1, length - 1)] = base + (n.n_value - lowest);
+  macho::Nlist n;
+  for (uint32_t i = 0; image.Symbol(i, &n); i++) {
+    if ((n.n_type & macho::N_STAB) || (n.n_type & macho::N_TYPE) != macho::N_SECT || n.n_sect != textSection) continue;
+    std::string name = image.SymbolName(n);
+    if (name.size() > 1 && name[0] == '_') functions[name.substr(1)] = base + (n.n_value - lowest);
   }
   return functions;
 }

@@ -30,11 +30,7 @@ class ConfigTest : public DisplayTest {
     Value mode = host_->NewDictionary();
     const std::pair<const char *, int32_t> entries[] = {
         {"Width", width}, {"Height", height}, {"BitsPerPixel", bitsPerPixel}};
-    for (const auto &entry : entries) {
-      Value key = Value::Str(entry.first);
-      std::string error;
-      EXPECT_TRUE(host_->CallAssigns(mode, "Value", {&key}, Value::Int32(entry.second), &error)) << error;
-    }
+    for (const auto &entry : entries) SetValue(mode, Value::Str(entry.first), Value::Int32(entry.second));
     return mode;
   }
 

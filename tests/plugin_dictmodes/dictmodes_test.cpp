@@ -242,11 +242,7 @@ TEST_P(DictModesTest, SwitchToModeFromListedAndBuiltDictionaries) {
   for (const auto &c : built) {
     SCOPED_TRACE(c.label);
     Value mode = host_->NewDictionary();
-    std::string error;
-    auto set = [&](const std::string &key, int32_t v) {
-      Value k = Value::Str(key), value = Value::Int32(v);
-      EXPECT_TRUE(host_->CallAssigns(mode, "Value", {&k}, value, &error)) << error;
-    };
+    auto set = [&](const std::string &key, int32_t v) { SetValue(mode, Value::Str(key), Value::Int32(v)); };
     set(Key("kCGDisplayWidth"), c.width);
     set(Key("kCGDisplayHeight"), c.height);
     if (c.bitsPerPixel != 0) set(Key("kCGDisplayBitsPerPixel"), c.bitsPerPixel);

@@ -11,6 +11,7 @@
 #include <ApplicationServices/ApplicationServices.h>
 
 #include "misuse_guard.h"
+#include "release_order.h"
 #include "simulator.h"
 
 #include <cstdint>
@@ -63,10 +64,7 @@ inline std::string PluginPath() {
 // The running system release ("10.4", "10.5", ...).
 inline std::string Release() { return SimSystemVersion(); }
 
-// Releases "10.N" compare by N, so that 10.10 follows 10.9.
-inline bool ReleaseAtLeast(const std::string &release) {
-  return std::atoi(Release().c_str() + 3) >= std::atoi(release.c_str() + 3);
-}
+using qzxtest::ReleaseAtLeast;
 
 // What a case starts with besides the host level.
 struct StartOptions {

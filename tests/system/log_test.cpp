@@ -92,7 +92,7 @@ TEST_F(SimTest, FailNextFailsOnlyTheNextCall) {
 // Only a function whose failure the caller can see takes a fault, and only one the loaded
 // release has; a refused name arms nothing (a Release that skipped its release would leak).
 TEST_F(SimTest, FailNextRefusesFunctionsThatCannotFail) {
-  const bool has106 = SystemAtLeast("10.6");
+  const bool has106 = ReleaseAtLeast("10.6");
   const struct {
     const char *function;
     int canFail;
@@ -136,7 +136,7 @@ TEST_F(SimTest, FailNextRefusesFunctionsThatCannotFail) {
 // The log counts every Quartz and IOKit function the release exports and the CF and File
 // Manager functions that take faults; nothing else, so a name it does not count is known.
 TEST_F(SimTest, CountsCallsNamesWhatTheLogCounts) {
-  const bool has106 = SystemAtLeast("10.6");
+  const bool has106 = ReleaseAtLeast("10.6");
   const struct {
     const char *function;
     int counted;

@@ -119,7 +119,7 @@ TEST_F(SimTest, HiDPIModeHasPointsAndPixels) {
     EXPECT_EQ(2880u, CGDisplayModeGetPixelWidth(m));
     EXPECT_EQ(1800u, CGDisplayModeGetPixelHeight(m));
   } else {
-    EXPECT_FALSE(SystemAtLeast("10.8")) << "the pixel sizes arrive with 10.8";
+    EXPECT_FALSE(ReleaseAtLeast("10.8")) << "the pixel sizes arrive with 10.8";
   }
   EXPECT_EQ(m, CGDisplayModeRetain(m));
   CGDisplayModeRelease(m);

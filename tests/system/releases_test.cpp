@@ -10,9 +10,9 @@
 
 namespace {
 
-// "" (common) is in every release; releases "10.N" compare by N, so that 10.10 follows 10.9.
+// "" (common) is in every release.
 bool InRelease(const char *since, const std::string &release) {
-  return since[0] == 0 || std::atoi(since + 3) <= std::atoi(release.c_str() + 3);
+  return since[0] == 0 || qzxtest::ReleaseMinor(since) <= qzxtest::ReleaseMinor(release);
 }
 
 std::string Running() {

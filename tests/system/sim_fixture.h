@@ -8,11 +8,11 @@
 #include <IOKit/graphics/IOGraphicsLib.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "misuse_guard.h"
+#include "release_order.h"
 #include "simulator.h"
 
 constexpr CGDirectDisplayID kLCD = 69733382;
@@ -33,11 +33,8 @@ class SimTest : public ::testing::Test {
 };
 
 using qzxtest::Misuse;
+using qzxtest::ReleaseAtLeast;
 using qzxtest::TakeMisuse;
-
-// Whether the loaded release is `release` ("10.N") or a later one; releases compare by N, so
-// that 10.10 follows 10.9.
-inline bool SystemAtLeast(const char *release) { return std::atoi(SimSystemVersion() + 3) >= std::atoi(release + 3); }
 
 // The IDs a list function gives, through a buffer of the given capacity.
 template <class F>

@@ -131,7 +131,7 @@ TEST_F(SimTest, GenericRGBColourMisuse) {
 
 // CFError arrives with 10.5: before it the family is missing, so weak references stay null.
 TEST_F(SimTest, CFErrorArrivesWith105) {
-  const bool has = SystemAtLeast("10.5");
+  const bool has = ReleaseAtLeast("10.5");
   EXPECT_EQ(has, CFErrorGetTypeID != nullptr);
   EXPECT_EQ(has, CFErrorCreate != nullptr);
   EXPECT_EQ(has, &kCFErrorDomainPOSIX != nullptr);

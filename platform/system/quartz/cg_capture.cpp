@@ -26,7 +26,9 @@ void Capture(Display &d, CGCaptureOptions options) {
   qzx_cf::MarkSystemOwned(d.context);
 }
 
-void Release(Display &d) {
+}  // namespace
+
+void qzx_quartz::EndCapture(Display &d) {
   if (!d.captured) return;
   d.captured = false;
   d.captureOptions = 0;
@@ -34,8 +36,6 @@ void Release(Display &d) {
   qzx_cf::ReleaseSystemOwned(d.context);
   d.context = nullptr;
 }
-
-}  // namespace
 
 extern "C" {
 
@@ -68,7 +68,7 @@ CGError CGDisplayRelease(CGDirectDisplayID display) {
   Hold hold(Lock());
   Display *d = FindOnline(display);
   if (!d) return kCGErrorIllegalArgument;
-  Release(*d);
+  EndCapture(*d);
   return kCGErrorSuccess;
 }
 
@@ -102,7 +102,7 @@ CGError CGReleaseAllDisplays(void) {
     bool restore = false;
     for (const Display &d : Sys().displays) restore = restore || (d.captured && d.now.mode != d.modeAtCapture);
     if (!restore) {
-      for (Display &d : Sys().displays) Release(d);
+      for (Display &d : Sys().displays) EndCapture(d);
       return kCGErrorSuccess;
     }
   }
@@ -110,7 +110,7 @@ CGError CGReleaseAllDisplays(void) {
     if (!apply) return kCGErrorSuccess;
     for (Display &d : Sys().displays) {
       if (d.captured) d.now.mode = d.modeAtCapture;
-      Release(d);
+      EndCapture(d);
     }
     ApplyChanges(kLevelNow, {});
     return kCGErrorSuccess;

@@ -1,7 +1,6 @@
 // The simulator's control interface: layouts, hot plug, the mouse, and the state reads that
 // tests use as evidence.
 #include "cg_types.h"
-#include "cf/ownership.h"
 #include "events.h"
 #include "framebuffer.h"
 #include "gamma.h"
@@ -68,6 +67,17 @@ uint32_t FirstDrawn() {
   return 0;
 }
 
+// Holds a display's running arrangement to the displays plugged in now: it mirrors none that
+// is unplugged.
+void DropUnpluggedMaster(Display &d) {
+  if (d.now.mirrorOf && !FindOnline(d.now.mirrorOf)) d.now.mirrorOf = 0;
+}
+
+// The main display is a drawn one: the first in layout order when it is not.
+void KeepMainDrawn() {
+  if (!Find(Sys().mainID) || !IsActive(*Find(Sys().mainID))) Sys().mainID = FirstDrawn();
+}
+
 }  // namespace
 
 extern "C" {
@@ -97,11 +107,7 @@ int SimUnplug(uint32_t displayID) {
     bool wasMain = d->id == Sys().mainID;
     if (!apply) return kCGErrorSuccess;
     d->plugged = false;
-    d->captured = false;
-    d->captureOptions = 0;
-    d->shieldingID = 0;
-    qzx_cf::ReleaseSystemOwned(d->context);  // the system's own, as a release of the capture gives it back
-    d->context = nullptr;
+    EndCapture(*d);
     for (Display &o : Sys().displays)
       if (o.now.mirrorOf == d->id) o.now.mirrorOf = 0;
     if (wasMain) Sys().mainID = FirstDrawn();
@@ -117,8 +123,8 @@ int SimPlug(uint32_t displayID) {
     if (!d || d->plugged) return kCGErrorIllegalArgument;
     if (!apply) return kCGErrorSuccess;
     d->plugged = true;
-    if (d->now.mirrorOf && !FindOnline(d->now.mirrorOf)) d->now.mirrorOf = 0;
-    if (!Find(Sys().mainID) || !IsActive(*Find(Sys().mainID))) Sys().mainID = FirstDrawn();
+    DropUnpluggedMaster(*d);
+    KeepMainDrawn();
     ApplyChanges(kLevelNow, {});
     return kCGErrorSuccess;
   });
@@ -137,9 +143,8 @@ void SimEndProgram(void) {
   for (Display &d : s.displays) d.now = d.session;
   s.mainID = s.sessionMainID;
   // The session's arrangement on the displays plugged in now: a hot plug is no program's change.
-  for (Display &d : s.displays)
-    if (d.now.mirrorOf && !FindOnline(d.now.mirrorOf)) d.now.mirrorOf = 0;
-  if (!Find(s.mainID) || !IsActive(*Find(s.mainID))) s.mainID = FirstDrawn();
+  for (Display &d : s.displays) DropUnpluggedMaster(d);
+  KeepMainDrawn();
   ApplyChanges(kLevelNow, {});
 }
 

@@ -4,9 +4,8 @@
 // CGRestorePermanentDisplayConfiguration, CGDisplayRestoreColorSyncSettings) could only fail
 // by skipping its work unseen, a release skipped showing up as the caller's leak, so it takes
 // none. A name counts only when the loaded release exports it.
+#include "sim_log.h"
 #include "simulator.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -143,20 +142,8 @@ bool TakesFault(const char *function) {
   return std::binary_search(std::begin(kFaultable), std::end(kFaultable), function, Less);
 }
 
-// This library itself, to ask whether the loaded release exports a name.
-void *ThisLibrary() {
-  static void *handle = [] {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&SimCanFail), &info) || !info.dli_fname) return static_cast<void *>(nullptr);
-    return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-  }();
-  return handle;
-}
-
 }  // namespace
 
 extern "C" int SimCanFail(const char *function) {
-  if (!function || !TakesFault(function)) return 0;
-  void *self = ThisLibrary();
-  return self && dlsym(self, function) ? 1 : 0;
+  return function && TakesFault(function) && qzx_quartz::Exports(function) ? 1 : 0;
 }

@@ -37,7 +37,6 @@ std::map<std::string, Entry> &Calls() {
 
 }  // namespace
 
-// Whether the loaded release's library (this one) exports the name.
 bool Exports(const char *name) {
   static void *self = [] {
     Dl_info info{};

@@ -46,6 +46,8 @@ bool TakeFault(const char *function, int32_t *code);
 // Takes an armed empty list of the function (SimEmptyNext): true once.
 bool TakeEmpty(const char *function);
 std::string ShortestFloat(double v, bool single);
+// Whether the loaded release's library (this one) exports the name.
+bool Exports(const char *name);
 
 }  // namespace qzx_quartz
 

@@ -98,6 +98,10 @@ constexpr size_t kMaxLayoutBytes = 4194304;
 int LoadLayoutText(const std::string &json, std::string &error);
 const char *DefaultLayoutJSON();
 
+// Ends a capture of the display: its shielding window goes and the system gives its own
+// reference to the drawing context back (a wrapper's reference keeps the context alive).
+void EndCapture(Display &d);
+
 // Builds and frees the system-owned mode dictionaries of a display.
 void BuildModeObjects(Display &d);
 void FreeModeObjects(Display &d);
