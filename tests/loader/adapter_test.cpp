@@ -39,7 +39,7 @@ TEST(Adapters, FoundFromTheHeadersDeclarations) {
 TEST(Adapters, ScreenSizeThroughTheBundleIsTheScreenSize) {
   ASSERT_EQ(SimLoadDefaultLayout(), 0);
   for (Form form : {Form::Classic, Form::Compressed}) {
-    if (form == Form::Compressed && !AtLeast("10.6")) continue;
+    if (form == Form::Compressed && !qzxtest::ReleaseAtLeast("10.6")) continue;
     SCOPED_TRACE(form == Form::Classic ? "classic" : "compressed");
     qzx_loader::Image *image = LoadWithImports(form, {{"_CGDisplayScreenSize", 1}, {"_CGDisplayBounds", 1}},
                                                form == Form::Classic ? "screen-size.bundle" : "screen-size-c.bundle");

@@ -18,14 +18,11 @@
 
 #include "fixture_writer.h"
 #include "loader.h"
+#include "release_order.h"
 
 namespace loadertest {
 
 inline std::string Release() { return SimSystemVersion(); }
-
-inline bool AtLeast(const std::string &release) {
-  return std::stoi(Release().substr(3)) >= std::stoi(release.substr(3));
-}
 
 // A fresh folder for this process's fixture files, removed when the process ends (a loaded
 // image keeps its file's bytes).

@@ -44,7 +44,7 @@ struct LoadCase {
 const std::string &OutcomeHere(const std::vector<Outcome> &outcomes) {
   const Outcome *here = &outcomes.front();
   for (const Outcome &o : outcomes)
-    if (AtLeast(o.from)) here = &o;
+    if (qzxtest::ReleaseAtLeast(o.from)) here = &o;
   return here->message;
 }
 
@@ -184,7 +184,7 @@ TEST(Loader, FixturesLoadOrFailAsTheReleaseDoes) {
     ExpectBody(image);
     for (size_t i = 0; i < c.spec.imports.size(); ++i) {
       const std::string &symbol = c.spec.imports[i].symbol;
-      bool zero = i == 0 && c.zeroBefore && !AtLeast(c.zeroBefore);
+      bool zero = i == 0 && c.zeroBefore && !qzxtest::ReleaseAtLeast(c.zeroBefore);
       uint32_t expectedAddress = zero ? 0 : StandInAddress(symbol);
       EXPECT_EQ(WordAt(image, kPointers + 4 * i), expectedAddress) << symbol;
     }
@@ -329,7 +329,7 @@ const std::vector<FixupCase> &FixupCases() {
 TEST(Loader, FixupsWriteWhereDyldLetsThem) {
   for (const FixupCase &c : FixupCases()) {
     SCOPED_TRACE(c.name);
-    bool reads = c.spec.form == Form::Classic || AtLeast("10.6");
+    bool reads = c.spec.form == Form::Classic || qzxtest::ReleaseAtLeast("10.6");
     qzx_loader::Image *image = LoadAsExpected(c.spec, c.name, reads ? c.expected : kRefused);
     if (!image) continue;
     ExpectBody(image);
@@ -359,7 +359,7 @@ TEST(Loader, LoadCommandsTheReleaseDoesNotKnow) {
     std::string error;
     qzx_loader::Image *image = qzx_loader::Load(path, &error);
     // An empty LC_DYLD_INFO is too short to read: 10.6 on reject it as malformed.
-    bool malformed = c.cmd == 0x22 && AtLeast("10.6");
+    bool malformed = c.cmd == 0x22 && qzxtest::ReleaseAtLeast("10.6");
     if (malformed) {
       EXPECT_EQ(image, nullptr);
       EXPECT_EQ(error, "malformed load command 0x00000022 in " + path);
@@ -478,7 +478,7 @@ TEST(Loader, DamagedCompressedInformationIsRefused) {
         .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     std::string error;
     EXPECT_EQ(qzx_loader::Load(path, &error), nullptr);
-    EXPECT_EQ(error, AtLeast("10.6") ? Replace(c.expected, "PATH", path) : std::string(kRefused));
+    EXPECT_EQ(error, qzxtest::ReleaseAtLeast("10.6") ? Replace(c.expected, "PATH", path) : std::string(kRefused));
   }
 }
 

@@ -65,7 +65,7 @@ void ExpectToolchainBundle(const qzx_loader::Image *image) {
 TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
   std::string error;
   qzx_loader::Image *image = qzx_loader::Load(Fixture("toolchain.bundle"), &error);
-  if (!AtLeast("10.6")) {
+  if (!qzxtest::ReleaseAtLeast("10.6")) {
     EXPECT_EQ(image, nullptr);
     EXPECT_EQ(error, "unknown required load command 0x80000022");
     return;
@@ -78,7 +78,7 @@ TEST(Toolchain, TheLinkersBundleRunsFromTheReleaseThatReadsItsForm) {
 TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
   std::string path = Fixture("toolchain_missing.bundle"), error;
   qzx_loader::Image *image = qzx_loader::Load(path, &error);
-  if (AtLeast("10.7")) {
+  if (qzxtest::ReleaseAtLeast("10.7")) {
     ASSERT_NE(image, nullptr) << error;
     auto length = Export<unsigned long (*)(const char *)>(image, "_fixture_length");
     ASSERT_NE(length, nullptr);
@@ -86,9 +86,9 @@ TEST(Toolchain, AnImportTheCLibraryLacksFailsTheLoad) {
     return;
   }
   EXPECT_EQ(image, nullptr);
-  EXPECT_EQ(error, AtLeast("10.6") ? "Symbol not found: _strnlen\n  Referenced from: " + path +
-                                         "\n  Expected in: /usr/lib/libSystem.B.dylib"
-                                   : "unknown required load command 0x80000022");
+  EXPECT_EQ(error, qzxtest::ReleaseAtLeast("10.6") ? "Symbol not found: _strnlen\n  Referenced from: " + path +
+                                                         "\n  Expected in: /usr/lib/libSystem.B.dylib"
+                                                   : "unknown required load command 0x80000022");
 }
 
 // A framework that cannot be loaded fails the load with dyld's message on every release that
@@ -103,7 +103,7 @@ TEST(Toolchain, AFrameworkTheSystemLacksFailsTheLoad) {
     std::string path = Fixture(name.c_str()), error;
     EXPECT_EQ(qzx_loader::Load(path, &error), nullptr);
     bool compressed = name == "toolchain_absent.bundle";
-    EXPECT_EQ(error, compressed && !AtLeast("10.6")
+    EXPECT_EQ(error, compressed && !qzxtest::ReleaseAtLeast("10.6")
                          ? "unknown required load command 0x80000022"
                          : "Library not loaded: /System/Library/Frameworks/Absent.framework/Versions/A/Absent\n"
                            "  Referenced from: " +
@@ -124,7 +124,7 @@ TEST(Toolchain, ThePostLinkedBundleRunsOnEveryRelease) {
 TEST(Toolchain, ANonWeakImportTheReleaseLacksFailsTheLoadThere) {
   std::string path = Fixture("toolchain_missing.classic.bundle"), error;
   qzx_loader::Image *image = qzx_loader::Load(path, &error);
-  if (AtLeast("10.7")) {
+  if (qzxtest::ReleaseAtLeast("10.7")) {
     EXPECT_NE(image, nullptr) << error;
     return;
   }
